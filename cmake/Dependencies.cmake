@@ -1,0 +1,18 @@
+# Every library comes from Debian's packages (scripts/setup installs them).
+find_package(PkgConfig REQUIRED)
+find_package(SDL2 CONFIG REQUIRED)
+find_package(OpenAL REQUIRED)
+find_package(nlohmann_json CONFIG REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(Threads REQUIRED)
+# Bullet's own CMake config reports relative paths; pkg-config is reliable.
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+if(ZORVEK_TESTS)
+    find_package(GTest CONFIG REQUIRED)
+    include(GoogleTest)
+endif()
+if(ZORVEK_BENCH)
+    find_package(benchmark CONFIG REQUIRED)
+endif()
