@@ -1,0 +1,67 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Fields.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+World& Component::world() const { return object_->world(); }
+const Time& Component::time() const { return object_->world().time(); }
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!object_ || object_->world().constructing_ > 0) return;
+    bool now = isActiveAndEnabled();
+    if (now != wasActive_) {
+        wasActive_ = now;
+        now ? onEnable() : onDisable();
+    }
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
+}
+
+std::string_view Component::typeName() const { return TypeRegistry::instance().nameOf(*this); }
+
+void Component::invoke(std::string_view name, float delaySeconds) { world().schedule(*this, name, delaySeconds); }
+
+namespace {
+class MethodCaller final : public Fields {
+public:
+    explicit MethodCaller(std::string_view name) : name_(name) {}
+    bool wantsMethods() const override { return true; }
+    bool found = false;
+
+protected:
+    void visit(std::string_view, const FieldRef&) override {}
+    void onMethod(std::string_view name, MethodRef&& m) override {
+        if (found || name != name_ || !m.call0) return;
+        found = true;
+        m.call0();
+    }
+
+private:
+    std::string_view name_;
+};
+} // namespace
+
+bool Component::call(std::string_view name) {
+    MethodCaller caller(name);
+    describe(caller);
+    return caller.found;
+}
+
+void Component::startRoutine(Routine routine) { world().startRoutine(*this, std::move(routine)); }
+
+void Component::destroy() {
+    if (destroyed_ || !object_) return;
+    world().queueDestroy(this);
+}
+
+} // namespace engine

@@ -1,0 +1,116 @@
+#pragma once
+// The world: every object of the running scene, game time, the world-wide systems and the frame loop.
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/core/System.h"
+#include "engine/core/Time.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // One frame of `realDelta` seconds of real time (see the order on the definition).
+    void frame(float realDelta);
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+
+    // Objects.
+    Object* create(std::string name, Object* parent = nullptr);
+    // Copies a template's whole hierarchy and components. References that point inside the template's
+    // hierarchy are remapped to the copies; others are kept. The copy keeps the template's active flags.
+    Object* instantiate(const Object& original, Object* parent = nullptr);
+    Object* instantiate(const Object& original, const Vector3& position, const Quaternion& rotation,
+                        Object* parent = nullptr);
+    const std::vector<Object*>& roots() const { return roots_; }
+    // The first object with this name, depth first over the top-level objects (active or not).
+    Object* findObject(std::string_view name) const;
+    template <class T> void findAll(std::vector<T*>& out, bool includeInactive = false) const {
+        for (Object* r : roots_) r->getAllInChildren<T>(out, includeInactive);
+    }
+    // Destroys every object now, except those kept across loads (used by scene loading).
+    void clearForLoad();
+
+    // While building objects from data, onEnable is held back until the object is complete.
+    void beginConstruction() { ++constructing_; }
+    void endConstruction(Object* root);
+
+    // Systems, created on first use.
+    template <class T> T& system() {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        auto owned = std::make_unique<T>();
+        T& ref = *owned;
+        addSystem(std::move(owned));
+        return ref;
+    }
+    template <class T> T* findSystem() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    void addSystem(std::unique_ptr<System> s);
+
+    // Scheduled calls and routines (used through Component::invoke and startRoutine).
+    void schedule(Component& target, std::string_view method, float delaySeconds);
+    void startRoutine(Component& owner, Routine routine);
+    size_t pendingCalls() const { return calls_.size(); }
+    size_t runningRoutines() const { return routines_.size(); }
+
+private:
+    friend class Object;
+    friend class Component;
+
+    void registerComponent(Component* c);
+    void queueDestroy(Object* o);
+    void queueDestroy(Component* c);
+    void runStarts();
+    void runPhysicsSteps();
+    void runFrameCallbacks();
+    void runScheduled();
+    void flushDestroyed();
+    void deleteObject(Object* o);
+    void deleteObjects(const std::vector<Object*>& tops);
+    Object* copyTree(const Object& src, Object* parent, std::vector<std::pair<const HandleTarget*, HandleTarget*>>& map);
+
+    struct ScheduledCall {
+        Ref<Component> target;
+        std::string method;
+        double due;
+    };
+    struct RoutineEntry {
+        Ref<Component> owner;
+        Routine::Handle handle;
+        double resumeAt;
+        WaitKind kind;
+        uint64_t startedFrame;
+    };
+    void setWait(RoutineEntry& e);
+
+    Time time_;
+    double accumulator_ = 0.0;
+    std::vector<std::unique_ptr<Object>> owned_;
+    std::vector<Object*> roots_;
+    std::vector<Component*> components_;
+    std::vector<std::unique_ptr<System>> systems_;
+    std::vector<Object*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<ScheduledCall> calls_;
+    std::vector<RoutineEntry> routines_;
+    std::vector<ScheduledCall> dueCalls_; // reused each frame
+    int constructing_ = 0;
+};
+
+} // namespace engine

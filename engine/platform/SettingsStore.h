@@ -1,0 +1,83 @@
+#pragma once
+// The player's key-value settings store: integers and texts by key, kept in one SQLite file.
+// Every value lives in memory; writes are visible at once and reach the file only with flush(),
+// which commits all of them in one transaction (WAL journal, synchronous=FULL), so a crash or a
+// kill leaves either every old or every new value. The file format is in docs/settings-store.md.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class SettingsStore {
+public:
+    // The file the game keeps its store in, inside the data directory.
+    static constexpr std::string_view kFileName = "settings.db";
+    // How long opening or flushing waits for another process that holds the file.
+    static constexpr int kBusyTimeoutMs = 1000;
+
+    // Opens the store in `file`, creating it when missing. A file that cannot be read as a store
+    // is renamed aside (never overwritten) and a fresh, empty store takes its place; when even
+    // that fails, the store works in memory only. Either way one log line names the file.
+    explicit SettingsStore(std::filesystem::path file);
+    // A store that lives in memory only: nothing it holds outlives the process.
+    SettingsStore();
+    // Pending writes that were never flushed are dropped, as a crash would drop them.
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // True when a value of either kind is stored under `key`.
+    bool has(std::string_view key) const;
+    // The integer under `key`; none when the key is missing, holds a text, or holds an integer
+    // that does not fit 32 bits.
+    std::optional<int32_t> getInt(std::string_view key) const;
+    // The text under `key`; none when the key is missing or holds an integer.
+    std::optional<std::string> getText(std::string_view key) const;
+
+    // Stores an integer (the file keeps 64 bits; getInt reads only those that fit 32).
+    void setInt(std::string_view key, int64_t value);
+    void setText(std::string_view key, std::string_view value);
+
+    // Commits every write since the last successful flush in one transaction. Returns false
+    // (and logs why) when nothing could be made permanent; the writes then stay pending and the
+    // next flush tries again. A memory-only store has nothing to flush to and returns false.
+    bool flush();
+
+    // False for a memory-only store, also one that fell back to memory after a failed open.
+    bool persistent() const { return db_ != nullptr; }
+    // The file this store was opened on (empty for a store made in memory).
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    using Value = std::variant<int64_t, std::string>;
+
+    // Opens file_ and reads every value. On failure closes it again, fills `reason` and returns
+    // the SQLite result code.
+    int openFile(std::string& reason);
+    // Renames the store file and its journal files aside; returns the new name of the store file.
+    std::optional<std::filesystem::path> setAside();
+    void close();
+    // Logs one line about a failed statement, naming the file.
+    void fail(std::string_view doing) const;
+
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    std::map<std::string, Value, std::less<>> values_;
+    // Keys written since the last successful flush.
+    std::set<std::string, std::less<>> pending_;
+};
+
+} // namespace engine
