@@ -8,6 +8,12 @@
 
 namespace engine {
 
+namespace {
+// Frame times are floats summed into a double clock: a wait of 0.1 s after five 0.02 s frames must
+// be over, not a hair short of it.
+constexpr double kTimeSlack = 1e-6;
+} // namespace
+
 World::World() {
     owned_.reserve(256);
     components_.reserve(512);
@@ -111,7 +117,7 @@ void World::runScheduled() {
         // Calls made by these calls land in calls_ and wait for a later frame.
         dueCalls_.clear();
         auto due = std::stable_partition(calls_.begin(), calls_.end(),
-                                         [&](const ScheduledCall& c) { return c.due > time_.time; });
+                                         [&](const ScheduledCall& c) { return c.due > time_.time + kTimeSlack; });
         std::move(due, calls_.end(), std::back_inserter(dueCalls_));
         calls_.erase(due, calls_.end());
         for (ScheduledCall& c : dueCalls_) {
@@ -135,8 +141,8 @@ void World::runScheduled() {
         bool ready = false;
         switch (e.kind) {
         case WaitKind::NextFrame: ready = gameTimeRuns && e.startedFrame < time_.frameCount; break;
-        case WaitKind::GameTime: ready = gameTimeRuns && time_.time >= e.resumeAt && e.startedFrame < time_.frameCount; break;
-        case WaitKind::RealTime: ready = time_.unscaledTime >= e.resumeAt && e.startedFrame < time_.frameCount; break;
+        case WaitKind::GameTime: ready = gameTimeRuns && time_.time + kTimeSlack >= e.resumeAt && e.startedFrame < time_.frameCount; break;
+        case WaitKind::RealTime: ready = time_.unscaledTime + kTimeSlack >= e.resumeAt && e.startedFrame < time_.frameCount; break;
         }
         if (!ready) continue;
         Routine::Handle h = e.handle;
@@ -228,6 +234,11 @@ Object* World::instantiate(const Object& original, const Vector3& position, cons
 
 void World::endConstruction(Object* root) {
     if (--constructing_ == 0 && root) root->notifyActivity();
+}
+
+void World::endConstruction(const std::vector<Object*>& roots) {
+    if (--constructing_ == 0)
+        for (Object* r : roots) r->notifyActivity();
 }
 
 Object* World::findObject(std::string_view name) const {
@@ -325,12 +336,5 @@ void World::flushDestroyed() {
     }
 }
 
-void World::clearForLoad() {
-    flushDestroyed();
-    std::vector<Object*> doomed;
-    for (Object* r : roots_)
-        if (!r->keepAcrossLoads_) doomed.push_back(r);
-    if (!doomed.empty()) deleteObjects(doomed);
-}
 
 } // namespace engine

@@ -40,12 +40,13 @@ public:
     template <class T> void findAll(std::vector<T*>& out, bool includeInactive = false) const {
         for (Object* r : roots_) r->getAllInChildren<T>(out, includeInactive);
     }
-    // Destroys every object now, except those kept across loads (used by scene loading).
-    void clearForLoad();
+    // Removes destroyed objects now instead of at the end of the frame (scene loading).
+    void clearDestroyedNow() { flushDestroyed(); }
 
     // While building objects from data, onEnable is held back until the object is complete.
     void beginConstruction() { ++constructing_; }
     void endConstruction(Object* root);
+    void endConstruction(const std::vector<Object*>& roots);
 
     // Systems, created on first use.
     template <class T> T& system() {

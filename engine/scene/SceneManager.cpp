@@ -1,0 +1,75 @@
+#include "engine/scene/SceneManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/scene/SceneError.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+namespace {
+std::vector<SceneManager::SettingsHook>& hooks() {
+    static std::vector<SceneManager::SettingsHook> h;
+    return h;
+}
+} // namespace
+
+void SceneManager::addSettingsHook(SettingsHook hook) { hooks().push_back(std::move(hook)); }
+
+bool SceneManager::isPlainName(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool SceneManager::load(std::string_view name) {
+    if (!isPlainName(name)) {
+        lastError_ = "scene name '" + std::string(name) + "' refused: use letters, digits, '-' and '_' only";
+        Log::line(lastError_);
+        return false;
+    }
+    pending_ = std::string(name);
+    return true;
+}
+
+void SceneManager::endOfFrame(World& world) {
+    if (!pending_) return;
+    std::string name = std::move(*pending_);
+    pending_.reset();
+    loadNow(world, name);
+}
+
+bool SceneManager::loadNow(World& world, std::string_view name) {
+    if (!isPlainName(name)) {
+        lastError_ = "scene name '" + std::string(name) + "' refused: use letters, digits, '-' and '_' only";
+        Log::line(lastError_);
+        return false;
+    }
+    const std::string file = "Assets/Scenes/" + std::string(name) + ".json";
+    try {
+        nlohmann::json scene = SceneLoader::readScene(file);
+        SceneSettings s = SceneLoader::settings(scene, file);
+        // Build the new scene beside the old one, so a refused file leaves the running scene alone.
+        std::vector<Object*> old = world.roots();
+        SceneLoader::build(world, scene, file);
+        for (Object* o : old)
+            if (!o->keepsAcrossLoads() && !o->isDestroyed()) o->destroy();
+        world.clearDestroyedNow();
+        settings_ = s;
+        world.time().fixedDeltaTime = s.fixedDeltaTime;
+        for (auto& h : hooks()) h(world, s);
+    } catch (const SceneError& e) {
+        lastError_ = e.what();
+        Log::line(lastError_);
+        return false;
+    }
+    current_ = std::string(name);
+    lastError_.clear();
+    return true;
+}
+
+} // namespace engine

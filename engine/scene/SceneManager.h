@@ -1,0 +1,45 @@
+#pragma once
+// Loading scenes by name (Assets/Scenes/NAME.json). A load requested during a frame happens at its
+// end; objects kept across loads stay. A scene that cannot be read is refused with one message and
+// the running scene stays as it is.
+#include "engine/core/System.h"
+#include "engine/scene/SceneLoader.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class SceneManager : public System {
+public:
+    // Scene names are plain: letters, digits, '-' and '_'.
+    static bool isPlainName(std::string_view name);
+
+    // Requests a load at the end of this frame; false (and one log line) for a name that is not plain.
+    bool load(std::string_view name);
+    // Loads at once; false with the message logged when the scene is refused.
+    bool loadNow(World& world, std::string_view name);
+    // The message of the last refused scene, empty when the last load worked.
+    const std::string& lastError() const { return lastError_; }
+    const std::string& currentScene() const { return current_; }
+    const SceneSettings& settings() const { return settings_; }
+    bool loadPending() const { return pending_.has_value(); }
+
+    // Called after every load with the new scene's settings (physics applies gravity here).
+    using SettingsHook = std::function<void(World&, const SceneSettings&)>;
+    static void addSettingsHook(SettingsHook hook);
+
+    int order() const override { return 1000; }
+    void endOfFrame(World& world) override;
+
+private:
+    std::optional<std::string> pending_;
+    std::string current_;
+    std::string lastError_;
+    SceneSettings settings_;
+};
+
+} // namespace engine
