@@ -1,0 +1,261 @@
+#include "engine/platform/SettingsStore.h"
+
+#include "engine/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <functional>
+#include <limits>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kKindInt = "int";
+constexpr std::string_view kKindText = "text";
+
+// The column `value` has no declared type, so SQLite keeps integers as integers and texts as
+// texts exactly as they were bound.
+constexpr const char* kCreateTable = "CREATE TABLE IF NOT EXISTS settings ("
+                                     "key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value NOT NULL"
+                                     ") WITHOUT ROWID";
+
+// Prepares a fixed statement, steps it to its end and hands every row to `row`.
+int run(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& row = {}) {
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        if (row) row(s);
+    sqlite3_finalize(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string columnText(sqlite3_stmt* s, int column) {
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, column))) : std::string();
+}
+
+int stepOnce(sqlite3_stmt* s) {
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    return rc;
+}
+
+bool inUse(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// "20250314-093005", the moment a file was set aside, in local time.
+std::string stamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+} // namespace
+
+SettingsStore::SettingsStore() = default;
+
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
+    std::string reason;
+    int rc = openFile(reason);
+    if (rc == SQLITE_OK) return;
+    std::string name = file_.string();
+    if (inUse(rc)) {
+        Log::write("Settings store ", name, " is in use by another process (", reason,
+                   "); progress is kept in memory only and will not be saved");
+        return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) {
+        Log::write("Settings store ", name, " cannot be created (", reason,
+                   "); progress is kept in memory only and will not be saved");
+        return;
+    }
+    std::optional<std::filesystem::path> aside = setAside();
+    if (!aside) {
+        Log::write("Settings store ", name, " is unreadable (", reason,
+                   ") and cannot be moved aside; progress is kept in memory only and will not be saved");
+        return;
+    }
+    std::string again;
+    if (openFile(again) == SQLITE_OK) {
+        Log::write("Settings store ", name, " is unreadable (", reason, "); kept it as ", aside->string(),
+                   " and started an empty store");
+        return;
+    }
+    Log::write("Settings store ", name, " is unreadable (", reason, "); kept it as ", aside->string(),
+               "; a new store cannot be created (", again, "), so progress is kept in memory only");
+}
+
+SettingsStore::~SettingsStore() { close(); }
+
+int SettingsStore::openFile(std::string& reason) {
+    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto failed = [&](int code) {
+        reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        close();
+        return code;
+    };
+    if (rc != SQLITE_OK) return failed(rc);
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+    // Everything is read before anything is written, so a file that turns out not to be ours is
+    // set aside exactly as it was found.
+    std::string check;
+    if ((rc = run(db_, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
+             if (check.empty()) check = columnText(s, 0);
+         })) != SQLITE_OK)
+        return failed(rc);
+    if (check != "ok") {
+        reason = "damaged: " + check;
+        close();
+        return SQLITE_CORRUPT;
+    }
+    bool haveTable = false;
+    if ((rc = run(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
+                  [&](sqlite3_stmt*) { haveTable = true; })) != SQLITE_OK)
+        return failed(rc);
+    int skipped = 0;
+    if (haveTable && (rc = run(db_, "SELECT key, kind, value FROM settings", [&](sqlite3_stmt* s) {
+                          std::string kind = columnText(s, 1);
+                          int type = sqlite3_column_type(s, 2);
+                          if (kind == kKindInt && type == SQLITE_INTEGER)
+                              values_[columnText(s, 0)] = static_cast<int64_t>(sqlite3_column_int64(s, 2));
+                          else if (kind == kKindText && type == SQLITE_TEXT)
+                              values_[columnText(s, 0)] = columnText(s, 2);
+                          else
+                              ++skipped;
+                      })) != SQLITE_OK)
+        return failed(rc);
+
+    std::string journal;
+    if ((rc = run(db_, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { journal = columnText(s, 0); })) !=
+        SQLITE_OK)
+        return failed(rc);
+    if (journal != "wal") {
+        reason = "the file cannot use a write-ahead journal";
+        close();
+        return SQLITE_CANTOPEN;
+    }
+    if ((rc = run(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return failed(rc);
+    if ((rc = run(db_, kCreateTable)) != SQLITE_OK) return failed(rc);
+    if (skipped > 0)
+        Log::write("Settings store ", file_.string(), ": ignored ", skipped,
+                   " entries whose kind is unknown or does not match their value");
+
+    const std::pair<const char*, sqlite3_stmt**> statements[] = {
+        {"BEGIN IMMEDIATE", &begin_},
+        {"INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)", &upsert_},
+        {"COMMIT", &commit_},
+        {"ROLLBACK", &rollback_},
+    };
+    for (auto [sql, statement] : statements)
+        if ((rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr)) != SQLITE_OK)
+            return failed(rc);
+    return SQLITE_OK;
+}
+
+std::optional<std::filesystem::path> SettingsStore::setAside() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string base = file_.string() + ".unreadable-" + stamp();
+    std::string aside = base;
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)) || fs::exists(fs::symlink_status(aside + "-wal", ec));
+         ++n)
+        aside = base + "-" + std::to_string(n);
+    fs::rename(file_, aside, ec);
+    if (ec) return std::nullopt;
+    // The journal files belong to the set-aside file: SQLite finds them again under its new name.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        fs::path journal = file_.string() + suffix;
+        if (fs::exists(fs::symlink_status(journal, ec))) fs::rename(journal, aside + suffix, ec);
+    }
+    return fs::path(aside);
+}
+
+void SettingsStore::close() {
+    for (sqlite3_stmt** s : {&begin_, &upsert_, &commit_, &rollback_}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    values_.clear();
+    pending_.clear();
+}
+
+void SettingsStore::fail(std::string_view doing) const {
+    Log::write("Settings store ", file_.string(), ": could not save (", doing, ": ", sqlite3_errmsg(db_),
+               "); the changes stay pending");
+}
+
+bool SettingsStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+std::optional<int32_t> SettingsStore::getInt(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    const int64_t* value = std::get_if<int64_t>(&it->second);
+    if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return static_cast<int32_t>(*value);
+}
+
+std::optional<std::string> SettingsStore::getText(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    const std::string* value = std::get_if<std::string>(&it->second);
+    if (!value) return std::nullopt;
+    return *value;
+}
+
+void SettingsStore::setInt(std::string_view key, int64_t value) {
+    auto [it, added] = values_.insert_or_assign(std::string(key), value);
+    pending_.insert(it->first);
+}
+
+void SettingsStore::setText(std::string_view key, std::string_view value) {
+    auto [it, added] = values_.insert_or_assign(std::string(key), std::string(value));
+    pending_.insert(it->first);
+}
+
+bool SettingsStore::flush() {
+    if (!db_) return false;
+    if (pending_.empty()) return true;
+    if (stepOnce(begin_) != SQLITE_DONE) {
+        fail("starting the transaction");
+        return false;
+    }
+    auto abandon = [&](std::string_view doing) {
+        fail(doing);
+        stepOnce(rollback_);
+        return false;
+    };
+    for (const std::string& key : pending_) {
+        const Value& value = values_.find(key)->second;
+        sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (const int64_t* number = std::get_if<int64_t>(&value)) {
+            sqlite3_bind_text64(upsert_, 2, kKindInt.data(), kKindInt.size(), SQLITE_STATIC, SQLITE_UTF8);
+            sqlite3_bind_int64(upsert_, 3, *number);
+        } else {
+            const std::string& text = std::get<std::string>(value);
+            sqlite3_bind_text64(upsert_, 2, kKindText.data(), kKindText.size(), SQLITE_STATIC, SQLITE_UTF8);
+            sqlite3_bind_text64(upsert_, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+        }
+        int rc = stepOnce(upsert_);
+        sqlite3_clear_bindings(upsert_);
+        if (rc != SQLITE_DONE) return abandon("writing \"" + key + "\"");
+    }
+    if (stepOnce(commit_) != SQLITE_DONE) return abandon("committing");
+    pending_.clear();
+    return true;
+}
+
+} // namespace engine

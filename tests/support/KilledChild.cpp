@@ -1,0 +1,40 @@
+#include "tests/support/KilledChild.h"
+
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace testsupport {
+
+KilledChild::Outcome KilledChild::run(const Work& work, std::chrono::microseconds delay) {
+    int channel[2];
+    if (pipe(channel) != 0) throw std::runtime_error("pipe failed");
+    pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        close(channel[0]);
+        alarm(static_cast<unsigned>(kChildLimit.count()));
+        work([fd = channel[1]](int64_t progress) {
+            if (write(fd, &progress, sizeof progress) != sizeof progress) _exit(4);
+        });
+        // Never run the parent's exit handlers (test framework, sanitizers) in the child.
+        _exit(3);
+    }
+    close(channel[1]);
+    std::this_thread::sleep_for(delay);
+    kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    Outcome outcome;
+    outcome.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    int64_t progress = 0;
+    while (read(channel[0], &progress, sizeof progress) == sizeof progress) outcome.lastReport = progress;
+    close(channel[0]);
+    return outcome;
+}
+
+} // namespace testsupport

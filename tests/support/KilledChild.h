@@ -1,0 +1,33 @@
+#pragma once
+// Runs a piece of work in a forked child process and kills it with SIGKILL part-way through, the
+// way a crash or a power cut would stop the game. The child reports its progress (for instance
+// "flush 17 has returned") through a pipe, so the parent knows what was certainly done before
+// the kill.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace testsupport {
+
+class KilledChild {
+public:
+    using Report = std::function<void(int64_t progress)>;
+    using Work = std::function<void(const Report& report)>;
+
+    // The child gives up on its own after this long, so a test can never hang on it.
+    static constexpr std::chrono::seconds kChildLimit{20};
+
+    struct Outcome {
+        // True when SIGKILL ended the child (false: it exited or died of something else).
+        bool killed = false;
+        // The last progress the child reported before it died.
+        std::optional<int64_t> lastReport;
+    };
+
+    // Forks; the child runs `work` (which should loop until killed) and the parent kills it
+    // with SIGKILL after `delay`, then reaps it.
+    static Outcome run(const Work& work, std::chrono::microseconds delay);
+};
+
+} // namespace testsupport
