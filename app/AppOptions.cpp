@@ -1,0 +1,105 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+
+namespace app {
+
+namespace {
+template <class T> bool parseNumber(const std::string& text, T& out) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+} // namespace
+
+std::string AppOptions::usage() {
+    return "usage: zorvek [options]\n"
+           "  --scene NAME        start in scene NAME (Assets/Scenes/NAME.json)\n"
+           "  --data-dir DIR      keep the player's progress and log in DIR\n"
+           "                      (default: $ZORVEK_DATA_DIR, else $XDG_DATA_HOME/zorvek, else ~/.local/share/zorvek)\n"
+           "  --size WxH          window size (default 1280x720)\n"
+           "  --headless          run without a window or sound, as fast as possible\n"
+           "  --frames N          quit after N frames\n"
+           "  --screenshot FILE   write the frame after --frames frames (default 60) to FILE (PNG), then quit\n"
+           "  --bench-frames N    run N frames and print the median and p99 frame time\n"
+           "  --seed N            seed the random source (for repeatable runs)\n"
+           "  --version           print the version\n"
+           "  --help              print this help\n";
+}
+
+std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error) {
+    AppOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* flag) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = std::string(flag) + " needs a value";
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--data-dir") {
+            const std::string* v = value("--data-dir");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+            o.dataDir = *v;
+        } else if (a == "--scene") {
+            const std::string* v = value("--scene");
+            if (!v) return std::nullopt;
+            o.scene = *v;
+        } else if (a == "--frames" || a == "--bench-frames") {
+            const std::string* v = value(a.c_str());
+            if (!v) return std::nullopt;
+            long n = 0;
+            if (!parseNumber(*v, n) || n <= 0) {
+                error = a + " needs a positive whole number, not '" + *v + "'";
+                return std::nullopt;
+            }
+            (a == "--frames" ? o.frames : o.benchFrames) = n;
+        } else if (a == "--seed") {
+            const std::string* v = value("--seed");
+            if (!v) return std::nullopt;
+            uint64_t n = 0;
+            if (!parseNumber(*v, n)) {
+                error = "--seed needs a whole number, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.seed = n;
+        } else if (a == "--screenshot") {
+            const std::string* v = value("--screenshot");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+            o.screenshot = *v;
+        } else if (a == "--size") {
+            const std::string* v = value("--size");
+            if (!v) return std::nullopt;
+            auto x = v->find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !parseNumber(v->substr(0, x), w) || !parseNumber(v->substr(x + 1), h) ||
+                w < 64 || h < 64 || w > 16384 || h > 16384) {
+                error = "--size needs WIDTHxHEIGHT between 64 and 16384, like 1280x720, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.width = w;
+            o.height = h;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    if (!o.screenshot.empty() && !o.frames) o.frames = 60;
+    return o;
+}
+
+} // namespace app

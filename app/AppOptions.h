@@ -1,0 +1,27 @@
+#pragma once
+// The command line of the game.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct AppOptions {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::string dataDir;           // empty: the default folder
+    std::string scene;             // empty: the start scene
+    std::optional<long> frames;    // quit after this many frames
+    std::optional<uint64_t> seed;  // random seed; a fresh one when absent
+    std::string screenshot;        // write the frame after `frames` frames to this PNG, then quit
+    int width = 1280, height = 720;
+    std::optional<long> benchFrames; // run this many frames and print frame-time figures
+
+    // Parses argv; on a bad flag returns nullopt and sets `error` to one line.
+    static std::optional<AppOptions> parse(const std::vector<std::string>& args, std::string& error);
+    static std::string usage();
+};
+
+} // namespace app
