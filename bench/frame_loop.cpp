@@ -1,23 +1,9 @@
 // Frame-loop cost: an empty frame, 1,000 components' per-frame and physics-step callbacks, and the
-// heap allocations a steady frame makes (counted by replacing operator new in this program).
+// heap allocations a steady frame makes.
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/World.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -35,13 +21,13 @@ void runFrames(benchmark::State& state, int components) {
     engine::World world;
     for (int i = 0; i < components; ++i) world.create("o" + std::to_string(i))->add<Spinner>();
     for (int i = 0; i < 10; ++i) world.frame(1.0f / 60.0f); // start everything, grow the lists
-    long before = allocations.load();
+    long before = benchsupport::allocationCount();
     long frames = 0;
     for (auto _ : state) {
         world.frame(1.0f / 60.0f);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(benchsupport::allocationCount() - before) / static_cast<double>(frames);
 }
 
 void BM_EmptyFrame(benchmark::State& state) { runFrames(state, 0); }
