@@ -1,0 +1,153 @@
+#include "engine/platform/Window.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+#include <algorithm>
+
+namespace engine {
+
+Window::Window(const Settings& settings) : pauseWhenInactive_(settings.pauseWhenInactive) {
+    if (settings.headless) return;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::write("Window: no display (", SDL_GetError(), "); running without a window");
+        return;
+    }
+    videoInitialised_ = true;
+    // Desktop OpenGL unless ES is preferred; the other where the platform offers only one.
+    const bool esFirst = settings.preferGles;
+    if (!open(settings, esFirst) && !open(settings, !esFirst)) {
+        Log::write("Window: could not open an OpenGL 3.3 or OpenGL ES 3.0 window (", SDL_GetError(),
+                   "); running without a window");
+        return;
+    }
+    SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    if (settings.fullscreen) setFullscreen(true);
+}
+
+bool Window::open(const Settings& settings, bool gles) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    SDL_Window* w = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     std::max(1, settings.width), std::max(1, settings.height), flags);
+    if (!w) return false;
+    SDL_GLContext c = SDL_GL_CreateContext(w);
+    if (!c) {
+        SDL_DestroyWindow(w);
+        return false;
+    }
+    window_ = w;
+    context_ = c;
+    gles_ = gles;
+    return true;
+}
+
+Window::~Window() {
+    makeCurrent();
+    // Copy: a handler may remove itself while it runs.
+    const auto handlers = lossHandlers_;
+    for (const auto& h : handlers) h.fn();
+    if (window_) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+        SDL_DestroyWindow(window_);
+    }
+    if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+int Window::drawableWidth() const {
+    if (!window_) return 0;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w;
+}
+
+int Window::drawableHeight() const {
+    if (!window_) return 0;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return h;
+}
+
+void Window::makeCurrent() {
+    if (window_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
+void Window::swap() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+void Window::setFullscreen(bool on) {
+    if (!window_) return;
+    // The desktop's own mode: no mode switch, the drawable simply takes the whole screen.
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+        fullscreen_ = on;
+    } else {
+        Log::write("Window: fullscreen could not be switched (", SDL_GetError(), ")");
+    }
+}
+
+bool Window::paused() const { return pauseWhenInactive_ && (minimised_ || !focused_); }
+
+void Window::handleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quitRequested_ = true;
+            break;
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            const bool altEnter = (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                                  (e.key.keysym.mod & KMOD_ALT);
+            if (e.key.keysym.sym == SDLK_F11 || altEnter) setFullscreen(!fullscreen_);
+            break;
+        }
+        case SDL_WINDOWEVENT: {
+            if (!window_ || e.window.windowID != SDL_GetWindowID(window_)) break;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    minimised_ = true;
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    minimised_ = false;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    focused_ = true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    focused_ = false;
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    quitRequested_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+int Window::addContextLossHandler(std::function<void()> handler) {
+    const int id = nextHandlerId_++;
+    lossHandlers_.push_back({id, std::move(handler)});
+    return id;
+}
+
+void Window::removeContextLossHandler(int id) {
+    std::erase_if(lossHandlers_, [id](const LossHandler& h) { return h.id == id; });
+}
+
+} // namespace engine

@@ -1,0 +1,99 @@
+#pragma once
+// The game's window: an SDL window with an OpenGL 3.3 core context (OpenGL ES 3.0 where desktop GL
+// is not offered), resizable, high-DPI aware, with a fullscreen toggle on F11 and Alt+Enter.
+//
+// A headless window opens nothing at all: the renderer then draws nothing and the game runs as fast
+// as the machine allows. With SDL_VIDEODRIVER=offscreen a real context renders without any display.
+//
+// The window pauses the game loop while it is minimised or has lost focus (unless switched off), and
+// asks the loop to end when it is closed. The platform event pump feeds it its events.
+#include <functional>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class Window {
+public:
+    struct Settings {
+        // Size of the window in screen coordinates (the drawable may be larger on high-DPI screens).
+        int width = 1280;
+        int height = 720;
+        std::string title = "Zorvek";
+        // No window and no GL context at all.
+        bool headless = false;
+        bool fullscreen = false;
+        // Wait for the display's refresh at every swap.
+        bool vsync = true;
+        // Pause the game loop while minimised or without focus.
+        bool pauseWhenInactive = true;
+        // Ask for OpenGL ES 3.0 before desktop OpenGL (what phones offer; tests check the shaders on it).
+        bool preferGles = false;
+    };
+
+    explicit Window(const Settings& settings);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // No window was opened (asked for, or opening one failed; the log says why).
+    bool headless() const { return window_ == nullptr; }
+    // The context is OpenGL ES rather than desktop OpenGL (shaders change their version line).
+    bool isGles() const { return gles_; }
+
+    // Size of the window's drawing surface in pixels: what the viewport covers.
+    int drawableWidth() const;
+    int drawableHeight() const;
+
+    void makeCurrent();
+    // Shows the frame just drawn.
+    void swap();
+
+    bool fullscreen() const { return fullscreen_; }
+    void setFullscreen(bool on);
+
+    // Minimised or without focus, and pausing is switched on: the app stops running frames and only
+    // pumps events until this turns false.
+    bool paused() const;
+    void setPauseWhenInactive(bool on) { pauseWhenInactive_ = on; }
+    bool minimised() const { return minimised_; }
+    bool focused() const { return focused_; }
+
+    // The window was closed or the system asked the app to end.
+    bool quitRequested() const { return quitRequested_; }
+    void requestQuit() { quitRequested_ = true; }
+
+    // Reacts to the window's own events (called by the platform event pump for every event).
+    void handleEvent(const SDL_Event& event);
+
+    // Called when the window goes, just before its GL context (if any), so whoever holds GL objects
+    // or a pointer to the window can let go in time. Returns an id for removeContextLossHandler.
+    int addContextLossHandler(std::function<void()> handler);
+    void removeContextLossHandler(int id);
+
+    SDL_Window* sdlWindow() const { return window_; }
+
+private:
+    bool open(const Settings& settings, bool gles);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool gles_ = false;
+    bool fullscreen_ = false;
+    bool pauseWhenInactive_ = true;
+    bool minimised_ = false;
+    bool focused_ = true; // until told otherwise: windows without a display never get focus
+    bool quitRequested_ = false;
+    bool videoInitialised_ = false;
+    struct LossHandler {
+        int id;
+        std::function<void()> fn;
+    };
+    std::vector<LossHandler> lossHandlers_;
+    int nextHandlerId_ = 1;
+};
+
+} // namespace engine

@@ -1,0 +1,35 @@
+#include "engine/render/Material.h"
+
+#include "engine/reflect/Fields.h"
+
+namespace engine {
+
+void Material::NamedColor::describe(Fields& f) {
+    f.field("name", name);
+    f.field("color", color);
+}
+
+void Material::describe(Fields& f) { f.field("colors", colors_); }
+
+void Material::setColor(std::string_view name, const Color& color) {
+    for (NamedColor& c : colors_)
+        if (c.name == name) {
+            c.color = color;
+            return;
+        }
+    colors_.push_back({std::string(name), color});
+}
+
+Color Material::getColor(std::string_view name) const {
+    for (const NamedColor& c : colors_)
+        if (c.name == name) return c.color;
+    return Color::white();
+}
+
+bool Material::hasColor(std::string_view name) const {
+    for (const NamedColor& c : colors_)
+        if (c.name == name) return true;
+    return false;
+}
+
+} // namespace engine

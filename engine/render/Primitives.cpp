@@ -1,0 +1,132 @@
+#include "engine/render/Primitives.h"
+
+#include "engine/core/MathUtil.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+// Collects faces of a convex shape around the origin, turning each so that it winds clockwise
+// seen from outside.
+class ConvexBuilder {
+public:
+    void triangle(Vector3 a, Vector3 b, Vector3 c) {
+        const Vector3 n = Vector3::cross(b - a, c - a);
+        if (n.sqrLength() < 1e-12f) return; // the pole rows of a sphere collapse to points
+        if (Vector3::dot(n, a + b + c) < 0) std::swap(b, c);
+        for (const Vector3& p : {a, b, c}) {
+            indices_.push_back(static_cast<int>(positions_.size()));
+            positions_.push_back(p);
+        }
+    }
+    void quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d) {
+        triangle(a, b, c);
+        triangle(a, c, d);
+    }
+    Mesh build() const { return Mesh(positions_, {indices_}); }
+
+private:
+    std::vector<Vector3> positions_;
+    std::vector<int> indices_;
+};
+
+Vector3 onCircle(int i, int segments, float radius, float y) {
+    const float a = 2.0f * MathUtil::kPi * static_cast<float>(i) / static_cast<float>(segments);
+    return {radius * std::cos(a), y, radius * std::sin(a)};
+}
+
+// A sphere of `radius` split at the equator, its halves pushed apart by `halfGap` (a capsule).
+Mesh roundShape(int segments, int rings, float radius, float halfGap) {
+    segments = std::max(3, segments);
+    rings = std::max(2, rings + rings % 2); // even, so one ring sits on the equator
+    ConvexBuilder b;
+    // Each band of the upper half is lifted by halfGap, each band of the lower half lowered.
+    auto point = [&](int i, int ring, float shift) {
+        const float polar = MathUtil::kPi * static_cast<float>(ring) / static_cast<float>(rings);
+        return onCircle(i, segments, radius * std::sin(polar), radius * std::cos(polar) + shift);
+    };
+    for (int r = 0; r < rings; ++r) {
+        const float shift = r < rings / 2 ? halfGap : -halfGap;
+        for (int i = 0; i < segments; ++i)
+            b.quad(point(i, r, shift), point(i + 1, r, shift), point(i + 1, r + 1, shift), point(i, r + 1, shift));
+    }
+    if (halfGap > 0)
+        for (int i = 0; i < segments; ++i)
+            b.quad(point(i, rings / 2, halfGap), point(i + 1, rings / 2, halfGap), point(i + 1, rings / 2, -halfGap),
+                   point(i, rings / 2, -halfGap));
+    return b.build();
+}
+
+} // namespace
+
+Mesh Primitives::box() {
+    ConvexBuilder b;
+    const float h = 0.5f;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {-h, h}) {
+            Vector3 n, u, v;
+            n[axis] = side;
+            u[(axis + 1) % 3] = h;
+            v[(axis + 2) % 3] = h;
+            b.quad(n - u - v, n + u - v, n + u + v, n - u + v);
+        }
+    return b.build();
+}
+
+Mesh Primitives::sphere(int segments, int rings) { return roundShape(segments, rings, 0.5f, 0.0f); }
+
+Mesh Primitives::capsule(int segments, int rings) { return roundShape(segments, rings, 0.5f, 0.5f); }
+
+Mesh Primitives::cylinder(int segments) {
+    segments = std::max(3, segments);
+    ConvexBuilder b;
+    const Vector3 top(0, 1, 0), bottom(0, -1, 0);
+    for (int i = 0; i < segments; ++i) {
+        const Vector3 t0 = onCircle(i, segments, 0.5f, 1), t1 = onCircle(i + 1, segments, 0.5f, 1);
+        const Vector3 b0 = onCircle(i, segments, 0.5f, -1), b1 = onCircle(i + 1, segments, 0.5f, -1);
+        b.quad(t0, t1, b1, b0);
+        b.triangle(top, t0, t1);
+        b.triangle(bottom, b1, b0);
+    }
+    return b.build();
+}
+
+Mesh Primitives::cone(int segments) {
+    segments = std::max(3, segments);
+    ConvexBuilder b;
+    const Vector3 tip(0, 0.5f, 0), base(0, -0.5f, 0);
+    for (int i = 0; i < segments; ++i) {
+        const Vector3 p0 = onCircle(i, segments, 0.5f, -0.5f), p1 = onCircle(i + 1, segments, 0.5f, -0.5f);
+        b.triangle(tip, p0, p1);
+        b.triangle(base, p1, p0);
+    }
+    return b.build();
+}
+
+Mesh Primitives::plane() {
+    // Clockwise seen from above: -x-z, -x+z, +x+z, +x-z.
+    const float h = 5.0f;
+    return Mesh({{-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h}}, {{0, 1, 2, 0, 2, 3}});
+}
+
+std::shared_ptr<const Mesh> Primitives::builtIn(std::string_view name) {
+    static std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> cache;
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    Mesh (*make)() = nullptr;
+    if (name == "Box") make = [] { return box(); };
+    else if (name == "Sphere") make = [] { return sphere(); };
+    else if (name == "Capsule") make = [] { return capsule(); };
+    else if (name == "Cylinder") make = [] { return cylinder(); };
+    else if (name == "Cone") make = [] { return cone(); };
+    else if (name == "Plane") make = [] { return plane(); };
+    if (!make) return nullptr;
+    auto mesh = std::make_shared<const Mesh>(make());
+    cache.emplace(std::string(name), mesh);
+    return mesh;
+}
+
+} // namespace engine

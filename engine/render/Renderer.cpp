@@ -1,0 +1,187 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Object.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FrameCapture.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ScenePass.h"
+#include "engine/render/UiPass.h"
+#include "engine/render/UiRenderPass.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+// Without a light in the scene: the default sun, high in the south-west.
+const Quaternion kDefaultSunRotation = Quaternion::euler(50.0f, -30.0f, 0.0f);
+// The colour behind the UI when no camera draws.
+constexpr Color kNoCameraColor{0.0f, 0.0f, 0.0f};
+} // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() { setWindow(nullptr); }
+
+void Renderer::setWindow(Window* window) {
+    if (window == window_) return;
+    if (window_) {
+        releaseGl();
+        window_->removeContextLossHandler(lossHandler_);
+    }
+    window_ = window;
+    if (window_) {
+        // The window frees its context before this renderer goes: let go of the GL objects first.
+        lossHandler_ = window_->addContextLossHandler([this] {
+            scene_.reset();
+            ui_.reset();
+            window_ = nullptr;
+        });
+    }
+}
+
+void Renderer::releaseGl() {
+    if (!scene_ && !ui_) return;
+    window_->makeCurrent();
+    scene_.reset();
+    ui_.reset();
+}
+
+void Renderer::addUiPass(UiRenderPass* pass) {
+    if (pass && std::find(uiPasses_.begin(), uiPasses_.end(), pass) == uiPasses_.end()) uiPasses_.push_back(pass);
+}
+
+void Renderer::removeUiPass(UiRenderPass* pass) { std::erase(uiPasses_, pass); }
+
+void Renderer::captureNextFrame(std::string path) { capturePath_ = std::move(path); }
+
+Camera* Renderer::activeCamera() const {
+    Camera* best = nullptr;
+    for (Camera* c : cameras_)
+        if (c->isActiveAndEnabled() && (!best || c->depth > best->depth)) best = c;
+    return best;
+}
+
+Light* Renderer::activeLight() const {
+    for (Light* l : lights_)
+        if (l->isActiveAndEnabled()) return l;
+    return nullptr;
+}
+
+void Renderer::add(MeshRenderer* r) {
+    if (r->slot_ >= 0) return;
+    r->slot_ = static_cast<int>(renderers_.size());
+    renderers_.push_back(r);
+}
+
+void Renderer::remove(MeshRenderer* r) {
+    if (r->slot_ < 0) return;
+    // Swap with the last: the order of drawing opaque batches does not matter.
+    MeshRenderer* last = renderers_.back();
+    renderers_[static_cast<size_t>(r->slot_)] = last;
+    last->slot_ = r->slot_;
+    renderers_.pop_back();
+    r->slot_ = -1;
+}
+
+void Renderer::add(Camera* c) {
+    if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
+}
+void Renderer::remove(Camera* c) { std::erase(cameras_, c); }
+void Renderer::add(Light* l) {
+    if (std::find(lights_.begin(), lights_.end(), l) == lights_.end()) lights_.push_back(l);
+}
+void Renderer::remove(Light* l) { std::erase(lights_, l); }
+
+void Renderer::render(World&) {
+    stats_ = {};
+    stats_.renderers = static_cast<int>(renderers_.size());
+    if (!window_ || window_->headless()) {
+        if (!capturePath_.empty()) {
+            Log::write("Screen capture: no window, nothing drawn to write to ", capturePath_);
+            capturePath_.clear();
+        }
+        return;
+    }
+    window_->makeCurrent();
+    if (!scene_) {
+        scene_ = std::make_unique<ScenePass>(window_->isGles());
+        ui_ = std::make_unique<UiPass>(window_->isGles());
+    }
+    const int width = window_->drawableWidth();
+    const int height = window_->drawableHeight();
+    if (width <= 0 || height <= 0) return;
+    glViewport(0, 0, width, height);
+
+    if (Camera* camera = activeCamera()) {
+        drawScene(*camera, width, height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    ui2D_.begin(width, height);
+    for (UiRenderPass* pass : std::vector<UiRenderPass*>(uiPasses_)) pass->draw(ui2D_);
+    ui_->draw(ui2D_, width, height);
+    stats_.drawCalls += ui_->drawCalls();
+
+    if (!capturePath_.empty()) {
+        FrameCapture::writePng(capturePath_, FrameCapture::read(width, height));
+        capturePath_.clear();
+    }
+}
+
+void Renderer::drawScene(Camera& camera, int width, int height) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const Matrix4 viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
+    const Frustum frustum(viewProjection);
+
+    for (MeshRenderer* r : renderers_) {
+        const std::shared_ptr<const Mesh>& mesh = r->sharedMesh();
+        if (!mesh || !frustum.intersects(r->bounds())) continue;
+        ++stats_.visible;
+        const Matrix4& world = r->worldMatrix();
+        const auto& parts = mesh->parts();
+        for (size_t p = 0; p < parts.size(); ++p) {
+            const Material* m = r->material(p);
+            scene_->add(mesh, static_cast<int>(p), world, m ? m->mainColor() : Color::white());
+        }
+    }
+
+    ScenePass::View v;
+    v.viewProjection = viewProjection;
+    const Object& eye = *camera.object();
+    v.cameraPosition = eye.position();
+    const float tanY = std::tan(std::clamp(camera.fieldOfView, 1e-2f, 179.0f) * 0.5f * MathUtil::kDegToRad);
+    v.right = eye.right() * (tanY * aspect);
+    v.up = eye.up() * tanY;
+    v.forward = eye.forward();
+    v.skyTop = camera.skyTopColor;
+    v.skyHorizon = camera.skyHorizonColor;
+    v.ground = camera.groundColor;
+    if (camera.fog) {
+        v.fogStart = camera.fogStart;
+        v.fogEnd = camera.fogEnd;
+    }
+    const Light* light = activeLight();
+    const Vector3 shines = light ? light->object()->forward() : kDefaultSunRotation * Vector3::forward();
+    const Color sun = light ? light->color : Light::kSunColor;
+    const float intensity = light ? light->intensity : 1.0f;
+    v.sunDirection = (-shines).normalized();
+    v.sunColor = {sun.r * intensity, sun.g * intensity, sun.b * intensity};
+    v.ambient = light ? light->ambientColor : Light::kAmbientColor;
+    scene_->draw(v);
+    stats_.drawCalls += scene_->drawCalls();
+    stats_.instances += scene_->instances();
+}
+
+} // namespace engine

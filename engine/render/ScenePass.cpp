@@ -1,0 +1,270 @@
+#include "engine/render/ScenePass.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+// The sky's colour in a view direction: the horizon colour blending up to the zenith colour, and
+// quickly down into the ground colour below the horizon. Fog uses the same colour, so the town
+// fades into the sky behind it.
+constexpr const char* kSkyFunction = R"(
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+vec3 skyColor(vec3 dir) {
+    float e = dir.y;
+    if (e >= 0.0) return mix(uSkyHorizon, uSkyTop, pow(min(e, 1.0), 0.55));
+    return mix(uSkyHorizon, uGround, smoothstep(0.0, 0.08, -e));
+}
+)";
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vec4 p = vec4(aPosition, 1.0);
+    vWorld = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+    gl_Position = uViewProjection * vec4(vWorld, 1.0);
+    // Normals follow the inverse transpose of the model matrix, here from its columns' cross
+    // products (the cofactors), so scaled boxes keep true face normals.
+    mat3 m = transpose(mat3(iRow0.xyz, iRow1.xyz, iRow2.xyz));
+    vec3 c12 = cross(m[1], m[2]);
+    float det = dot(m[0], c12);
+    vec3 n = c12 * aNormal.x + cross(m[2], m[0]) * aNormal.y + cross(m[0], m[1]) * aNormal.z;
+    n = normalize(n * sign(det));
+    // Every vertex of a face has the face normal: the light is the same across the face.
+    float sun = max(dot(n, uSunDirection), 0.0);
+    vec4 albedo = aColor * iColor;
+    vColor = vec4(albedo.rgb * (uAmbient + uSunColor * sun), albedo.a);
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uCameraPosition;
+uniform vec2 uFog;
+out vec4 fragColor;
+void main() {
+    vec3 toPoint = vWorld - uCameraPosition;
+    float dist = length(toPoint);
+    float fog = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+    // Haze takes the colour of the sky just above the horizon for anything below it.
+    vec3 dir = toPoint / max(dist, 1e-4);
+    vec3 sky = skyColor(vec3(dir.x, max(dir.y, 0.0), dir.z));
+    fragColor = vec4(mix(vColor.rgb, sky, fog), 1.0);
+}
+)";
+
+constexpr const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    // One triangle that covers the screen.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+out vec4 fragColor;
+void main() {
+    vec3 dir = normalize(uForward + vNdc.x * uRight + vNdc.y * uUp);
+    fragColor = vec4(skyColor(dir), 1.0);
+}
+)";
+
+void setVec3(const GlProgram& p, const char* name, const Vector3& v) { glUniform3f(p.uniform(name), v.x, v.y, v.z); }
+void setColor3(const GlProgram& p, const char* name, const Color& c) { glUniform3f(p.uniform(name), c.r, c.g, c.b); }
+
+void setSkyUniforms(const GlProgram& p, const ScenePass::View& v) {
+    setColor3(p, "uSkyTop", v.skyTop);
+    setColor3(p, "uSkyHorizon", v.skyHorizon);
+    setColor3(p, "uGround", v.ground);
+}
+
+constexpr int kFramesBetweenPurges = 120;
+
+} // namespace
+
+ScenePass::ScenePass(bool gles)
+    : meshProgram_("mesh", kMeshVertex, std::string(kSkyFunction) + kMeshFragment, gles),
+      skyProgram_("sky", kSkyVertex, std::string(kSkyFunction) + kSkyFragment, gles) {
+    glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &instanceBuffer_);
+}
+
+ScenePass::~ScenePass() {
+    for (auto& [key, g] : meshes_) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+    }
+    glDeleteBuffers(1, &instanceBuffer_);
+    glDeleteVertexArrays(1, &skyVao_);
+}
+
+void ScenePass::add(const std::shared_ptr<const Mesh>& mesh, int part, const Matrix4& world, const Color& color) {
+    const auto key = std::make_pair(mesh.get(), part);
+    auto it = batchIndex_.find(key);
+    if (it == batchIndex_.end()) {
+        const size_t index = batchIndex_.size();
+        it = batchIndex_.emplace(key, index).first;
+        if (batches_.size() <= index) batches_.emplace_back();
+        batches_[index].mesh = mesh;
+        batches_[index].part = part;
+    }
+    Batch& b = batches_[it->second];
+    Instance inst;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) inst.rows[r * 4 + c] = world.at(r, c);
+    inst.color[0] = color.r;
+    inst.color[1] = color.g;
+    inst.color[2] = color.b;
+    inst.color[3] = color.a;
+    b.instances.push_back(inst);
+}
+
+ScenePass::GpuMesh& ScenePass::gpuMesh(const std::shared_ptr<const Mesh>& mesh) {
+    GpuMesh& g = meshes_[mesh.get()];
+    if (g.vao && g.source.lock() == mesh) return g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+    }
+    g.source = mesh;
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    const auto& verts = mesh->vertices();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Mesh::Vertex)), verts.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(Mesh::Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Mesh::Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Mesh::Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Mesh::Vertex, color)));
+    for (GLuint a = 3; a <= 6; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+    return g;
+}
+
+void ScenePass::releaseStaleMeshes() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ScenePass::draw(const View& v) {
+    drawCalls_ = 0;
+    instances_ = 0;
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(v.skyHorizon.r, v.skyHorizon.g, v.skyHorizon.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // The sky fills every pixel, so the colour clear above only matters if its shader failed.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    if (skyProgram_.valid()) {
+        skyProgram_.use();
+        setSkyUniforms(skyProgram_, v);
+        setVec3(skyProgram_, "uRight", v.right);
+        setVec3(skyProgram_, "uUp", v.up);
+        setVec3(skyProgram_, "uForward", v.forward);
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls_;
+    }
+
+    // All instances of the frame go up in one buffer; each batch draws from its own range.
+    upload_.clear();
+    for (const Batch& b : batches_) upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
+    if (!upload_.empty() && meshProgram_.valid()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        meshProgram_.use();
+        glUniformMatrix4fv(meshProgram_.uniform("uViewProjection"), 1, GL_FALSE, v.viewProjection.m.data());
+        setVec3(meshProgram_, "uSunDirection", v.sunDirection);
+        setColor3(meshProgram_, "uSunColor", v.sunColor);
+        setColor3(meshProgram_, "uAmbient", v.ambient);
+        setVec3(meshProgram_, "uCameraPosition", v.cameraPosition);
+        glUniform2f(meshProgram_.uniform("uFog"), v.fogStart, v.fogEnd);
+        setSkyUniforms(meshProgram_, v);
+
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        const size_t bytes = upload_.size() * sizeof(Instance);
+        if (bytes > instanceCapacity_) instanceCapacity_ = bytes * 2;
+        // Fresh storage each frame (orphaning): no waiting for the GPU to finish with the last one.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
+
+        size_t first = 0;
+        for (const Batch& b : batches_) {
+            const size_t count = b.instances.size();
+            if (count == 0) continue;
+            const Mesh::Part& part = b.mesh->parts()[static_cast<size_t>(b.part)];
+            GpuMesh& g = gpuMesh(b.mesh);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+            const size_t base = first * sizeof(Instance);
+            const GLsizei stride = sizeof(Instance);
+            for (GLuint row = 0; row < 3; ++row)
+                glVertexAttribPointer(3 + row, 4, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<void*>(base + row * 4 * sizeof(float)));
+            glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(base + offsetof(Instance, color)));
+            glDrawArraysInstanced(GL_TRIANGLES, part.firstVertex, part.vertexCount, static_cast<GLsizei>(count));
+            ++drawCalls_;
+            instances_ += static_cast<int>(count);
+            first += count;
+        }
+        glBindVertexArray(0);
+    }
+
+    // Batches keep their storage for the next frame; only their contents go.
+    for (Batch& b : batches_) {
+        b.instances.clear();
+        b.mesh.reset();
+    }
+    batchIndex_.clear();
+    if (++framesSincePurge_ >= kFramesBetweenPurges) {
+        framesSincePurge_ = 0;
+        releaseStaleMeshes();
+    }
+}
+
+} // namespace engine

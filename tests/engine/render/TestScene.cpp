@@ -1,0 +1,127 @@
+#include "tests/engine/render/TestScene.h"
+
+#include "engine/platform/PlatformEvents.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <link.h>
+#include <set>
+#include <stb/stb_image.h>
+
+namespace rendertest {
+
+Pixel Picture::at(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+}
+
+size_t Picture::distinctColors() const {
+    std::set<uint32_t> seen;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        seen.insert(static_cast<uint32_t>(rgba[i]) << 16 | static_cast<uint32_t>(rgba[i + 1]) << 8 | rgba[i + 2]);
+    return seen.size();
+}
+
+void keepGlDriversLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string::npos || name.find("mesa") != std::string::npos ||
+                name.find("gallium") != std::string::npos)
+                static_cast<std::vector<std::string>*>(out)->push_back(name);
+            return 0;
+        },
+        &drivers);
+    // The handles are never closed on purpose.
+    for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+Picture readPng(const std::filesystem::path& path) {
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.string().c_str(), &p.width, &p.height, &channels, 4);
+    if (!data) return {};
+    p.rgba.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
+    stbi_image_free(data);
+    return p;
+}
+
+TestScene::TestScene(bool preferGles) {
+    // The offscreen driver must not find an X server: EGL would pick it up through DISPLAY.
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && std::string(driver) == "offscreen")
+        unsetenv("DISPLAY");
+    engine::Window::Settings s;
+    s.width = kWidth;
+    s.height = kHeight;
+    s.title = "render test";
+    s.vsync = false;
+    s.preferGles = preferGles;
+    window = std::make_unique<engine::Window>(s);
+    keepGlDriversLoaded();
+    world.system<engine::PlatformEvents>().setWindow(window.get());
+    world.system<engine::Renderer>().setWindow(window.get());
+    boxMaterial_ = material(kBoxColor);
+}
+
+std::shared_ptr<engine::Material> TestScene::material(const engine::Color& c) {
+    auto m = std::make_shared<engine::Material>();
+    m->setColor(engine::Material::kMainColor, c);
+    return m;
+}
+
+engine::Object* TestScene::addBox(float x, float z, float size, float yaw) {
+    engine::Object* o = world.create("Box");
+    o->setLocalPosition({x, size * 0.5f, z});
+    o->setLocalScale({size, size, size});
+    o->setLocalRotation(engine::Quaternion::euler(0, yaw, 0));
+    auto* r = o->add<engine::MeshRenderer>();
+    r->setMesh("Box");
+    r->setMaterials({boxMaterial_});
+    return o;
+}
+
+engine::Object* TestScene::addGround() {
+    engine::Object* o = world.create("Ground");
+    o->setLocalScale({10, 1, 10});
+    auto* r = o->add<engine::MeshRenderer>();
+    r->setMesh("Plane");
+    r->setMaterials({material(kGroundColor)});
+    return o;
+}
+
+engine::Object* TestScene::addSun() {
+    engine::Object* o = world.create("Sun");
+    // From behind the camera's left shoulder, high up.
+    o->setLocalRotation(engine::Quaternion::euler(50, 30, 0));
+    o->add<engine::Light>();
+    return o;
+}
+
+engine::Object* TestScene::addCamera() {
+    engine::Object* o = world.create("Camera");
+    o->setLocalPosition({0, 1.5f, -4});
+    o->setLocalRotation(engine::Quaternion::euler(10, 0, 0));
+    o->add<engine::Camera>();
+    return o;
+}
+
+void TestScene::buildDefault() {
+    addGround();
+    addBox(0, 2);
+    addSun();
+    addCamera();
+}
+
+Picture TestScene::drawTo(const std::filesystem::path& path) {
+    world.system<engine::Renderer>().captureNextFrame(path.string());
+    world.frame(1.0f / 60.0f);
+    window->swap();
+    return readPng(path);
+}
+
+} // namespace rendertest
