@@ -9,7 +9,7 @@
 
 namespace testsupport {
 
-KilledChild::Outcome KilledChild::run(const Work& work, std::chrono::microseconds delay) {
+KilledChild::Outcome KilledChild::run(const Work& work, std::chrono::microseconds delay, From from) {
     int channel[2];
     if (pipe(channel) != 0) throw std::runtime_error("pipe failed");
     pid_t child = fork();
@@ -24,14 +24,17 @@ KilledChild::Outcome KilledChild::run(const Work& work, std::chrono::microsecond
         _exit(3);
     }
     close(channel[1]);
+    Outcome outcome;
+    int64_t progress = 0;
+    // Blocks until the child reports or dies.
+    if (from == From::FirstReport && read(channel[0], &progress, sizeof progress) == sizeof progress)
+        outcome.lastReport = progress;
     std::this_thread::sleep_for(delay);
     kill(child, SIGKILL);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    Outcome outcome;
     outcome.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    int64_t progress = 0;
     while (read(channel[0], &progress, sizeof progress) == sizeof progress) outcome.lastReport = progress;
     close(channel[0]);
     return outcome;

@@ -25,9 +25,13 @@ public:
         std::optional<int64_t> lastReport;
     };
 
+    // When the delay before the kill starts: at the fork (the kill may land while the child is
+    // still starting), or at the child's first report (it lands in the work proper).
+    enum class From { Fork, FirstReport };
+
     // Forks; the child runs `work` (which should loop until killed) and the parent kills it
-    // with SIGKILL after `delay`, then reaps it.
-    static Outcome run(const Work& work, std::chrono::microseconds delay);
+    // with SIGKILL `delay` after `from`, then reaps it.
+    static Outcome run(const Work& work, std::chrono::microseconds delay, From from = From::Fork);
 };
 
 } // namespace testsupport

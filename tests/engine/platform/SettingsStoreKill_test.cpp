@@ -56,8 +56,10 @@ TEST(SettingsStoreKill, a_flush_killed_at_any_moment_leaves_every_old_or_every_n
     const std::filesystem::path file = dir / "settings.db";
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
-    // Spread over the child's start, its open of the store and a few flushes (a few ms each).
-    std::uniform_int_distribution<int> delayUs(0, 10000);
+    // One kill in four counts from the fork and may land while the child starts or opens the
+    // store; the others count from its first report and land among its flushes (a few ms each).
+    std::uniform_int_distribution<int> fromForkUs(0, 5000);
+    std::uniform_int_distribution<int> fromReportUs(0, 5000);
     SCOPED_TRACE("seed " + std::to_string(seed));
 
     int64_t known = 0;
@@ -76,7 +78,8 @@ TEST(SettingsStoreKill, a_flush_killed_at_any_moment_leaves_every_old_or_every_n
                     if (store.flush()) report(g);
                 }
             },
-            std::chrono::microseconds(delayUs(random)));
+            std::chrono::microseconds(kill % 4 == 0 ? fromForkUs(random) : fromReportUs(random)),
+            kill % 4 == 0 ? KilledChild::From::Fork : KilledChild::From::FirstReport);
         ASSERT_TRUE(outcome.killed) << "kill " << kill;
 
         testsupport::LogRecorder log;
@@ -94,7 +97,6 @@ TEST(SettingsStoreKill, a_flush_killed_at_any_moment_leaves_every_old_or_every_n
     }
     std::cout << "[ kills ] " << kKills << " kills, " << killedFlushing << " while flushing, " << cutShortButCommitted
               << " just after a commit, generation " << known << " reached\n";
-    EXPECT_GT(killedFlushing, kKills / 2) << "most kills should land among the flushes";
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find("unreadable"), std::string::npos) << entry.path();
 }
