@@ -1,0 +1,265 @@
+#include "engine/audio/AudioSource.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Fields.h"
+
+#include <AL/al.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+constexpr float kSmallestDistance = 0.01f;
+
+ALint stateOf(unsigned voice) {
+    ALint state = AL_STOPPED;
+    if (voice) alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    return state;
+}
+
+} // namespace
+
+void AudioSource::describe(Fields& f) {
+    f.field("clip", clip_);
+    f.field("volume", volume_);
+    f.field("pitch", pitch_);
+    f.field("loop", loop_);
+    f.field("playOnStart", playOnStart_);
+    f.field("spatialBlend", spatialBlend_);
+    f.field("minDistance", minDistance_);
+    f.field("maxDistance", maxDistance_);
+    if (f.wantsMethods()) {
+        f.method("Play", [this] { play(); });
+        f.method("Stop", [this] { stop(); });
+        f.method("Pause", [this] { pause(); });
+        f.method("Resume", [this] { resume(); });
+    }
+}
+
+template <class F> void AudioSource::forEachVoice(F&& f) {
+    if (main_.id) f(main_);
+    for (Voice& v : oneShots_) f(v);
+}
+
+void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
+    if (clip == clip_) return;
+    clip_ = std::move(clip);
+    if (system_ && main_.id) {
+        system_->makeCurrent();
+        alSourceStop(main_.id);
+    }
+}
+
+void AudioSource::setVolume(float volume) {
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (!system_) return;
+    system_->makeCurrent();
+    forEachVoice([this](Voice& v) { place(v); });
+}
+
+void AudioSource::setPitch(float pitch) {
+    pitch_ = std::clamp(pitch, kMinPitch, kMaxPitch);
+    if (!system_) return;
+    system_->makeCurrent();
+    forEachVoice([this](Voice& v) { alSourcef(v.id, AL_PITCH, pitch_); });
+}
+
+void AudioSource::setLoop(bool loop) {
+    loop_ = loop;
+    if (!system_ || !main_.id) return;
+    system_->makeCurrent();
+    alSourcei(main_.id, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
+}
+
+void AudioSource::setSpatialBlend(float blend) {
+    spatialBlend_ = std::clamp(blend, 0.0f, 1.0f);
+    if (!system_) return;
+    system_->makeCurrent();
+    forEachVoice([this](Voice& v) { place(v); });
+}
+
+void AudioSource::setDistances(float minDistance, float maxDistance) {
+    minDistance_ = std::max(minDistance, kSmallestDistance);
+    maxDistance_ = std::max(maxDistance, minDistance_);
+    setSpatialBlend(spatialBlend_);
+}
+
+bool AudioSource::start(Voice& voice, const std::shared_ptr<AudioClip>& clip, float volumeScale, bool looping) {
+    const bool spatial = std::clamp(spatialBlend_, 0.0f, 1.0f) > 0.0f;
+    const unsigned buffer = system_->bufferFor(clip, spatial);
+    if (!buffer) return false;
+    if (!voice.id) voice.id = system_->acquireVoice();
+    if (!voice.id) return false;
+    voice.clip = clip;
+    voice.volumeScale = std::max(volumeScale, 0.0f);
+    voice.spatial = spatial;
+    const unsigned id = voice.id;
+    alSourceStop(id);
+    alSourcei(id, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(id, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+    alSourcef(id, AL_PITCH, std::clamp(pitch_, kMinPitch, kMaxPitch));
+    alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
+    if (system_->directChannels()) alSourcei(id, AL_DIRECT_CHANNELS_SOFT, spatial ? AL_FALSE : AL_TRUE);
+    place(voice);
+    alSourcePlay(id);
+    return true;
+}
+
+void AudioSource::place(const Voice& voice) const {
+    float gain = std::clamp(volume_, 0.0f, 1.0f) * voice.volumeScale;
+    // Listener space is left-handed (z forward); the mixer's is right-handed (-z forward).
+    Vector3 direction;
+    if (voice.spatial) {
+        const float blend = std::clamp(spatialBlend_, 0.0f, 1.0f);
+        const float nearest = std::max(minDistance_, kSmallestDistance);
+        const Vector3 relative = system_->toListener(object()->position());
+        const float distance = relative.length();
+        const float attenuation = nearest / std::clamp(distance, nearest, std::max(maxDistance_, nearest));
+        gain *= (1.0f - blend) + blend * attenuation;
+        const Vector3 towards = distance > kSmallestDistance ? relative / distance : Vector3::forward();
+        direction = Vector3::forward() * (1.0f - blend) + towards * blend;
+        direction = direction.length() > kSmallestDistance ? direction.normalized() : towards;
+    }
+    alSourcef(voice.id, AL_GAIN, std::min(gain, 1.0f));
+    alSource3f(voice.id, AL_POSITION, direction.x, direction.y, -direction.z);
+}
+
+bool AudioSource::sounding(const Voice& voice) const {
+    const ALint state = stateOf(voice.id);
+    return state == AL_PLAYING || (state == AL_PAUSED && !paused_);
+}
+
+void AudioSource::play() {
+    if (!system_ || !clip_ || !isActiveAndEnabled()) return;
+    system_->makeCurrent();
+    if (paused_) {
+        // The one-shots held by pause() are dropped: play() starts afresh.
+        for (Voice& v : oneShots_) system_->releaseVoice(v.id);
+        oneShots_.clear();
+        paused_ = false;
+    }
+    if (!start(main_, clip_, 1.0f, loop_)) {
+        system_->releaseVoice(main_.id);
+        main_ = Voice{};
+    }
+}
+
+void AudioSource::stop() {
+    paused_ = false;
+    if (!system_) return;
+    system_->makeCurrent();
+    if (main_.id) alSourceStop(main_.id);
+    for (Voice& v : oneShots_) system_->releaseVoice(v.id);
+    oneShots_.clear();
+}
+
+void AudioSource::pause() {
+    if (!system_ || paused_) return;
+    system_->makeCurrent();
+    bool any = false;
+    forEachVoice([&](Voice& v) {
+        if (stateOf(v.id) != AL_PLAYING) return;
+        alSourcePause(v.id);
+        any = true;
+    });
+    paused_ = any;
+}
+
+void AudioSource::resume() {
+    if (!system_ || !paused_) return;
+    system_->makeCurrent();
+    paused_ = false;
+    forEachVoice([](Voice& v) {
+        if (stateOf(v.id) == AL_PAUSED) alSourcePlay(v.id);
+    });
+}
+
+bool AudioSource::isPlaying() const {
+    if (!system_ || !main_.id) return false;
+    system_->makeCurrent();
+    return sounding(main_);
+}
+
+float AudioSource::time() const {
+    if (!system_ || !main_.id) return 0.0f;
+    system_->makeCurrent();
+    const ALint state = stateOf(main_.id);
+    if (state != AL_PLAYING && state != AL_PAUSED) return 0.0f;
+    ALfloat seconds = 0.0f;
+    alGetSourcef(main_.id, AL_SEC_OFFSET, &seconds);
+    return seconds;
+}
+
+void AudioSource::playOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
+    if (!system_ || !clip || !isActiveAndEnabled()) return;
+    system_->makeCurrent();
+    dropFinishedOneShots();
+    Voice voice;
+    if (static_cast<int>(oneShots_.size()) >= kMaxOneShots) {
+        voice.id = oneShots_.front().id;
+        oneShots_.erase(oneShots_.begin());
+    }
+    if (start(voice, clip, std::clamp(volumeScale, 0.0f, 1.0f), false))
+        oneShots_.push_back(std::move(voice));
+    else
+        system_->releaseVoice(voice.id);
+}
+
+int AudioSource::oneShotsPlaying() const {
+    if (!system_) return 0;
+    system_->makeCurrent();
+    return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(), [this](const Voice& v) { return sounding(v); }));
+}
+
+void AudioSource::dropFinishedOneShots() {
+    std::erase_if(oneShots_, [this](Voice& v) {
+        if (stateOf(v.id) != AL_STOPPED) return false;
+        system_->releaseVoice(v.id);
+        return true;
+    });
+}
+
+void AudioSource::refreshVoices() {
+    if (main_.id && stateOf(main_.id) == AL_STOPPED) {
+        system_->releaseVoice(main_.id);
+        main_ = Voice{};
+    }
+    dropFinishedOneShots();
+    if (spatialBlend_ > 0.0f) forEachVoice([this](Voice& v) { place(v); });
+}
+
+void AudioSource::releaseVoices() {
+    if (!system_) return;
+    system_->releaseVoice(main_.id);
+    main_ = Voice{};
+    for (Voice& v : oneShots_) system_->releaseVoice(v.id);
+    oneShots_.clear();
+    paused_ = false;
+}
+
+void AudioSource::onStart() {
+    if (playOnStart_) play();
+}
+
+void AudioSource::onEnable() {
+    system_ = &world().system<AudioSystem>();
+    system_->addSource(this);
+    if (playOnStart_ && started()) play();
+}
+
+void AudioSource::onDisable() {
+    if (!system_) return;
+    releaseVoices();
+    system_->removeSource(this);
+    system_ = nullptr;
+}
+
+void AudioSource::onDestroy() { onDisable(); }
+
+} // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// One voice of a sound recipe: a waveform (or noise) with an envelope, an optional pitch glide,
+// filter, vibrato and tremolo. It sounds once, from `start` for `duration` seconds, or once for
+// every note of `notes`, so a short melody or a drum pattern is one layer.
+#include "engine/audio/SoundEnvelope.h"
+#include "engine/audio/SoundNote.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Fields;
+
+struct SoundLayer {
+    // "sine", "square", "triangle", "saw" or "noise" (white noise; shape it with the filter).
+    std::string wave = "sine";
+    // Hertz at the start of the sound; ignored by noise and by notes, which bring their own pitch.
+    float frequency = 440.0f;
+    // Hertz at the end of the gate (a chirp or a drop); 0 keeps the pitch. With notes, every
+    // note glides by the same ratio frequencyEnd / frequency.
+    float frequencyEnd = 0.0f;
+    // Seconds from the start of the clip.
+    float start = 0.0f;
+    // Seconds the sound is held before its release (without notes).
+    float duration = 0.5f;
+    // Linear gain of the layer.
+    float volume = 1.0f;
+    SoundEnvelope envelope;
+    // "none", "lowpass", "highpass" or "bandpass" (a resonant state-variable filter).
+    std::string filter = "none";
+    // Filter corner or centre in hertz at the start, and at the end of the gate (0 keeps it).
+    float cutoff = 1000.0f;
+    float cutoffEnd = 0.0f;
+    // Filter quality: 0.707 is flat, higher rings at the cutoff.
+    float resonance = 0.707f;
+    // Pitch wobble: cycles per second and depth in semitones.
+    float vibratoRate = 0.0f;
+    float vibratoDepth = 0.0f;
+    // Loudness wobble: cycles per second and depth, 0 to 1.
+    float tremoloRate = 0.0f;
+    float tremoloDepth = 0.0f;
+    // Seed of the noise, so a recipe always sounds the same.
+    int seed = 1;
+    // When not empty, the layer sounds once per note, `start` seconds into the clip.
+    std::vector<SoundNote> notes;
+
+    void describe(Fields& f);
+
+    // A message naming the first bad value, or empty when the layer can be rendered.
+    std::string problem() const;
+    // Seconds from the start of the clip to the end of the layer's last release.
+    double end(double secondsPerBeat) const;
+    // Adds the layer into `out` (mono, long enough to hold end() seconds).
+    void mixInto(std::vector<float>& out, int sampleRate, double secondsPerBeat) const;
+};
+
+} // namespace engine

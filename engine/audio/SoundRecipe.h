@@ -1,0 +1,42 @@
+#pragma once
+// How a clip is synthesised: layers of tones, chirps, noise and note sequences, mixed together.
+// Sound recipes are the "fields" of an AudioClip asset file (docs/audio.md).
+#include "engine/audio/SoundLayer.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Fields;
+
+struct SoundRecipe {
+    // Limits that keep a typing mistake from asking for hours of audio.
+    static constexpr int kMinSampleRate = 8000;
+    static constexpr int kMaxSampleRate = 96000;
+    static constexpr double kMaxSeconds = 60.0;
+
+    // Samples per second of the clip.
+    int sampleRate = 44100;
+    // Seconds; 0 ends the clip with its last layer's release.
+    float length = 0.0f;
+    // Sound past `length` continues from the start of the clip, so release tails of a loop's
+    // last notes ring on into its first beats and the loop has no seam.
+    bool wrap = false;
+    // Beats per minute for note times and lengths; 0 means they are in seconds.
+    float tempo = 0.0f;
+    // Level of the loudest sample after mixing, 0 to 1; 0 leaves the mix as it is.
+    float peak = 0.0f;
+    // Linear gain applied last (after `peak`).
+    float gain = 1.0f;
+    std::vector<SoundLayer> layers;
+
+    void describe(Fields& f);
+
+    // A message naming the first bad value, or empty when the recipe can be rendered.
+    std::string problem() const;
+    // Mono samples in [-1, 1]; empty when problem() is not empty.
+    std::vector<float> render() const;
+};
+
+} // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// PCM samples read from a RIFF/WAVE file: 8-bit (unsigned) or 16-bit (signed) integer PCM, mono
+// or stereo. Anything else is refused with a message that says what is wrong.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct WavFile {
+    // Files larger than this are refused rather than read into memory.
+    static constexpr size_t kMaxBytes = 256u * 1024u * 1024u;
+
+    int sampleRate = 0;
+    int channels = 0;
+    // Interleaved samples in [-1, 1].
+    std::vector<float> samples;
+
+    // The file's samples, or nothing with `error` set.
+    static std::optional<WavFile> read(const std::string& path, std::string& error);
+    static std::optional<WavFile> decode(std::span<const uint8_t> bytes, std::string& error);
+};
+
+} // namespace engine
