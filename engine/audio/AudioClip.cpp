@@ -16,14 +16,16 @@ uint64_t nextContentId() {
 } // namespace
 
 void AudioClip::setSamples(std::vector<float> interleaved, int sampleRate, int channels) {
-    for (float& s : interleaved) s = std::clamp(s, -1.0f, 1.0f);
+    for (float& s : interleaved)
+        s = std::clamp(s, -1.0f, 1.0f);
     samples_ = std::move(interleaved);
     sampleRate_ = sampleRate;
     channels_ = channels;
     contentId_ = nextContentId();
 }
 
-std::shared_ptr<AudioClip> AudioClip::fromSamples(std::vector<float> interleaved, int sampleRate, int channels) {
+std::shared_ptr<AudioClip> AudioClip::fromSamples(std::vector<float> interleaved, int sampleRate,
+                                                  int channels) {
     auto clip = std::make_shared<AudioClip>();
     clip->setSamples(std::move(interleaved), sampleRate, std::clamp(channels, 1, 2));
     return clip;

@@ -17,7 +17,8 @@ public:
     AudioClip() = default;
 
     // A clip of the given interleaved samples in [-1, 1].
-    static std::shared_ptr<AudioClip> fromSamples(std::vector<float> interleaved, int sampleRate, int channels = 1);
+    static std::shared_ptr<AudioClip> fromSamples(std::vector<float> interleaved, int sampleRate,
+                                                  int channels = 1);
     // A clip synthesised from a recipe; nullptr and one log line when the recipe is bad.
     static std::shared_ptr<AudioClip> fromRecipe(const SoundRecipe& recipe);
     // A clip read from a WAV file; nullptr and one log line naming the file when it is unusable.
@@ -35,7 +36,9 @@ public:
     int sampleRate() const { return sampleRate_; }
     size_t frames() const { return channels_ > 0 ? samples_.size() / static_cast<size_t>(channels_) : 0; }
     // Seconds at pitch 1.
-    float length() const { return sampleRate_ > 0 ? static_cast<float>(frames()) / static_cast<float>(sampleRate_) : 0.0f; }
+    float length() const {
+        return sampleRate_ > 0 ? static_cast<float>(frames()) / static_cast<float>(sampleRate_) : 0.0f;
+    }
     // Different for every set of samples any clip has held, so players can cache what they
     // made from them.
     uint64_t contentId() const { return contentId_; }

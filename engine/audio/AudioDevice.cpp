@@ -19,7 +19,9 @@ struct AudioDevice::Impl {
 
 AudioDevice::AudioDevice() : impl_(std::make_unique<Impl>()) {}
 
-AudioDevice::~AudioDevice() { close(); }
+AudioDevice::~AudioDevice() {
+    close();
+}
 
 namespace {
 
@@ -59,11 +61,12 @@ bool AudioDevice::openDefault() {
 bool AudioDevice::openLoopback(int sampleRate) {
     close();
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) return false;
-    auto openLoopbackDevice =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto formatSupported =
-        reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    auto openLoopbackDevice = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto formatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!openLoopbackDevice || !formatSupported || !render) return false;
     ALCdevice* device = openLoopbackDevice(nullptr);
     if (!device) return false;
@@ -73,9 +76,17 @@ bool AudioDevice::openLoopback(int sampleRate) {
     }
     // No limiter and no head-related filtering: what is rendered is exactly the mix, so tests can
     // measure levels and frequencies from it.
-    const ALCint attributes[] = {ALC_FREQUENCY,       sampleRate,   ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_HRTF_SOFT,           ALC_FALSE,
-                                 ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+    const ALCint attributes[] = {ALC_FREQUENCY,
+                                 sampleRate,
+                                 ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT,
+                                 ALC_FALSE,
+                                 0};
     ALCcontext* context = nullptr;
     if (!makeContext(device, attributes, context)) return false;
     impl_->device = device;
@@ -96,11 +107,17 @@ void AudioDevice::close() {
     *impl_ = Impl{};
 }
 
-AudioDevice::Kind AudioDevice::kind() const { return impl_->kind; }
+AudioDevice::Kind AudioDevice::kind() const {
+    return impl_->kind;
+}
 
-int AudioDevice::sampleRate() const { return impl_->sampleRate; }
+int AudioDevice::sampleRate() const {
+    return impl_->sampleRate;
+}
 
-bool AudioDevice::hasDirectChannels() const { return impl_->directChannels; }
+bool AudioDevice::hasDirectChannels() const {
+    return impl_->directChannels;
+}
 
 void AudioDevice::makeCurrent() const {
     if (impl_->context && alcGetCurrentContext() != impl_->context) alcMakeContextCurrent(impl_->context);

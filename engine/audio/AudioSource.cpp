@@ -44,7 +44,8 @@ void AudioSource::describe(Fields& f) {
 
 template <class F> void AudioSource::forEachVoice(F&& f) {
     if (main_.id) f(main_);
-    for (Voice& v : oneShots_) f(v);
+    for (Voice& v : oneShots_)
+        f(v);
 }
 
 void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
@@ -90,7 +91,8 @@ void AudioSource::setDistances(float minDistance, float maxDistance) {
     setSpatialBlend(spatialBlend_);
 }
 
-bool AudioSource::start(Voice& voice, const std::shared_ptr<AudioClip>& clip, float volumeScale, bool looping) {
+bool AudioSource::start(Voice& voice, const std::shared_ptr<AudioClip>& clip, float volumeScale,
+                        bool looping) {
     const bool spatial = std::clamp(spatialBlend_, 0.0f, 1.0f) > 0.0f;
     const unsigned buffer = system_->bufferFor(clip, spatial);
     if (!buffer) return false;
@@ -140,7 +142,8 @@ void AudioSource::play() {
     system_->makeCurrent();
     if (paused_) {
         // The one-shots held by pause() are dropped: play() starts afresh.
-        for (Voice& v : oneShots_) system_->releaseVoice(v.id);
+        for (Voice& v : oneShots_)
+            system_->releaseVoice(v.id);
         oneShots_.clear();
         paused_ = false;
     }
@@ -155,7 +158,8 @@ void AudioSource::stop() {
     if (!system_) return;
     system_->makeCurrent();
     if (main_.id) alSourceStop(main_.id);
-    for (Voice& v : oneShots_) system_->releaseVoice(v.id);
+    for (Voice& v : oneShots_)
+        system_->releaseVoice(v.id);
     oneShots_.clear();
 }
 
@@ -214,7 +218,8 @@ void AudioSource::playOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
 int AudioSource::oneShotsPlaying() const {
     if (!system_) return 0;
     system_->makeCurrent();
-    return static_cast<int>(std::count_if(oneShots_.begin(), oneShots_.end(), [this](const Voice& v) { return sounding(v); }));
+    return static_cast<int>(
+        std::count_if(oneShots_.begin(), oneShots_.end(), [this](const Voice& v) { return sounding(v); }));
 }
 
 void AudioSource::dropFinishedOneShots() {
@@ -238,7 +243,8 @@ void AudioSource::releaseVoices() {
     if (!system_) return;
     system_->releaseVoice(main_.id);
     main_ = Voice{};
-    for (Voice& v : oneShots_) system_->releaseVoice(v.id);
+    for (Voice& v : oneShots_)
+        system_->releaseVoice(v.id);
     oneShots_.clear();
     paused_ = false;
 }
@@ -260,6 +266,8 @@ void AudioSource::onDisable() {
     system_ = nullptr;
 }
 
-void AudioSource::onDestroy() { onDisable(); }
+void AudioSource::onDestroy() {
+    onDisable();
+}
 
 } // namespace engine

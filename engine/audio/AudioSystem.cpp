@@ -32,7 +32,8 @@ AudioSystem::~AudioSystem() {
         alSourcei(v, AL_BUFFER, 0);
     }
     if (!voices_.empty()) alDeleteSources(static_cast<ALsizei>(voices_.size()), voices_.data());
-    for (auto& [key, cached] : buffers_) alDeleteBuffers(1, &cached.buffer);
+    for (auto& [key, cached] : buffers_)
+        alDeleteBuffers(1, &cached.buffer);
 }
 
 void AudioSystem::renderSamples(float* out, int frames) {
@@ -88,7 +89,8 @@ void AudioSystem::setPaused(bool paused) {
 void AudioSystem::render(World&) {
     if (!hasDevice()) return;
     makeCurrent();
-    for (AudioSource* s : sources_) s->refreshVoices();
+    for (AudioSource* s : sources_)
+        s->refreshVoices();
     dropUnusedBuffers();
 }
 
@@ -120,7 +122,9 @@ void AudioSystem::releaseVoice(unsigned voice) {
 
 namespace {
 
-ALshort toPcm16(float s) { return static_cast<ALshort>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)); }
+ALshort toPcm16(float s) {
+    return static_cast<ALshort>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+}
 
 } // namespace
 
@@ -176,6 +180,8 @@ void AudioSystem::addSource(AudioSource* source) {
     if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
 }
 
-void AudioSystem::removeSource(AudioSource* source) { std::erase(sources_, source); }
+void AudioSystem::removeSource(AudioSource* source) {
+    std::erase(sources_, source);
+}
 
 } // namespace engine

@@ -14,11 +14,12 @@ void registerAudioTypes() {
     done = true;
     TypeRegistry::instance().addComponent<AudioSource>("AudioSource");
     TypeRegistry::instance().addAsset<AudioClip>("AudioClip");
-    AssetDatabase::instance().addLoader(".wav", [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
-        auto wav = WavFile::read(fullPath, error);
-        if (!wav) return nullptr;
-        return AudioClip::fromSamples(std::move(wav->samples), wav->sampleRate, wav->channels);
-    });
+    AssetDatabase::instance().addLoader(
+        ".wav", [](const std::string& fullPath, std::string& error) -> std::shared_ptr<Asset> {
+            auto wav = WavFile::read(fullPath, error);
+            if (!wav) return nullptr;
+            return AudioClip::fromSamples(std::move(wav->samples), wav->sampleRate, wav->channels);
+        });
 }
 
 } // namespace engine

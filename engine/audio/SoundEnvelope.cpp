@@ -17,7 +17,9 @@ void SoundEnvelope::describe(Fields& f) {
 namespace {
 
 // Most envelopes are straight lines; they skip the power.
-float shaped(float x, float curve) { return curve == 1.0f ? x : std::pow(x, curve); }
+float shaped(float x, float curve) {
+    return curve == 1.0f ? x : std::pow(x, curve);
+}
 
 // Level while the note is held: attack, then decay towards the sustain level.
 float heldLevel(const SoundEnvelope& e, float t) {

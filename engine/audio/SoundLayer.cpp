@@ -39,7 +39,8 @@ enum class FilterKind { None, Lowpass, Highpass, Bandpass, Unknown };
 constexpr std::array<std::string_view, 5> kWaveNames = {"sine", "square", "triangle", "saw", "noise"};
 constexpr std::array<std::string_view, 4> kFilterNames = {"none", "lowpass", "highpass", "bandpass"};
 
-template <class E, size_t N> E parseName(const std::string& name, const std::array<std::string_view, N>& names) {
+template <class E, size_t N>
+E parseName(const std::string& name, const std::array<std::string_view, N>& names) {
     for (size_t i = 0; i < N; ++i)
         if (name == names[i]) return static_cast<E>(i);
     return E::Unknown;
@@ -47,7 +48,8 @@ template <class E, size_t N> E parseName(const std::string& name, const std::arr
 
 template <size_t N> std::string nameList(const std::array<std::string_view, N>& names) {
     std::string s;
-    for (auto n : names) s += (s.empty() ? "" : ", ") + std::string(n);
+    for (auto n : names)
+        s += (s.empty() ? "" : ", ") + std::string(n);
     return s;
 }
 
@@ -67,15 +69,19 @@ float polyBlep(double t, double dt) {
 
 float waveSample(Wave w, double phase, double dt) {
     switch (w) {
-    case Wave::Sine: return static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
+    case Wave::Sine:
+        return static_cast<float>(std::sin(2.0 * std::numbers::pi * phase));
     case Wave::Square: {
         float s = phase < 0.5 ? 1.0f : -1.0f;
         return s + polyBlep(phase, dt) - polyBlep(std::fmod(phase + 0.5, 1.0), dt);
     }
-    case Wave::Triangle: return static_cast<float>(2.0 * std::fabs(2.0 * std::fmod(phase + 0.25, 1.0) - 1.0) - 1.0);
-    case Wave::Saw: return static_cast<float>(2.0 * phase - 1.0) - polyBlep(phase, dt);
+    case Wave::Triangle:
+        return static_cast<float>(2.0 * std::fabs(2.0 * std::fmod(phase + 0.25, 1.0) - 1.0) - 1.0);
+    case Wave::Saw:
+        return static_cast<float>(2.0 * phase - 1.0) - polyBlep(phase, dt);
     case Wave::Noise:
-    case Wave::Unknown: break;
+    case Wave::Unknown:
+        break;
     }
     return 0.0f;
 }
@@ -98,7 +104,8 @@ private:
 // A state-variable filter in trapezoidal form: stays stable while its cutoff sweeps.
 class StateVariableFilter {
 public:
-    StateVariableFilter(FilterKind kind, float resonance) : kind_(kind), k_(1.0f / std::max(resonance, 0.05f)) {}
+    StateVariableFilter(FilterKind kind, float resonance)
+        : kind_(kind), k_(1.0f / std::max(resonance, 0.05f)) {}
 
     void setCutoff(float hertz, int sampleRate) {
         const float nyquistGuard = 0.49f * static_cast<float>(sampleRate);
@@ -116,11 +123,15 @@ public:
         ic1_ = 2.0f * v1 - ic1_;
         ic2_ = 2.0f * v2 - ic2_;
         switch (kind_) {
-        case FilterKind::Lowpass: return v2;
-        case FilterKind::Highpass: return x - k_ * v1 - v2;
-        case FilterKind::Bandpass: return k_ * v1; // unity gain at the centre
+        case FilterKind::Lowpass:
+            return v2;
+        case FilterKind::Highpass:
+            return x - k_ * v1 - v2;
+        case FilterKind::Bandpass:
+            return k_ * v1; // unity gain at the centre
         case FilterKind::None:
-        case FilterKind::Unknown: break;
+        case FilterKind::Unknown:
+            break;
         }
         return x;
     }
@@ -133,13 +144,15 @@ private:
 };
 
 struct NoteToRender {
-    double start;     // seconds from the start of the clip
-    double gate;      // seconds held
-    float frequency;  // hertz at the start
+    double start;    // seconds from the start of the clip
+    double gate;     // seconds held
+    float frequency; // hertz at the start
     float volume;
 };
 
-bool finite(float v) { return std::isfinite(v); }
+bool finite(float v) {
+    return std::isfinite(v);
+}
 
 } // namespace
 
@@ -147,16 +160,18 @@ std::string SoundLayer::problem() const {
     const Wave w = parseName<Wave>(wave, kWaveNames);
     if (w == Wave::Unknown) return "unknown wave '" + wave + "' (one of " + nameList(kWaveNames) + ")";
     const FilterKind fk = parseName<FilterKind>(filter, kFilterNames);
-    if (fk == FilterKind::Unknown) return "unknown filter '" + filter + "' (one of " + nameList(kFilterNames) + ")";
-    for (float v : {frequency, frequencyEnd, start, duration, volume, cutoff, cutoffEnd, resonance, vibratoRate,
-                    vibratoDepth, tremoloRate, tremoloDepth, envelope.attack, envelope.decay, envelope.sustain,
-                    envelope.release, envelope.curve})
+    if (fk == FilterKind::Unknown)
+        return "unknown filter '" + filter + "' (one of " + nameList(kFilterNames) + ")";
+    for (float v : {frequency, frequencyEnd, start, duration, volume, cutoff, cutoffEnd, resonance,
+                    vibratoRate, vibratoDepth, tremoloRate, tremoloDepth, envelope.attack, envelope.decay,
+                    envelope.sustain, envelope.release, envelope.curve})
         if (!finite(v)) return "a value is not a finite number";
     if (start < 0.0f) return "start must not be negative";
     if (duration < 0.0f) return "duration must not be negative";
     if (envelope.attack < 0.0f || envelope.decay < 0.0f || envelope.release < 0.0f)
         return "envelope times must not be negative";
-    if (envelope.sustain < 0.0f || envelope.sustain > 1.0f) return "envelope sustain must lie between 0 and 1";
+    if (envelope.sustain < 0.0f || envelope.sustain > 1.0f)
+        return "envelope sustain must lie between 0 and 1";
     if (envelope.curve <= 0.0f) return "envelope curve must be above 0";
     if (tremoloDepth < 0.0f || tremoloDepth > 1.0f) return "tremoloDepth must lie between 0 and 1";
     if (frequencyEnd < 0.0f || cutoffEnd < 0.0f) return "end frequencies must not be negative";
@@ -172,7 +187,8 @@ std::string SoundLayer::problem() const {
         if (w != Wave::Noise) {
             if (!n.pitch.empty() && SoundNote::frequencyOf(n.pitch) <= 0.0f)
                 return which + ": '" + n.pitch + "' is not a note name (like C4, F#5 or Bb3)";
-            if (n.pitch.empty() && n.frequency <= 0.0f) return which + ": needs a pitch or a frequency above 0";
+            if (n.pitch.empty() && n.frequency <= 0.0f)
+                return which + ": needs a pitch or a frequency above 0";
         }
     }
     return {};
@@ -182,7 +198,8 @@ double SoundLayer::end(double secondsPerBeat) const {
     if (notes.empty()) return start + static_cast<double>(envelope.length(duration));
     double last = start;
     for (const SoundNote& n : notes)
-        last = std::max(last, start + (n.time + static_cast<double>(n.length)) * secondsPerBeat + envelope.release);
+        last = std::max(last,
+                        start + (n.time + static_cast<double>(n.length)) * secondsPerBeat + envelope.release);
     return last;
 }
 
@@ -206,7 +223,8 @@ void SoundLayer::mixInto(std::vector<float>& out, int sampleRate, double seconds
     NoiseSource noise(static_cast<uint32_t>(seed));
     for (const NoteToRender& note : toRender) {
         const size_t first = static_cast<size_t>(std::llround(note.start * rate));
-        const size_t count = static_cast<size_t>(std::ceil(envelope.length(static_cast<float>(note.gate)) * rate));
+        const size_t count =
+            static_cast<size_t>(std::ceil(envelope.length(static_cast<float>(note.gate)) * rate));
         StateVariableFilter svf(fk, resonance);
         svf.setCutoff(cutoff, sampleRate);
         double phase = 0.0;
@@ -233,7 +251,9 @@ void SoundLayer::mixInto(std::vector<float>& out, int sampleRate, double seconds
             }
             float gain = volume * note.volume * envelope.level(t, gate);
             if (tremoloDepth > 0.0f && tremoloRate > 0.0f)
-                gain *= 1.0f - tremoloDepth * (0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * tremoloRate * t));
+                gain *=
+                    1.0f - tremoloDepth *
+                               (0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * tremoloRate * t));
             out[first + i] += gain * x;
         }
     }

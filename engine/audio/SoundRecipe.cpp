@@ -19,11 +19,14 @@ void SoundRecipe::describe(Fields& f) {
 
 namespace {
 
-double secondsPerBeat(float tempo) { return tempo > 0.0f ? 60.0 / tempo : 1.0; }
+double secondsPerBeat(float tempo) {
+    return tempo > 0.0f ? 60.0 / tempo : 1.0;
+}
 
 double mixEnd(const SoundRecipe& r) {
     double end = 0.0;
-    for (const SoundLayer& l : r.layers) end = std::max(end, l.end(secondsPerBeat(r.tempo)));
+    for (const SoundLayer& l : r.layers)
+        end = std::max(end, l.end(secondsPerBeat(r.tempo)));
     return end;
 }
 
@@ -31,7 +34,8 @@ double mixEnd(const SoundRecipe& r) {
 
 std::string SoundRecipe::problem() const {
     if (sampleRate < kMinSampleRate || sampleRate > kMaxSampleRate)
-        return "sampleRate must lie between " + std::to_string(kMinSampleRate) + " and " + std::to_string(kMaxSampleRate);
+        return "sampleRate must lie between " + std::to_string(kMinSampleRate) + " and " +
+               std::to_string(kMaxSampleRate);
     if (!std::isfinite(length) || length < 0.0f || length > kMaxSeconds)
         return "length must lie between 0 and " + std::to_string(static_cast<int>(kMaxSeconds)) + " seconds";
     if (!std::isfinite(tempo) || tempo < 0.0f) return "tempo must not be negative";
@@ -53,19 +57,23 @@ std::vector<float> SoundRecipe::render() const {
     const double mixed = mixEnd(*this);
     const size_t frames = static_cast<size_t>(std::ceil((length > 0.0f ? length : mixed) * rate));
     std::vector<float> mix(std::max(frames, static_cast<size_t>(std::ceil(mixed * rate))), 0.0f);
-    for (const SoundLayer& l : layers) l.mixInto(mix, sampleRate, secondsPerBeat(tempo));
+    for (const SoundLayer& l : layers)
+        l.mixInto(mix, sampleRate, secondsPerBeat(tempo));
 
     if (wrap && frames > 0)
-        for (size_t i = frames; i < mix.size(); ++i) mix[i % frames] += mix[i];
+        for (size_t i = frames; i < mix.size(); ++i)
+            mix[i % frames] += mix[i];
     mix.resize(frames);
 
     float scale = gain;
     if (peak > 0.0f) {
         float loudest = 0.0f;
-        for (float s : mix) loudest = std::max(loudest, std::fabs(s));
+        for (float s : mix)
+            loudest = std::max(loudest, std::fabs(s));
         if (loudest > 0.0f) scale *= peak / loudest;
     }
-    for (float& s : mix) s = std::clamp(s * scale, -1.0f, 1.0f);
+    for (float& s : mix)
+        s = std::clamp(s * scale, -1.0f, 1.0f);
     return mix;
 }
 

@@ -14,12 +14,16 @@ constexpr size_t kPcmFormatBytes = 16;
 constexpr size_t kExtensibleFormatBytes = 40;
 constexpr size_t kSubFormatOffset = 24;
 
-uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+uint16_t u16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
-bool tagIs(const uint8_t* p, std::string_view tag) { return std::string_view(reinterpret_cast<const char*>(p), 4) == tag; }
+uint32_t u32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+bool tagIs(const uint8_t* p, std::string_view tag) {
+    return std::string_view(reinterpret_cast<const char*>(p), 4) == tag;
+}
 
 } // namespace
 
@@ -61,8 +65,9 @@ std::optional<WavFile> WavFile::decode(std::span<const uint8_t> bytes, std::stri
         const size_t size = u32(chunk + 4);
         const size_t body = at + kChunkHeaderBytes;
         if (size > bytes.size() - body)
-            return fail("is cut short (chunk '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' claims " +
-                        std::to_string(size) + " bytes, " + std::to_string(bytes.size() - body) + " remain)");
+            return fail("is cut short (chunk '" + std::string(reinterpret_cast<const char*>(chunk), 4) +
+                        "' claims " + std::to_string(size) + " bytes, " +
+                        std::to_string(bytes.size() - body) + " remain)");
         if (tagIs(chunk, "fmt ") && !format) {
             format = bytes.data() + body;
             formatSize = size;
@@ -77,14 +82,17 @@ std::optional<WavFile> WavFile::decode(std::span<const uint8_t> bytes, std::stri
     if (!haveData) return fail("has no 'data' chunk");
 
     uint16_t tag = u16(format);
-    if (tag == kFormatExtensible && formatSize >= kExtensibleFormatBytes) tag = u16(format + kSubFormatOffset);
+    if (tag == kFormatExtensible && formatSize >= kExtensibleFormatBytes)
+        tag = u16(format + kSubFormatOffset);
     const int channels = u16(format + 2);
     const uint32_t rate = u32(format + 4);
     const int bits = u16(format + 14);
     if (tag != kFormatPcm) return fail("is not integer PCM (format tag " + std::to_string(tag) + ")");
-    if (channels != 1 && channels != 2) return fail("has " + std::to_string(channels) + " channels (mono or stereo only)");
+    if (channels != 1 && channels != 2)
+        return fail("has " + std::to_string(channels) + " channels (mono or stereo only)");
     if (bits != 8 && bits != 16) return fail("has " + std::to_string(bits) + "-bit samples (8 or 16 only)");
-    if (rate < 1000 || rate > 384000) return fail("has an unusable sample rate of " + std::to_string(rate) + " Hz");
+    if (rate < 1000 || rate > 384000)
+        return fail("has an unusable sample rate of " + std::to_string(rate) + " Hz");
 
     const size_t bytesPerFrame = static_cast<size_t>(channels) * static_cast<size_t>(bits / 8);
     if (data.empty()) return fail("has no samples");

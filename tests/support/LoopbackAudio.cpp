@@ -19,7 +19,8 @@ LoopbackAudio::LoopbackAudio() {
     world_.addSystem(std::move(system));
 }
 
-engine::AudioSource& LoopbackAudio::addSource(const std::shared_ptr<engine::AudioClip>& clip, std::string name) {
+engine::AudioSource& LoopbackAudio::addSource(const std::shared_ptr<engine::AudioClip>& clip,
+                                              std::string name) {
     auto* source = world_.create(std::move(name))->add<engine::AudioSource>();
     source->setClip(clip);
     return *source;
@@ -35,10 +36,12 @@ RenderedSound LoopbackAudio::frame(float seconds) {
     return render(seconds);
 }
 
-std::shared_ptr<engine::AudioClip> LoopbackAudio::tone(float hertz, float seconds, float amplitude, int sampleRate) {
+std::shared_ptr<engine::AudioClip> LoopbackAudio::tone(float hertz, float seconds, float amplitude,
+                                                       int sampleRate) {
     std::vector<float> s(static_cast<size_t>(std::lround(seconds * static_cast<float>(sampleRate))));
     for (size_t i = 0; i < s.size(); ++i)
-        s[i] = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hertz * static_cast<double>(i) / sampleRate));
+        s[i] = amplitude * static_cast<float>(std::sin(2.0 * std::numbers::pi * hertz *
+                                                       static_cast<double>(i) / sampleRate));
     return engine::AudioClip::fromSamples(std::move(s), sampleRate);
 }
 

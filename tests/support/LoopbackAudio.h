@@ -25,14 +25,16 @@ public:
     engine::AudioSystem& audio() { return *audio_; }
 
     // A new object with an audio source playing nothing yet.
-    engine::AudioSource& addSource(const std::shared_ptr<engine::AudioClip>& clip = nullptr, std::string name = "Source");
+    engine::AudioSource& addSource(const std::shared_ptr<engine::AudioClip>& clip = nullptr,
+                                   std::string name = "Source");
     // The next `seconds` of output; nothing else advances.
     RenderedSound render(float seconds);
     // One world frame of `seconds`, then the same stretch of output.
     RenderedSound frame(float seconds);
 
     // A sine clip (mono, 44.1 kHz unless said otherwise).
-    static std::shared_ptr<engine::AudioClip> tone(float hertz, float seconds, float amplitude = 0.5f, int sampleRate = 44100);
+    static std::shared_ptr<engine::AudioClip> tone(float hertz, float seconds, float amplitude = 0.5f,
+                                                   int sampleRate = 44100);
 
 private:
     engine::World world_;

@@ -18,9 +18,12 @@ RenderedSound RenderedSound::of(const engine::AudioClip& clip) {
 std::vector<float> RenderedSound::channel(int c, float from, float to) const {
     const auto rate = static_cast<double>(sampleRate_);
     const size_t first = std::min(frames(), static_cast<size_t>(std::max(0.0, std::round(from * rate))));
-    const size_t last = std::isinf(to) ? frames() : std::min(frames(), static_cast<size_t>(std::max(0.0, std::round(to * rate))));
+    const size_t last = std::isinf(to)
+                            ? frames()
+                            : std::min(frames(), static_cast<size_t>(std::max(0.0, std::round(to * rate))));
     std::vector<float> out;
-    for (size_t f = first; f < last; ++f) out.push_back(samples_[f * static_cast<size_t>(channels_) + static_cast<size_t>(c)]);
+    for (size_t f = first; f < last; ++f)
+        out.push_back(samples_[f * static_cast<size_t>(channels_) + static_cast<size_t>(c)]);
     return out;
 }
 
@@ -28,13 +31,15 @@ float RenderedSound::rms(int c, float from, float to) const {
     const auto s = channel(c, from, to);
     if (s.empty()) return 0.0f;
     double sum = 0.0;
-    for (float x : s) sum += static_cast<double>(x) * x;
+    for (float x : s)
+        sum += static_cast<double>(x) * x;
     return static_cast<float>(std::sqrt(sum / static_cast<double>(s.size())));
 }
 
 float RenderedSound::peak(int c, float from, float to) const {
     float p = 0.0f;
-    for (float x : channel(c, from, to)) p = std::max(p, std::fabs(x));
+    for (float x : channel(c, from, to))
+        p = std::max(p, std::fabs(x));
     return p;
 }
 

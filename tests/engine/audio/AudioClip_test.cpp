@@ -47,13 +47,16 @@ TEST_F(AudioClipAssetTest, ARecipeFileIsSynthesisedWhenLoadedAndShared) {
 }
 
 TEST_F(AudioClipAssetTest, ABadRecipeFileIsRefusedNamingTheFileAndTheValue) {
-    assets.write("Data/Sounds/Bad.json", R"({"type": "AudioClip", "fields": {"layers": [{"wave": "sinus"}]}})");
-    assets.write("Data/Sounds/Typo.json", R"({"type": "AudioClip", "fields": {"layers": [{"wav": "sine"}]}})");
+    assets.write("Data/Sounds/Bad.json",
+                 R"({"type": "AudioClip", "fields": {"layers": [{"wave": "sinus"}]}})");
+    assets.write("Data/Sounds/Typo.json",
+                 R"({"type": "AudioClip", "fields": {"layers": [{"wav": "sine"}]}})");
     try {
         AssetDatabase::instance().load("Data/Sounds/Bad.json");
         FAIL() << "a bad recipe loaded";
     } catch (const engine::SceneError& e) {
-        EXPECT_NE(std::string(e.what()).find("Assets/Data/Sounds/Bad.json: layer 0: unknown wave 'sinus'"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("Assets/Data/Sounds/Bad.json: layer 0: unknown wave 'sinus'"),
+                  std::string::npos)
             << e.what();
     }
     testsupport::LogRecorder log;
@@ -64,7 +67,8 @@ TEST_F(AudioClipAssetTest, ABadRecipeFileIsRefusedNamingTheFileAndTheValue) {
 }
 
 TEST_F(AudioClipAssetTest, AWavPathLoadsTheFile) {
-    assets.write("Sounds/Click.wav", wavbytes::text(wavbytes::file({1, 2, 11025, 16}, wavbytes::pcm16({8192, -8192, 0, 0}))));
+    assets.write("Sounds/Click.wav",
+                 wavbytes::text(wavbytes::file({1, 2, 11025, 16}, wavbytes::pcm16({8192, -8192, 0, 0}))));
     auto clip = AssetDatabase::instance().load<AudioClip>("Sounds/Click.wav");
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->channels(), 2);
@@ -96,11 +100,13 @@ TEST_F(AudioClipAssetTest, ASourcesFieldsComeFromSceneData) {
     assets.write("Data/Sounds/Beep.json", kBeep);
     engine::World world;
     auto* source = world.create("Speaker")->add<engine::AudioSource>();
-    const auto fields = nlohmann::json::parse(R"({"clip": "Data/Sounds/Beep.json", "volume": 0.4, "pitch": 1.5,
+    const auto fields =
+        nlohmann::json::parse(R"({"clip": "Data/Sounds/Beep.json", "volume": 0.4, "pitch": 1.5,
         "loop": true, "playOnStart": true, "spatialBlend": 1, "minDistance": 2, "maxDistance": 50})");
-    engine::FieldReader::read(*source, fields, "test", [](const nlohmann::json&, const engine::FieldRef&, std::string&) {
-        return static_cast<engine::HandleTarget*>(nullptr);
-    });
+    engine::FieldReader::read(*source, fields, "test",
+                              [](const nlohmann::json&, const engine::FieldRef&, std::string&) {
+                                  return static_cast<engine::HandleTarget*>(nullptr);
+                              });
     EXPECT_EQ(source->clip(), AssetDatabase::instance().load<AudioClip>("Data/Sounds/Beep.json"));
     EXPECT_FLOAT_EQ(source->volume(), 0.4f);
     EXPECT_FLOAT_EQ(source->pitch(), 1.5f);
@@ -121,12 +127,12 @@ TEST(GameSoundsTest, EveryRecipeRendersCleanly) {
         bool loops;
     };
     const Case cases[] = {
-        {"Flap", 0.15f, 0.5f, true},        {"SlowFlight", 1.0f, 4.0f, true}, {"TakeOff", 0.3f, 1.0f, false},
-        {"Collect", 0.2f, 0.8f, false},     {"Pop", 0.05f, 0.4f, false},      {"Pickup", 0.2f, 0.8f, false},
-        {"Win", 0.8f, 2.5f, false},         {"Warp", 0.5f, 1.5f, false},      {"Delivered", 0.4f, 1.5f, false},
-        {"Cheer", 1.5f, 3.5f, false},       {"Ding", 0.4f, 1.5f, false},      {"Wind", 2.0f, 8.0f, true},
-        {"RaceTick", 0.4f, 1.0f, true},     {"RingReached", 0.1f, 0.6f, false}, {"RaceOver", 0.4f, 1.5f, false},
-        {"Thud", 0.15f, 0.6f, false},       {"Music", 8.0f, 16.0f, true},
+        {"Flap", 0.15f, 0.5f, true},    {"SlowFlight", 1.0f, 4.0f, true},   {"TakeOff", 0.3f, 1.0f, false},
+        {"Collect", 0.2f, 0.8f, false}, {"Pop", 0.05f, 0.4f, false},        {"Pickup", 0.2f, 0.8f, false},
+        {"Win", 0.8f, 2.5f, false},     {"Warp", 0.5f, 1.5f, false},        {"Delivered", 0.4f, 1.5f, false},
+        {"Cheer", 1.5f, 3.5f, false},   {"Ding", 0.4f, 1.5f, false},        {"Wind", 2.0f, 8.0f, true},
+        {"RaceTick", 0.4f, 1.0f, true}, {"RingReached", 0.1f, 0.6f, false}, {"RaceOver", 0.4f, 1.5f, false},
+        {"Thud", 0.15f, 0.6f, false},   {"Music", 8.0f, 16.0f, true},
     };
     for (const Case& c : cases) {
         const std::string path = std::string("Data/Sounds/") + c.name + ".json";
@@ -142,7 +148,8 @@ TEST(GameSoundsTest, EveryRecipeRendersCleanly) {
         if (c.loops) {
             const auto& x = audio->samples();
             float largestStep = 0.0f;
-            for (size_t i = 1; i < x.size(); ++i) largestStep = std::max(largestStep, std::fabs(x[i] - x[i - 1]));
+            for (size_t i = 1; i < x.size(); ++i)
+                largestStep = std::max(largestStep, std::fabs(x[i] - x[i - 1]));
             EXPECT_LE(std::fabs(x.front() - x.back()), largestStep) << c.name << " clicks where it loops";
         }
     }

@@ -27,7 +27,8 @@ TEST(AudioDeviceTest, TheDefaultDeviceOpensOnTheNullDriverAndPlaysInRealTime) {
     EXPECT_TRUE(source->isPlaying());
     EXPECT_EQ(audio.voicesInUse(), 1);
     // Only the loopback device renders on request.
-    for (float s : audio.renderSamples(64)) EXPECT_EQ(s, 0.0f);
+    for (float s : audio.renderSamples(64))
+        EXPECT_EQ(s, 0.0f);
 }
 
 TEST(AudioDeviceTest, TheLoopbackDeviceRendersAtItsSampleRateAndOnlyWhenAsked) {

@@ -38,8 +38,10 @@ TEST(AudioSilentTest, NoDeviceMeansOneLogLineAndSourcesThatDoNothing) {
     audio.setPaused(false);
     audio.setVolume(0.3f);
     audio.setListenerPose({1, 2, 3}, engine::Quaternion::euler(0, 90, 0));
-    for (int i = 0; i < 3; ++i) world.frame(0.02f);
-    for (float s : audio.renderSamples(32)) EXPECT_EQ(s, 0.0f);
+    for (int i = 0; i < 3; ++i)
+        world.frame(0.02f);
+    for (float s : audio.renderSamples(32))
+        EXPECT_EQ(s, 0.0f);
     EXPECT_EQ(audio.voicesInUse(), 0);
     EXPECT_EQ(source->clip(), clip) << "the fields keep their values";
     EXPECT_FLOAT_EQ(source->volume(), 0.5f);

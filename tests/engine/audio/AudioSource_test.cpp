@@ -154,7 +154,8 @@ TEST_F(AudioSourceTest, OneShotsPlayAtTheirScaleOfTheVolumeAndAtTheSourcesPitch)
     s.setPitch(1.0f);
     s.setVolume(1.0f);
     RenderedSound changed = audio.render(0.3f);
-    EXPECT_NEAR(changed.amplitudeAt(440.0f, 0, kGlide), 0.25f, 0.005f) << "pitch and volume reach playing one-shots";
+    EXPECT_NEAR(changed.amplitudeAt(440.0f, 0, kGlide), 0.25f, 0.005f)
+        << "pitch and volume reach playing one-shots";
 }
 
 TEST_F(AudioSourceTest, PlayRestartsAndReplacesTheClipButNotTheOneShots) {
@@ -189,7 +190,8 @@ TEST_F(AudioSourceTest, StopAlsoEndsTheOneShots) {
 
 TEST_F(AudioSourceTest, MoreOneShotsThanThePoolReplaceTheOldest) {
     AudioSource& s = audio.addSource();
-    for (int i = 0; i < AudioSource::kMaxOneShots + 3; ++i) s.playOneShot(a440, 0.1f);
+    for (int i = 0; i < AudioSource::kMaxOneShots + 3; ++i)
+        s.playOneShot(a440, 0.1f);
     EXPECT_EQ(s.oneShotsPlaying(), AudioSource::kMaxOneShots);
     EXPECT_EQ(audio.audio().voicesInUse(), AudioSource::kMaxOneShots);
 }
@@ -312,7 +314,8 @@ TEST_F(SpatialAudioTest, ASourceToTheRightIsHeardOnTheRight) {
 
 TEST_F(SpatialAudioTest, TheListenersPoseDecidesTheSide) {
     placed({0, 0, 5});
-    audio.audio().setListenerPose({0, 0, 4}, engine::Quaternion::euler(0, 90, 0)); // facing +x: the source is left
+    audio.audio().setListenerPose({0, 0, 4},
+                                  engine::Quaternion::euler(0, 90, 0)); // facing +x: the source is left
     audio.world().frame(0.02f);
     RenderedSound out = audio.render(0.3f);
     EXPECT_GT(out.rms(0, kGlide), 0.3f);
@@ -336,9 +339,10 @@ TEST_F(SpatialAudioTest, LevelFallsAsMinDistanceOverDistance) {
         float blend;
         float level;
     };
-    for (Case c : {Case{0.5f, 1.0f, 1.0f}, Case{2.0f, 1.0f, 0.5f}, Case{4.0f, 1.0f, 0.25f}, Case{400.0f, 1.0f, 0.01f},
-                   Case{4.0f, 0.5f, 0.625f}})
-        EXPECT_NEAR(levelAt(c.distance, c.blend) / atOne, c.level, 0.005f) << c.distance << " away, blend " << c.blend;
+    for (Case c : {Case{0.5f, 1.0f, 1.0f}, Case{2.0f, 1.0f, 0.5f}, Case{4.0f, 1.0f, 0.25f},
+                   Case{400.0f, 1.0f, 0.01f}, Case{4.0f, 0.5f, 0.625f}})
+        EXPECT_NEAR(levelAt(c.distance, c.blend) / atOne, c.level, 0.005f)
+            << c.distance << " away, blend " << c.blend;
 }
 
 TEST_F(SpatialAudioTest, SpatialSourcesFollowTheirObjectEveryFrame) {

@@ -18,7 +18,9 @@ using testsupport::RenderedSound;
 
 namespace {
 
-RenderedSound rendered(const SoundRecipe& r) { return RenderedSound(r.render(), 1, r.sampleRate); }
+RenderedSound rendered(const SoundRecipe& r) {
+    return RenderedSound(r.render(), 1, r.sampleRate);
+}
 
 SoundRecipe oneLayer(SoundLayer layer) {
     SoundRecipe r;
@@ -55,8 +57,9 @@ TEST(SoundEnvelopeTest, RisesDecaysHoldsAndReleases) {
         float t;
         float level;
     };
-    for (Case c : {Case{-0.1f, 0.0f}, Case{0.0f, 0.0f}, Case{0.05f, 0.5f}, Case{0.1f, 1.0f}, Case{0.2f, 0.75f},
-                   Case{0.3f, 0.5f}, Case{0.9f, 0.5f}, Case{1.2f, 0.25f}, Case{1.4f, 0.0f}, Case{2.0f, 0.0f}})
+    for (Case c :
+         {Case{-0.1f, 0.0f}, Case{0.0f, 0.0f}, Case{0.05f, 0.5f}, Case{0.1f, 1.0f}, Case{0.2f, 0.75f},
+          Case{0.3f, 0.5f}, Case{0.9f, 0.5f}, Case{1.2f, 0.25f}, Case{1.4f, 0.0f}, Case{2.0f, 0.0f}})
         EXPECT_NEAR(e.level(c.t, gate), c.level, 1e-5f) << "t " << c.t;
     EXPECT_FLOAT_EQ(e.length(gate), 1.4f);
     // A gate shorter than the attack releases from where the attack got to.
@@ -72,8 +75,8 @@ TEST(SoundRecipeTest, WavesHaveTheirPitchLevelAndLength) {
         float rms;         // of amplitude 1
         float fundamental; // amplitude of the first harmonic, of amplitude 1
     };
-    for (Case c : {Case{"sine", 0.7071f, 1.0f}, Case{"square", 1.0f, 1.2732f}, Case{"triangle", 0.5774f, 0.8106f},
-                   Case{"saw", 0.5774f, 0.6366f}}) {
+    for (Case c : {Case{"sine", 0.7071f, 1.0f}, Case{"square", 1.0f, 1.2732f},
+                   Case{"triangle", 0.5774f, 0.8106f}, Case{"saw", 0.5774f, 0.6366f}}) {
         SoundRecipe r = oneLayer(tone(c.wave, 220.0f, 1.0f));
         r.layers[0].volume = 0.5f;
         RenderedSound out = rendered(r);
@@ -98,7 +101,8 @@ TEST(SoundRecipeTest, AGlideSweepsFromTheFirstToTheSecondFrequency) {
     chirp.frequencyEnd = 800.0f;
     RenderedSound out = rendered(oneLayer(chirp));
     EXPECT_NEAR(out.frequency(0, 0.0f, 0.05f), 200.0f * std::pow(4.0f, 0.025f), 5.0f);
-    EXPECT_NEAR(out.frequency(0, 0.475f, 0.525f), 400.0f, 5.0f) << "the sweep is even in pitch: halfway is an octave up";
+    EXPECT_NEAR(out.frequency(0, 0.475f, 0.525f), 400.0f, 5.0f)
+        << "the sweep is even in pitch: halfway is an octave up";
     EXPECT_NEAR(out.frequency(0, 0.95f, 1.0f), 800.0f * std::pow(4.0f, -0.025f), 10.0f);
 }
 
@@ -121,7 +125,8 @@ TEST(SoundRecipeTest, FiltersShapeNoise) {
         // Noise bins scatter; average a few neighbours.
         auto band = [](const RenderedSound& s, float hz) {
             float sum = 0.0f;
-            for (int i = -5; i <= 5; ++i) sum += s.amplitudeAt(hz + 7.0f * i);
+            for (int i = -5; i <= 5; ++i)
+                sum += s.amplitudeAt(hz + 7.0f * i);
             return sum;
         };
         EXPECT_NEAR(band(out, 200.0f) / band(raw, 200.0f), c.low, 0.15f) << c.filter;
@@ -203,7 +208,8 @@ TEST(SoundRecipeTest, BadRecipesAreRefusedWithTheirProblem) {
         {"wrap", [](SoundRecipe& r) { r.wrap = true; }, "wrap needs a length"},
         {"length", [](SoundRecipe& r) { r.length = 1000.0f; }, "length"},
         {"peak", [](SoundRecipe& r) { r.peak = 2.0f; }, "peak"},
-        {"wave", [](SoundRecipe& r) { r.layers[0].wave = "sinus"; }, "layer 0: unknown wave 'sinus' (one of sine, square"},
+        {"wave", [](SoundRecipe& r) { r.layers[0].wave = "sinus"; },
+         "layer 0: unknown wave 'sinus' (one of sine, square"},
         {"filter", [](SoundRecipe& r) { r.layers[0].filter = "notch"; }, "unknown filter 'notch'"},
         {"duration", [](SoundRecipe& r) { r.layers[0].duration = -1.0f; }, "duration"},
         {"sustain", [](SoundRecipe& r) { r.layers[0].envelope.sustain = 1.5f; }, "sustain"},
@@ -211,8 +217,16 @@ TEST(SoundRecipeTest, BadRecipesAreRefusedWithTheirProblem) {
         {"frequency", [](SoundRecipe& r) { r.layers[0].frequency = 0.0f; }, "frequency must be above 0"},
         {"not finite", [](SoundRecipe& r) { r.layers[0].volume = NAN; }, "finite"},
         {"too long", [](SoundRecipe& r) { r.layers[0].start = 100.0f; }, "run past 60 seconds"},
-        {"note name", [](SoundRecipe& r) { r.layers[0].notes = {SoundNote{0, 1, "H2", 0, 1}}; }, "note 0: 'H2' is not a note name"},
-        {"note time", [](SoundRecipe& r) { r.layers[0].notes = {SoundNote{-1, 1, "C4", 0, 1}}; }, "note 0: time"},
+        {"note name",
+         [](SoundRecipe& r) {
+             r.layers[0].notes = {SoundNote{0, 1, "H2", 0, 1}};
+         },
+         "note 0: 'H2' is not a note name"},
+        {"note time",
+         [](SoundRecipe& r) {
+             r.layers[0].notes = {SoundNote{-1, 1, "C4", 0, 1}};
+         },
+         "note 0: time"},
     };
     for (const Case& c : cases) {
         SoundRecipe r = oneLayer(tone("sine", 440.0f, 0.1f));

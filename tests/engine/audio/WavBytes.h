@@ -14,7 +14,9 @@ inline void put32(std::vector<uint8_t>& b, uint32_t v) {
     put16(b, v & 0xFFFF);
     put16(b, v >> 16);
 }
-inline void tag(std::vector<uint8_t>& b, const char* t) { b.insert(b.end(), t, t + 4); }
+inline void tag(std::vector<uint8_t>& b, const char* t) {
+    b.insert(b.end(), t, t + 4);
+}
 
 struct Format {
     uint16_t formatTag = 1;
@@ -38,7 +40,8 @@ inline std::vector<uint8_t> file(const Format& f, const std::vector<uint8_t>& da
         put16(fmt, f.bits);
         put32(fmt, f.channels == 1 ? 0x4 : 0x3);
         put16(fmt, f.formatTag); // sub-format GUID: the tag, then the fixed tail
-        const uint8_t tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        const uint8_t tail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                  0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         fmt.insert(fmt.end(), tail, tail + 14);
     }
     std::vector<uint8_t> body;
@@ -60,10 +63,13 @@ inline std::vector<uint8_t> file(const Format& f, const std::vector<uint8_t>& da
 
 inline std::vector<uint8_t> pcm16(const std::vector<int16_t>& samples) {
     std::vector<uint8_t> b;
-    for (int16_t s : samples) put16(b, static_cast<uint16_t>(s));
+    for (int16_t s : samples)
+        put16(b, static_cast<uint16_t>(s));
     return b;
 }
 
-inline std::string text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+inline std::string text(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 } // namespace wavbytes

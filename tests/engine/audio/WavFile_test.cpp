@@ -8,11 +8,14 @@ using engine::WavFile;
 
 namespace {
 
-std::optional<WavFile> decode(const std::vector<uint8_t>& bytes, std::string& error) { return WavFile::decode(bytes, error); }
+std::optional<WavFile> decode(const std::vector<uint8_t>& bytes, std::string& error) {
+    return WavFile::decode(bytes, error);
+}
 
 TEST(WavFileTest, Reads16BitStereoAnd8BitMono) {
     std::string error;
-    auto stereo = decode(wavbytes::file({1, 2, 44100, 16}, wavbytes::pcm16({0, 16384, -32768, 32767})), error);
+    auto stereo =
+        decode(wavbytes::file({1, 2, 44100, 16}, wavbytes::pcm16({0, 16384, -32768, 32767})), error);
     ASSERT_TRUE(stereo) << error;
     EXPECT_EQ(stereo->channels, 2);
     EXPECT_EQ(stereo->sampleRate, 44100);
@@ -58,11 +61,13 @@ TEST(WavFileTest, MalformedFilesAreRefusedWithWhatIsWrong) {
         {"cut short", cut, "cut short"},
         {"no data", noData, "no 'data' chunk"},
         {"no format", noFmt, "no 'fmt ' chunk"},
-        {"float", wavbytes::file({3, 1, 22050, 32}, std::vector<uint8_t>(8)), "not integer PCM (format tag 3)"},
+        {"float", wavbytes::file({3, 1, 22050, 32}, std::vector<uint8_t>(8)),
+         "not integer PCM (format tag 3)"},
         {"24-bit", wavbytes::file({1, 1, 22050, 24}, std::vector<uint8_t>(6)), "24-bit samples"},
         {"3 channels", wavbytes::file({1, 3, 22050, 16}, std::vector<uint8_t>(6)), "3 channels"},
         {"rate 0", wavbytes::file({1, 1, 0, 16}, std::vector<uint8_t>(2)), "sample rate of 0 Hz"},
-        {"half a frame", wavbytes::file({1, 2, 22050, 16}, std::vector<uint8_t>(6)), "ends inside a sample frame"},
+        {"half a frame", wavbytes::file({1, 2, 22050, 16}, std::vector<uint8_t>(6)),
+         "ends inside a sample frame"},
         {"no samples", wavbytes::file({1, 1, 22050, 16}, {}), "no samples"},
     };
     for (const Case& c : cases) {
