@@ -47,6 +47,16 @@ public:
 
 private:
     struct Impl;
+    void bindParameters();
+    const float* findValue(std::string_view name) const;
+    void bindLayers();
+    void leaveAll();
+    void enter(int layer, int state, float fadeSeconds);
+    void advanceLayer(int layer, float dt);
+    void queueEvents(int layer, int state, double from, double to);
+    void pose(int layer);
+    void dispatchEvents();
+
     std::unique_ptr<Impl> impl_;
 };
 
