@@ -108,9 +108,23 @@ Mesh Primitives::cone(int segments) {
 }
 
 Mesh Primitives::plane() {
-    // Clockwise seen from above: -x-z, -x+z, +x+z, +x-z.
+    // A grid rather than two triangles: fog is worked out at the vertices, and a ground plane
+    // stretched over the whole level needs vertices along the way for it to fade evenly.
     const float h = 5.0f;
-    return Mesh({{-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h}}, {{0, 1, 2, 0, 2, 3}});
+    const float cell = 2.0f * h / static_cast<float>(kPlaneCells);
+    std::vector<Vector3> positions;
+    std::vector<int> indices;
+    for (int z = 0; z <= kPlaneCells; ++z)
+        for (int x = 0; x <= kPlaneCells; ++x)
+            positions.push_back({-h + cell * static_cast<float>(x), 0, -h + cell * static_cast<float>(z)});
+    const int row = kPlaneCells + 1;
+    for (int z = 0; z < kPlaneCells; ++z)
+        for (int x = 0; x < kPlaneCells; ++x) {
+            // Clockwise seen from above: -x-z, -x+z, +x+z, +x-z.
+            const int a = z * row + x, b = (z + 1) * row + x, c = b + 1, d = a + 1;
+            indices.insert(indices.end(), {a, b, c, a, c, d});
+        }
+    return Mesh(positions, {indices});
 }
 
 std::shared_ptr<const Mesh> Primitives::builtIn(std::string_view name) {

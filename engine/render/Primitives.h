@@ -5,7 +5,7 @@
 //   "Capsule"   diameter 1, height 2 along y
 //   "Cylinder"  diameter 1, height 2 along y
 //   "Cone"      base diameter 1, height 1 along y, tip up
-//   "Plane"     10 x 10 in x and z, facing up (+y)
+//   "Plane"     10 x 10 in x and z, facing up (+y), a grid of 10 x 10 cells
 #include "engine/render/Mesh.h"
 
 #include <memory>
@@ -18,6 +18,7 @@ public:
     // Few facets on purpose: the town is drawn flat-shaded and faceted.
     static constexpr int kSegments = 12;
     static constexpr int kRings = 8;
+    static constexpr int kPlaneCells = 10;
 
     static Mesh box();
     static Mesh sphere(int segments = kSegments, int rings = kRings);

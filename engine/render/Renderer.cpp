@@ -63,6 +63,12 @@ void Renderer::removeUiPass(UiRenderPass* pass) { std::erase(uiPasses_, pass); }
 
 void Renderer::captureNextFrame(std::string path) { capturePath_ = std::move(path); }
 
+void Renderer::finish() {
+    if (!scene_) return;
+    window_->makeCurrent();
+    glFinish();
+}
+
 Camera* Renderer::activeCamera() const {
     Camera* best = nullptr;
     for (Camera* c : cameras_)
@@ -145,26 +151,31 @@ void Renderer::drawScene(Camera& camera, int width, int height) {
     const Matrix4 viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
     const Frustum frustum(viewProjection);
 
+    const Vector3 eye = camera.object()->position();
     for (MeshRenderer* r : renderers_) {
         const std::shared_ptr<const Mesh>& mesh = r->sharedMesh();
-        if (!mesh || !frustum.intersects(r->bounds())) continue;
+        if (!mesh) continue;
+        const Bounds bounds = r->bounds();
+        if (!frustum.intersects(bounds)) continue;
         ++stats_.visible;
         const Matrix4& world = r->worldMatrix();
+        const float distance = (bounds.center - eye).sqrLength();
+        const float size = bounds.extents.sqrLength();
         const auto& parts = mesh->parts();
         for (size_t p = 0; p < parts.size(); ++p) {
             const Material* m = r->material(p);
-            scene_->add(mesh, static_cast<int>(p), world, m ? m->mainColor() : Color::white());
+            scene_->add(mesh, static_cast<int>(p), world, m ? m->mainColor() : Color::white(), distance, size);
         }
     }
 
     ScenePass::View v;
     v.viewProjection = viewProjection;
-    const Object& eye = *camera.object();
-    v.cameraPosition = eye.position();
+    const Object& cam = *camera.object();
+    v.cameraPosition = eye;
     const float tanY = std::tan(std::clamp(camera.fieldOfView, 1e-2f, 179.0f) * 0.5f * MathUtil::kDegToRad);
-    v.right = eye.right() * (tanY * aspect);
-    v.up = eye.up() * tanY;
-    v.forward = eye.forward();
+    v.right = cam.right() * (tanY * aspect);
+    v.up = cam.up() * tanY;
+    v.forward = cam.forward();
     v.skyTop = camera.skyTopColor;
     v.skyHorizon = camera.skyHorizonColor;
     v.ground = camera.groundColor;

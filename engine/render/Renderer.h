@@ -53,6 +53,9 @@ public:
     void captureNextFrame(std::string path);
     bool capturePending() const { return !capturePath_.empty(); }
 
+    // Waits until everything drawn so far is really on the drawable (benchmarks time whole frames).
+    void finish();
+
     Camera* activeCamera() const;
     // The light of the scene: the first enabled one; nullptr gives the default sun.
     Light* activeLight() const;

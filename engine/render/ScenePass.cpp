@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -18,7 +19,7 @@ uniform vec3 uSkyHorizon;
 uniform vec3 uGround;
 vec3 skyColor(vec3 dir) {
     float e = dir.y;
-    if (e >= 0.0) return mix(uSkyHorizon, uSkyTop, pow(min(e, 1.0), 0.55));
+    if (e >= 0.0) return mix(uSkyHorizon, uSkyTop, sqrt(min(e, 1.0)));
     return mix(uSkyHorizon, uGround, smoothstep(0.0, 0.08, -e));
 }
 )";
@@ -35,12 +36,15 @@ uniform mat4 uViewProjection;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-out vec4 vColor;
-out vec3 vWorld;
+uniform vec3 uCameraPosition;
+uniform vec2 uFog;
+out vec3 vColor;
+out vec3 vHaze;
+out float vFog;
 void main() {
     vec4 p = vec4(aPosition, 1.0);
-    vWorld = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
-    gl_Position = uViewProjection * vec4(vWorld, 1.0);
+    vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+    gl_Position = uViewProjection * vec4(world, 1.0);
     // Normals follow the inverse transpose of the model matrix, here from its columns' cross
     // products (the cofactors), so scaled boxes keep true face normals.
     mat3 m = transpose(mat3(iRow0.xyz, iRow1.xyz, iRow2.xyz));
@@ -50,25 +54,25 @@ void main() {
     n = normalize(n * sign(det));
     // Every vertex of a face has the face normal: the light is the same across the face.
     float sun = max(dot(n, uSunDirection), 0.0);
-    vec4 albedo = aColor * iColor;
-    vColor = vec4(albedo.rgb * (uAmbient + uSunColor * sun), albedo.a);
+    vColor = (aColor * iColor).rgb * (uAmbient + uSunColor * sun);
+    // Fog per vertex: per pixel it would cost as much as the rest of the drawing on a software
+    // renderer, and faces are small enough (the ground plane is a grid) for the difference not to
+    // show. Haze takes the colour of the sky just above the horizon for anything below it.
+    vec3 toPoint = world - uCameraPosition;
+    float dist = length(toPoint);
+    vFog = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+    vec3 dir = toPoint / max(dist, 1e-4);
+    vHaze = skyColor(vec3(dir.x, max(dir.y, 0.0), dir.z));
 }
 )";
 
 constexpr const char* kMeshFragment = R"(
-in vec4 vColor;
-in vec3 vWorld;
-uniform vec3 uCameraPosition;
-uniform vec2 uFog;
+in vec3 vColor;
+in vec3 vHaze;
+in float vFog;
 out vec4 fragColor;
 void main() {
-    vec3 toPoint = vWorld - uCameraPosition;
-    float dist = length(toPoint);
-    float fog = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
-    // Haze takes the colour of the sky just above the horizon for anything below it.
-    vec3 dir = toPoint / max(dist, 1e-4);
-    vec3 sky = skyColor(vec3(dir.x, max(dir.y, 0.0), dir.z));
-    fragColor = vec4(mix(vColor.rgb, sky, fog), 1.0);
+    fragColor = vec4(mix(vColor, vHaze, vFog), 1.0);
 }
 )";
 
@@ -78,7 +82,7 @@ void main() {
     // One triangle that covers the screen.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -108,7 +112,7 @@ constexpr int kFramesBetweenPurges = 120;
 } // namespace
 
 ScenePass::ScenePass(bool gles)
-    : meshProgram_("mesh", kMeshVertex, std::string(kSkyFunction) + kMeshFragment, gles),
+    : meshProgram_("mesh", std::string(kSkyFunction) + kMeshVertex, kMeshFragment, gles),
       skyProgram_("sky", kSkyVertex, std::string(kSkyFunction) + kSkyFragment, gles) {
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceBuffer_);
@@ -123,7 +127,8 @@ ScenePass::~ScenePass() {
     glDeleteVertexArrays(1, &skyVao_);
 }
 
-void ScenePass::add(const std::shared_ptr<const Mesh>& mesh, int part, const Matrix4& world, const Color& color) {
+void ScenePass::add(const std::shared_ptr<const Mesh>& mesh, int part, const Matrix4& world, const Color& color,
+                    float distance, float size) {
     const auto key = std::make_pair(mesh.get(), part);
     auto it = batchIndex_.find(key);
     if (it == batchIndex_.end()) {
@@ -132,8 +137,11 @@ void ScenePass::add(const std::shared_ptr<const Mesh>& mesh, int part, const Mat
         if (batches_.size() <= index) batches_.emplace_back();
         batches_[index].mesh = mesh;
         batches_[index].part = part;
+        batches_[index].largest = 0;
     }
     Batch& b = batches_[it->second];
+    b.largest = std::max(b.largest, size);
+    b.nearFirst.emplace_back(distance, static_cast<uint32_t>(b.instances.size()));
     Instance inst;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) inst.rows[r * 4 + c] = world.at(r, c);
@@ -190,26 +198,22 @@ void ScenePass::draw(const View& v) {
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    // The sky covers every pixel the scenery leaves: only depth needs clearing, unless the sky's
+    // shader failed.
     glClearColor(v.skyHorizon.r, v.skyHorizon.g, v.skyHorizon.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(skyProgram_.valid() ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // The sky fills every pixel, so the colour clear above only matters if its shader failed.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    if (skyProgram_.valid()) {
-        skyProgram_.use();
-        setSkyUniforms(skyProgram_, v);
-        setVec3(skyProgram_, "uRight", v.right);
-        setVec3(skyProgram_, "uUp", v.up);
-        setVec3(skyProgram_, "uForward", v.forward);
-        glBindVertexArray(skyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++drawCalls_;
-    }
-
-    // All instances of the frame go up in one buffer; each batch draws from its own range.
+    // All instances of the frame go up in one buffer, batch after batch, each batch near first.
+    batchOrder_.clear();
+    for (size_t i = 0; i < batchIndex_.size(); ++i) batchOrder_.push_back(i);
+    std::sort(batchOrder_.begin(), batchOrder_.end(),
+              [this](size_t a, size_t b) { return batches_[a].largest < batches_[b].largest; });
     upload_.clear();
-    for (const Batch& b : batches_) upload_.insert(upload_.end(), b.instances.begin(), b.instances.end());
+    for (size_t i : batchOrder_) {
+        Batch& b = batches_[i];
+        std::sort(b.nearFirst.begin(), b.nearFirst.end());
+        for (const auto& [distance, index] : b.nearFirst) upload_.push_back(b.instances[index]);
+    }
     if (!upload_.empty() && meshProgram_.valid()) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -233,7 +237,8 @@ void ScenePass::draw(const View& v) {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
 
         size_t first = 0;
-        for (const Batch& b : batches_) {
+        for (size_t i : batchOrder_) {
+            const Batch& b = batches_[i];
             const size_t count = b.instances.size();
             if (count == 0) continue;
             const Mesh::Part& part = b.mesh->parts()[static_cast<size_t>(b.part)];
@@ -255,9 +260,29 @@ void ScenePass::draw(const View& v) {
         glBindVertexArray(0);
     }
 
+    // The sky last, only where no scenery was drawn: it sits on the far plane and passes the depth
+    // test only where the depth is still clear, so its pixels are shaded once.
+    if (skyProgram_.valid()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        skyProgram_.use();
+        setSkyUniforms(skyProgram_, v);
+        setVec3(skyProgram_, "uRight", v.right);
+        setVec3(skyProgram_, "uUp", v.up);
+        setVec3(skyProgram_, "uForward", v.forward);
+        glBindVertexArray(skyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++drawCalls_;
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+    }
+
     // Batches keep their storage for the next frame; only their contents go.
     for (Batch& b : batches_) {
         b.instances.clear();
+        b.nearFirst.clear();
         b.mesh.reset();
     }
     batchIndex_.clear();

@@ -36,8 +36,11 @@ public:
     ScenePass(const ScenePass&) = delete;
     ScenePass& operator=(const ScenePass&) = delete;
 
-    // Queues one part of a mesh for this frame.
-    void add(const std::shared_ptr<const Mesh>& mesh, int part, const Matrix4& world, const Color& color);
+    // Queues one part of a mesh for this frame. `distance` (from the camera) and `size` (of its
+    // bounds) order the drawing: near before far within a batch, batches of small things before
+    // those of big ones (the ground), so hidden pixels fail the depth test before they are shaded.
+    void add(const std::shared_ptr<const Mesh>& mesh, int part, const Matrix4& world, const Color& color,
+             float distance, float size);
     // Clears to the sky, draws everything queued, and empties the queue.
     void draw(const View& view);
 
@@ -58,7 +61,9 @@ private:
     struct Batch {
         std::shared_ptr<const Mesh> mesh;
         int part = 0;
+        float largest = 0;
         std::vector<Instance> instances;
+        std::vector<std::pair<float, uint32_t>> nearFirst; // distance, instance
     };
 
     GpuMesh& gpuMesh(const std::shared_ptr<const Mesh>& mesh);
@@ -73,6 +78,7 @@ private:
     std::map<std::pair<const Mesh*, int>, size_t> batchIndex_;
     std::vector<Batch> batches_;
     std::vector<Instance> upload_;
+    std::vector<size_t> batchOrder_;
     int drawCalls_ = 0;
     int instances_ = 0;
     int framesSincePurge_ = 0;
