@@ -21,7 +21,8 @@ std::filesystem::path home() {
     std::string_view fromEnvironment = variable("HOME");
     if (!fromEnvironment.empty()) return fromEnvironment;
     // Services and some containers run without HOME; the password database still knows it.
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir) return entry->pw_dir;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && *entry->pw_dir)
+        return entry->pw_dir;
     return std::filesystem::current_path();
 }
 

@@ -94,7 +94,9 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
                "; a new store cannot be created (", again, "), so progress is kept in memory only");
 }
 
-SettingsStore::~SettingsStore() { close(); }
+SettingsStore::~SettingsStore() {
+    close();
+}
 
 int SettingsStore::openFile(std::string& reason) {
     int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -158,7 +160,8 @@ int SettingsStore::openFile(std::string& reason) {
         {"ROLLBACK", &rollback_},
     };
     for (auto [sql, statement] : statements)
-        if ((rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr)) != SQLITE_OK)
+        if ((rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr)) !=
+            SQLITE_OK)
             return failed(rc);
     return SQLITE_OK;
 }
@@ -168,8 +171,8 @@ std::optional<std::filesystem::path> SettingsStore::setAside() {
     std::error_code ec;
     std::string base = file_.string() + ".unreadable-" + stamp();
     std::string aside = base;
-    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)) || fs::exists(fs::symlink_status(aside + "-wal", ec));
-         ++n)
+    for (int n = 2;
+         fs::exists(fs::symlink_status(aside, ec)) || fs::exists(fs::symlink_status(aside + "-wal", ec)); ++n)
         aside = base + "-" + std::to_string(n);
     fs::rename(file_, aside, ec);
     if (ec) return std::nullopt;
@@ -197,13 +200,16 @@ void SettingsStore::fail(std::string_view doing) const {
                "); the changes stay pending");
 }
 
-bool SettingsStore::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SettingsStore::has(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 std::optional<int32_t> SettingsStore::getInt(std::string_view key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
     const int64_t* value = std::get_if<int64_t>(&it->second);
-    if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max())
+    if (!value || *value < std::numeric_limits<int32_t>::min() ||
+        *value > std::numeric_limits<int32_t>::max())
         return std::nullopt;
     return static_cast<int32_t>(*value);
 }

@@ -20,9 +20,13 @@ bool plainCharacter(char c) {
 
 } // namespace
 
-void TextResources::setAssetsRoot(std::filesystem::path assets) { root() = std::move(assets); }
+void TextResources::setAssetsRoot(std::filesystem::path assets) {
+    root() = std::move(assets);
+}
 
-const std::filesystem::path& TextResources::assetsRoot() { return root(); }
+const std::filesystem::path& TextResources::assetsRoot() {
+    return root();
+}
 
 bool TextResources::isPlainName(std::string_view name) {
     if (name.empty() || name.size() > kMaxNameLength) return false;

@@ -38,7 +38,8 @@ std::string named(const engine::SettingsStore& store, std::string_view key) {
 std::optional<int32_t> storedInt(const engine::SettingsStore& store, std::string_view key) {
     std::optional<int32_t> value = store.getInt(key);
     if (!value && store.has(key))
-        engine::Log::write("Saved progress: ", named(store, key), " is not a 32-bit integer; using the default");
+        engine::Log::write("Saved progress: ", named(store, key),
+                           " is not a 32-bit integer; using the default");
     return value;
 }
 
@@ -61,11 +62,14 @@ template <class T> bool readStored(const engine::SettingsStore& store, std::stri
     if (!text) return false;
     std::string problem;
     if (RecordJson::read(*text, out, problem)) return true;
-    engine::Log::write("Saved progress: ", named(store, key), " is unreadable (", problem, "); using the default");
+    engine::Log::write("Saved progress: ", named(store, key), " is unreadable (", problem,
+                       "); using the default");
     return false;
 }
 
-std::string levelKey(int32_t level) { return std::string(DB::kLevelKeyPrefix) + std::to_string(level); }
+std::string levelKey(int32_t level) {
+    return std::string(DB::kLevelKeyPrefix) + std::to_string(level);
+}
 
 std::shared_ptr<LevelLock> lock(int32_t level, bool locked, int32_t xpToUnlock) {
     auto l = std::make_shared<LevelLock>();
@@ -98,7 +102,9 @@ std::shared_ptr<BirdColor> builtInSet() {
 
 } // namespace
 
-void DB::useStore(std::shared_ptr<engine::SettingsStore> store) { store_ = std::move(store); }
+void DB::useStore(std::shared_ptr<engine::SettingsStore> store) {
+    store_ = std::move(store);
+}
 
 engine::SettingsStore& DB::store() {
     if (!store_) {
@@ -116,8 +122,11 @@ void DB::Load() {
     GOAds = storedInt(s, kGoAdsKey).value_or(1);
     lastAd = engine::LocalClock::now();
     if (std::optional<std::string> text = storedText(s, kLastAdKey)) {
-        if (std::optional<std::chrono::local_seconds> stored = DateTimeText::read(*text)) lastAd = *stored;
-        else engine::Log::write("Saved progress: ", named(s, kLastAdKey), " is not a date and time; using now");
+        if (std::optional<std::chrono::local_seconds> stored = DateTimeText::read(*text))
+            lastAd = *stored;
+        else
+            engine::Log::write("Saved progress: ", named(s, kLastAdKey),
+                               " is not a date and time; using now");
     }
     LoadLevelLocks();
     LoadLevels();

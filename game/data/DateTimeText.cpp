@@ -48,7 +48,8 @@ std::optional<local_seconds> readIso(std::string_view t) {
     size_t at = 19;
     if (at < t.size() && (t[at] == '.' || t[at] == ',')) {
         size_t first = ++at;
-        while (at < t.size() && t[at] >= '0' && t[at] <= '9') ++at;
+        while (at < t.size() && t[at] >= '0' && t[at] <= '9')
+            ++at;
         if (at == first) return std::nullopt;
     }
     if (at == t.size()) return written;

@@ -19,12 +19,15 @@ using nlohmann::ordered_json;
 template <class Record> ordered_json recordJson(Record& record);
 
 // Where a problem is, for the log line: a member path such as "Ballons[3].id".
-std::string where(const std::string& path) { return path.empty() ? std::string("the text") : path; }
+std::string where(const std::string& path) {
+    return path.empty() ? std::string("the text") : path;
+}
 
 template <class Record> ordered_json listJson(const RecordList<Record>& list) {
     if (!list) return nullptr;
     ordered_json array = ordered_json::array();
-    for (const std::shared_ptr<Record>& item : *list) array.push_back(item ? recordJson(*item) : ordered_json());
+    for (const std::shared_ptr<Record>& item : *list)
+        array.push_back(item ? recordJson(*item) : ordered_json());
     return array;
 }
 
@@ -82,7 +85,8 @@ public:
     void field(std::string_view name, int32_t& value) override {
         const json* member = find(name);
         if (!member) return;
-        if (member->is_number_unsigned() && member->get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max()))
+        if (member->is_number_unsigned() &&
+            member->get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max()))
             value = static_cast<int32_t>(member->get<uint64_t>());
         else if (member->is_number_integer() && !member->is_number_unsigned() &&
                  member->get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
@@ -94,15 +98,20 @@ public:
     void field(std::string_view name, bool& value) override {
         const json* member = find(name);
         if (!member) return;
-        if (member->is_boolean()) value = member->get<bool>();
-        else fail(name, "expected true or false");
+        if (member->is_boolean())
+            value = member->get<bool>();
+        else
+            fail(name, "expected true or false");
     }
     void field(std::string_view name, std::optional<std::string>& value) override {
         const json* member = find(name);
         if (!member) return;
-        if (member->is_string()) value = member->get<std::string>();
-        else if (member->is_null()) value.reset();
-        else fail(name, "expected a text or null");
+        if (member->is_string())
+            value = member->get<std::string>();
+        else if (member->is_null())
+            value.reset();
+        else
+            fail(name, "expected a text or null");
     }
     void field(std::string_view name, RecordList<CollectItem>& value) override {
         const json* member = find(name);
@@ -120,7 +129,9 @@ private:
     std::string memberPath(std::string_view name) const {
         return path_.empty() ? std::string(name) : path_ + "." + std::string(name);
     }
-    void fail(std::string_view name, std::string_view expected) { problem_ = memberPath(name) + ": " + std::string(expected); }
+    void fail(std::string_view name, std::string_view expected) {
+        problem_ = memberPath(name) + ": " + std::string(expected);
+    }
 
     const json& object_;
     const std::string& path_;
@@ -153,7 +164,9 @@ bool parse(std::string_view text, json& value, std::string& problem) {
 
 // Texts that a member holds may be any bytes; bytes that are not UTF-8 are written as U+FFFD
 // rather than failing the whole save.
-std::string dump(const ordered_json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string dump(const ordered_json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 } // namespace
 
@@ -161,7 +174,9 @@ template <class Record> std::string RecordJson::write(const std::shared_ptr<Reco
     return record ? dump(recordJson(*record)) : "null";
 }
 
-template <class Record> std::string RecordJson::write(const RecordList<Record>& list) { return dump(listJson(list)); }
+template <class Record> std::string RecordJson::write(const RecordList<Record>& list) {
+    return dump(listJson(list));
+}
 
 template <class Record>
 bool RecordJson::read(std::string_view text, std::shared_ptr<Record>& record, std::string& problem) {
@@ -177,7 +192,8 @@ bool RecordJson::read(std::string_view text, std::shared_ptr<Record>& record, st
     return true;
 }
 
-template <class Record> bool RecordJson::read(std::string_view text, RecordList<Record>& list, std::string& problem) {
+template <class Record>
+bool RecordJson::read(std::string_view text, RecordList<Record>& list, std::string& problem) {
     json value;
     if (!parse(text, value, problem)) return false;
     RecordList<Record> fresh;
@@ -186,10 +202,10 @@ template <class Record> bool RecordJson::read(std::string_view text, RecordList<
     return true;
 }
 
-#define ZORVEK_RECORD_JSON(Record)                                                                                 \
-    template std::string RecordJson::write(const std::shared_ptr<Record>&);                                      \
-    template std::string RecordJson::write(const RecordList<Record>&);                                           \
-    template bool RecordJson::read(std::string_view, std::shared_ptr<Record>&, std::string&);                    \
+#define ZORVEK_RECORD_JSON(Record)                                                                           \
+    template std::string RecordJson::write(const std::shared_ptr<Record>&);                                  \
+    template std::string RecordJson::write(const RecordList<Record>&);                                       \
+    template bool RecordJson::read(std::string_view, std::shared_ptr<Record>&, std::string&);                \
     template bool RecordJson::read(std::string_view, RecordList<Record>&, std::string&);
 ZORVEK_RECORD_JSON(BirdColor)
 ZORVEK_RECORD_JSON(CollectItem)

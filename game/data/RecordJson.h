@@ -27,7 +27,8 @@ public:
     template <class Record>
     static bool read(std::string_view text, std::shared_ptr<Record>& record, std::string& problem);
     // The same for a JSON array of records (or null).
-    template <class Record> static bool read(std::string_view text, RecordList<Record>& list, std::string& problem);
+    template <class Record>
+    static bool read(std::string_view text, RecordList<Record>& list, std::string& problem);
 };
 
 } // namespace Assets::Data

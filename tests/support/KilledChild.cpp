@@ -35,7 +35,8 @@ KilledChild::Outcome KilledChild::run(const Work& work, std::chrono::microsecond
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     outcome.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    while (read(channel[0], &progress, sizeof progress) == sizeof progress) outcome.lastReport = progress;
+    while (read(channel[0], &progress, sizeof progress) == sizeof progress)
+        outcome.lastReport = progress;
     close(channel[0]);
     return outcome;
 }

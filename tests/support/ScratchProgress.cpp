@@ -7,7 +7,9 @@ namespace testsupport {
 
 using Assets::Data::DB;
 
-ScratchProgress::ScratchProgress() : file_(dir_ / engine::SettingsStore::kFileName) { relaunch(); }
+ScratchProgress::ScratchProgress() : file_(dir_ / engine::SettingsStore::kFileName) {
+    relaunch();
+}
 
 ScratchProgress::~ScratchProgress() {
     resetMembers();

@@ -25,11 +25,14 @@ protected:
         }
     }
     void TearDown() override {
-        for (const auto& [name, value] : saved) set(name, value);
+        for (const auto& [name, value] : saved)
+            set(name, value);
     }
     static void set(const char* name, const std::optional<std::string>& value) {
-        if (value) setenv(name, value->c_str(), 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
 
     std::vector<std::pair<const char*, std::optional<std::string>>> saved;
@@ -51,9 +54,11 @@ TEST_F(DataDirectoryTest, flag_then_own_variable_then_xdg_then_home) {
         {"home last", "", std::nullopt, std::nullopt, "/home/p", "/home/p/.local/share/zorvek"},
         {"empty own variable is unset", "", "", "/xdg", "/home/p", "/xdg/zorvek"},
         {"empty xdg is unset", "", "", "", "/home/p", "/home/p/.local/share/zorvek"},
-        {"relative xdg is ignored", "", std::nullopt, "relative/data", "/home/p", "/home/p/.local/share/zorvek"},
+        {"relative xdg is ignored", "", std::nullopt, "relative/data", "/home/p",
+         "/home/p/.local/share/zorvek"},
         {"relative flag is made absolute", "saves", "/own", "/xdg", "/home/p", cwd / "saves"},
-        {"relative own variable is made absolute", "", "here/../saves", std::nullopt, "/home/p", cwd / "saves"},
+        {"relative own variable is made absolute", "", "here/../saves", std::nullopt, "/home/p",
+         cwd / "saves"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 std::vector<std::string> lines(const fs::path& file) {
     std::ifstream in(file);
     std::vector<std::string> result;
-    for (std::string line; std::getline(in, line);) result.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        result.push_back(line);
     return result;
 }
 

@@ -18,11 +18,15 @@ using testsupport::KilledChild;
 constexpr int kKeys = 50;
 constexpr int kKills = 300;
 
-std::string key(int i) { return "key" + std::to_string(i); }
+std::string key(int i) {
+    return "key" + std::to_string(i);
+}
 
 // Generation g of the values: even keys hold integers, odd keys texts of different lengths
 // (up to a few pages each), so one flush spans many pages of the journal.
-int64_t intValue(int64_t g, int i) { return g * 1000 + i; }
+int64_t intValue(int64_t g, int i) {
+    return g * 1000 + i;
+}
 std::string textValue(int64_t g, int i) {
     return std::string(static_cast<size_t>(100 + (i * 631) % 6000), static_cast<char>('a' + g % 26)) + ":" +
            std::to_string(g);
@@ -30,8 +34,10 @@ std::string textValue(int64_t g, int i) {
 
 void write(SettingsStore& store, int64_t g) {
     for (int i = 0; i < kKeys; ++i)
-        if (i % 2 == 0) store.setInt(key(i), intValue(g, i));
-        else store.setText(key(i), textValue(g, i));
+        if (i % 2 == 0)
+            store.setInt(key(i), intValue(g, i));
+        else
+            store.setText(key(i), textValue(g, i));
 }
 
 // The generation every key holds (0: none written yet), or none when keys disagree.
@@ -45,7 +51,8 @@ std::optional<int64_t> generation(const SettingsStore& store) {
     if (!first) return std::nullopt;
     int64_t g = *first / 1000;
     for (int i = 0; i < kKeys; ++i) {
-        bool same = i % 2 == 0 ? store.getInt(key(i)) == intValue(g, i) : store.getText(key(i)) == textValue(g, i);
+        bool same =
+            i % 2 == 0 ? store.getInt(key(i)) == intValue(g, i) : store.getText(key(i)) == textValue(g, i);
         if (!same) return std::nullopt;
     }
     return g;
@@ -95,8 +102,8 @@ TEST(SettingsStoreKill, a_flush_killed_at_any_moment_leaves_every_old_or_every_n
         if (*found == done + 1) ++cutShortButCommitted;
         known = *found;
     }
-    std::cout << "[ kills ] " << kKills << " kills, " << killedFlushing << " while flushing, " << cutShortButCommitted
-              << " just after a commit, generation " << known << " reached\n";
+    std::cout << "[ kills ] " << kKills << " kills, " << killedFlushing << " while flushing, "
+              << cutShortButCommitted << " just after a commit, generation " << known << " reached\n";
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find("unreadable"), std::string::npos) << entry.path();
 }

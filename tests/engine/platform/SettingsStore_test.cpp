@@ -43,7 +43,8 @@ std::vector<std::string> queryColumn(const fs::path& file, const char* sql, int 
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return rows;
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK)
-        while (sqlite3_step(s) == SQLITE_ROW) rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, column)));
+        while (sqlite3_step(s) == SQLITE_ROW)
+            rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, column)));
     sqlite3_finalize(s);
     sqlite3_close(db);
     return rows;
@@ -52,7 +53,8 @@ std::vector<std::string> queryColumn(const fs::path& file, const char* sql, int 
 std::vector<fs::path> setAsideFiles(const fs::path& dir) {
     std::vector<fs::path> found;
     for (const auto& entry : fs::directory_iterator(dir))
-        if (entry.path().filename().string().find(".unreadable-") != std::string::npos) found.push_back(entry.path());
+        if (entry.path().filename().string().find(".unreadable-") != std::string::npos)
+            found.push_back(entry.path());
     return found;
 }
 
@@ -104,8 +106,10 @@ TEST_F(SettingsStoreTest, reads_of_the_wrong_kind_or_beyond_32_bits_are_absent) 
     {
         SettingsStore store(file);
         for (const Case& c : cases) {
-            if (auto* n = std::get_if<int64_t>(&c.stored)) store.setInt(c.key, *n);
-            else store.setText(c.key, std::get<std::string>(c.stored));
+            if (auto* n = std::get_if<int64_t>(&c.stored))
+                store.setInt(c.key, *n);
+            else
+                store.setText(c.key, std::get<std::string>(c.stored));
         }
         ASSERT_TRUE(store.flush());
     }
@@ -131,11 +135,13 @@ TEST_F(SettingsStoreTest, texts_and_keys_keep_every_byte) {
     };
     {
         SettingsStore store(file);
-        for (const auto& [key, value] : entries) store.setText(key, value);
+        for (const auto& [key, value] : entries)
+            store.setText(key, value);
         ASSERT_TRUE(store.flush());
     }
     SettingsStore fresh(file);
-    for (const auto& [key, value] : entries) EXPECT_EQ(fresh.getText(key), value) << key;
+    for (const auto& [key, value] : entries)
+        EXPECT_EQ(fresh.getText(key), value) << key;
     EXPECT_EQ(queryColumn(file, "SELECT name FROM sqlite_master WHERE type = 'table'", 0),
               std::vector<std::string>{"settings"});
 }
@@ -179,7 +185,8 @@ TEST_F(SettingsStoreTest, entries_of_an_unknown_kind_are_ignored_with_one_line) 
     LogRecorder log;
     SettingsStore store(file);
     EXPECT_EQ(store.getInt("good"), 1);
-    for (const char* key : {"float", "liar", "blob"}) EXPECT_FALSE(store.has(key)) << key;
+    for (const char* key : {"float", "liar", "blob"})
+        EXPECT_FALSE(store.has(key)) << key;
     EXPECT_EQ(log.count("ignored 3 entries"), 1u);
     EXPECT_TRUE(setAsideFiles(dir.path()).empty());
 }
@@ -191,21 +198,25 @@ TEST_F(SettingsStoreTest, an_unreadable_file_is_kept_aside_and_a_fresh_store_sta
         std::function<void(const fs::path&)> spoil;
     };
     const Case cases[] = {
-        {"not a database", [](const fs::path& f) { writeFile(f, "this is a text file, not a settings store\n"); }},
+        {"not a database",
+         [](const fs::path& f) { writeFile(f, "this is a text file, not a settings store\n"); }},
         {"damaged pages",
          [](const fs::path& f) {
              {
                  SettingsStore store(f);
-                 for (int i = 0; i < 400; ++i) store.setText("key" + std::to_string(i), std::string(300, 'v'));
+                 for (int i = 0; i < 400; ++i)
+                     store.setText("key" + std::to_string(i), std::string(300, 'v'));
                  ASSERT_TRUE(store.flush());
              }
              std::string bytes = readFile(f);
              ASSERT_GT(bytes.size(), 8192u);
              // Every page after the first gets a garbage page header.
-             for (size_t i = 4096; i < bytes.size(); i += 4096) bytes.replace(i, 16, std::string(16, '\xff'));
+             for (size_t i = 4096; i < bytes.size(); i += 4096)
+                 bytes.replace(i, 16, std::string(16, '\xff'));
              writeFile(f, bytes);
          }},
-        {"foreign table", [](const fs::path& f) { execute(f, "CREATE TABLE settings (name TEXT, payload BLOB)"); }},
+        {"foreign table",
+         [](const fs::path& f) { execute(f, "CREATE TABLE settings (name TEXT, payload BLOB)"); }},
         {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
     };
     for (const Case& c : cases) {
@@ -257,7 +268,8 @@ TEST_F(SettingsStoreTest, a_store_in_use_elsewhere_is_never_set_aside) {
     // Another program holds the file exclusively.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE settings SET value = 1",
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE settings SET value = 1",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     {

@@ -51,8 +51,20 @@ TEST_F(TextResourcesTest, names_that_are_not_plain_are_refused) {
     fs::create_directories(assets / "secret");
     std::ofstream(assets / "secret" / "x.json") << "no";
     const std::string refused[] = {
-        "",        "../secret", "secret/x", "/etc/passwd", "secret.json", "a.b",   " birdcolors",
-        "a\nb",    "a\\b",      "C:x",      "\xc3\xbc",    "..",          "a b",   std::string("a\0b", 3),
+        "",
+        "../secret",
+        "secret/x",
+        "/etc/passwd",
+        "secret.json",
+        "a.b",
+        " birdcolors",
+        "a\nb",
+        "a\\b",
+        "C:x",
+        "\xc3\xbc",
+        "..",
+        "a b",
+        std::string("a\0b", 3),
         std::string(TextResources::kMaxNameLength + 1, 'a'),
     };
     for (const std::string& name : refused) {
@@ -63,7 +75,8 @@ TEST_F(TextResourcesTest, names_that_are_not_plain_are_refused) {
         EXPECT_EQ(TextResources::load(name), std::nullopt);
         EXPECT_EQ(log.count("refused"), 1u);
     }
-    for (const std::string& name : {std::string("a"), std::string("Zz-09_"), std::string(TextResources::kMaxNameLength, 'a')})
+    for (const std::string& name :
+         {std::string("a"), std::string("Zz-09_"), std::string(TextResources::kMaxNameLength, 'a')})
         EXPECT_TRUE(TextResources::isPlainName(name)) << name;
 }
 

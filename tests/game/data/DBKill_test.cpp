@@ -27,7 +27,8 @@ void stamp(int32_t g) {
     DB::currentlevel->HighScore = g;
     DB::currentlevel->DeliveriesMade = g;
     (*DB::levelLocks)[2]->XPtoUnlock = g;
-    for (size_t i = 0; i < DB::birdColors->size(); ++i) (*DB::birdColors)[i]->xp = g * 10 + static_cast<int32_t>(i);
+    for (size_t i = 0; i < DB::birdColors->size(); ++i)
+        (*DB::birdColors)[i]->xp = g * 10 + static_cast<int32_t>(i);
     // After the first launch the worn set is a record of its own, not an item of the list.
     DB::currentColor->xp = g * 10;
 }

@@ -36,7 +36,8 @@ std::string readFile(const fs::path& file) {
 // The shipped colour-set resource, as one line without its final line break.
 std::string shippedColorSets() {
     std::string text = readFile(fs::path(ZORVEK_SOURCE_ASSETS) / "Resources" / "birdcolors.json");
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
     return text;
 }
 
@@ -45,13 +46,15 @@ std::string freshLevelText(int level) {
     auto items = [](int n) {
         std::string s = "[";
         for (int i = 1; i <= n; ++i)
-            s += (i > 1 ? "," : "") + std::string(R"({"type":0,"id":)") + std::to_string(i) + R"(,"collected":false})";
+            s += (i > 1 ? "," : "") + std::string(R"({"type":0,"id":)") + std::to_string(i) +
+                 R"(,"collected":false})";
         return s + "]";
     };
     return R"({"LevelId":)" + std::to_string(level) +
            R"(,"Delivery1":false,"Delivery2":false,"Delivery3":false,"BlueRace":false,"YellowRace":false,)"
            R"("PurpleRace":false,"Letters":false,"Ballons":)" +
-           items(50) + R"(,"SecretItems":)" + items(3) + R"(,"TimesPlayed":0,"DeliveriesMade":0,"HighScore":0})";
+           items(50) + R"(,"SecretItems":)" + items(3) +
+           R"(,"TimesPlayed":0,"DeliveriesMade":0,"HighScore":0})";
 }
 
 std::set<std::string> storedKeys(const fs::path& file) {
@@ -60,7 +63,8 @@ std::set<std::string> storedKeys(const fs::path& file) {
     if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT key FROM settings", -1, &s, nullptr) == SQLITE_OK)
-            while (sqlite3_step(s) == SQLITE_ROW) keys.emplace(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+            while (sqlite3_step(s) == SQLITE_ROW)
+                keys.emplace(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
         sqlite3_finalize(s);
     }
     sqlite3_close(db);
@@ -123,7 +127,8 @@ TEST_F(DBTest, a_first_start_gives_the_first_start_values_and_writes_nothing) {
     ASSERT_TRUE(DB::currentlevel);
     EXPECT_EQ(RecordJson::write(DB::currentlevel), freshLevelText(1));
     ASSERT_EQ(DB::currentlevel->Ballons->size(), 50u);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ((*DB::currentlevel->Ballons)[i]->id, i + 1);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ((*DB::currentlevel->Ballons)[i]->id, i + 1);
     EXPECT_EQ(RecordJson::write(DB::birdColors), shippedColorSets());
     ASSERT_TRUE(DB::currentColor);
     EXPECT_EQ(DB::currentColor, DB::birdColors->front()) << "set 1 is the very item of the list";
@@ -147,8 +152,9 @@ TEST_F(DBTest, save_after_a_first_start_stores_every_key_exactly) {
     EXPECT_EQ(s.getInt("LevelID"), 1);
     EXPECT_EQ(s.getInt("GoAds"), 1);
     EXPECT_EQ(s.getText("lastAd"), DateTimeText::write(savedAd));
-    EXPECT_EQ(storedKeys(progress.file()), (std::set<std::string>{"BirdColor", "BirdColors", "GoAds", "Level1",
-                                                                   "LevelID", "LevelLocks", "TutDone", "XP", "lastAd"}))
+    EXPECT_EQ(storedKeys(progress.file()),
+              (std::set<std::string>{"BirdColor", "BirdColors", "GoAds", "Level1", "LevelID", "LevelLocks",
+                                     "TutDone", "XP", "lastAd"}))
         << "the player's options are never stored";
 }
 
@@ -245,7 +251,8 @@ TEST_F(DBTest, picking_a_new_level_gives_a_fresh_record_stored_at_the_next_save)
 TEST_F(DBTest, save_before_any_load_writes_null_for_every_missing_record) {
     DB::Save();
     engine::SettingsStore& s = progress.store();
-    for (const char* key : {"Level1", "LevelLocks", "BirdColors", "BirdColor"}) EXPECT_EQ(s.getText(key), "null") << key;
+    for (const char* key : {"Level1", "LevelLocks", "BirdColors", "BirdColor"})
+        EXPECT_EQ(s.getText(key), "null") << key;
     EXPECT_EQ(s.getText("lastAd"), "01/01/0001 00:00:00");
     progress.relaunch();
     DB::Load();
@@ -407,7 +414,7 @@ TEST_F(DBTest, bad_stored_values_fall_back_to_the_default_of_their_key) {
         SCOPED_TRACE(std::string(c.key) + " = " +
                      (std::holds_alternative<std::monostate>(c.bad) ? "missing"
                       : std::holds_alternative<int64_t>(c.bad)      ? std::to_string(std::get<int64_t>(c.bad))
-                                                                    : std::get<std::string>(c.bad).substr(0, 40)));
+                                                               : std::get<std::string>(c.bad).substr(0, 40)));
         testsupport::ScratchProgress fresh;
         saveNonDefaultGame();
         fresh.relaunch();
@@ -420,8 +427,9 @@ TEST_F(DBTest, bad_stored_values_fall_back_to_the_default_of_their_key) {
             ASSERT_EQ(sqlite3_open(fresh.file().c_str(), &db), SQLITE_OK);
             sqlite3_stmt* s = nullptr;
             bool remove = std::holds_alternative<std::monostate>(c.bad);
-            const char* sql = remove ? "DELETE FROM settings WHERE key = ?1"
-                                     : "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)";
+            const char* sql = remove
+                                  ? "DELETE FROM settings WHERE key = ?1"
+                                  : "INSERT OR REPLACE INTO settings (key, kind, value) VALUES (?1, ?2, ?3)";
             ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), SQLITE_OK);
             sqlite3_bind_text(s, 1, c.key, -1, SQLITE_STATIC);
             if (auto* n = std::get_if<int64_t>(&c.bad)) {
@@ -531,7 +539,8 @@ TEST(ShippedColorSets, eight_distinct_sets_with_set_1_unlocked) {
         for (const std::optional<std::string>* colour : {&c.body, &c.belly, &c.beak, &c.neck, &c.eye}) {
             ASSERT_TRUE(*colour);
             ASSERT_EQ((*colour)->size(), 6u);
-            for (char ch : **colour) EXPECT_TRUE((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F')) << **colour;
+            for (char ch : **colour)
+                EXPECT_TRUE((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F')) << **colour;
         }
         bodies.insert(*c.body);
     }

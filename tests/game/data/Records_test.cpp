@@ -123,7 +123,8 @@ TEST(Records, new_records_hold_zero_values) {
 
     LevelModel l;
     EXPECT_EQ(l.LevelId, 0);
-    EXPECT_FALSE(l.Delivery1 || l.Delivery2 || l.Delivery3 || l.BlueRace || l.YellowRace || l.PurpleRace || l.Letters);
+    EXPECT_FALSE(l.Delivery1 || l.Delivery2 || l.Delivery3 || l.BlueRace || l.YellowRace || l.PurpleRace ||
+                 l.Letters);
     EXPECT_FALSE(l.Ballons);
     EXPECT_FALSE(l.SecretItems);
     EXPECT_EQ(l.TimesPlayed + l.DeliveriesMade + l.HighScore, 0);
@@ -135,7 +136,8 @@ TEST(Records, new_records_hold_zero_values) {
 }
 
 TEST(RecordJson, the_default_lock_list_is_the_stored_line) {
-    RecordList<LevelLock> locks = std::vector{lock(1, false, false, 0), lock(2, true, false, 5000), lock(3, true, false, 20000)};
+    RecordList<LevelLock> locks =
+        std::vector{lock(1, false, false, 0), lock(2, true, false, 5000), lock(3, true, false, 20000)};
     EXPECT_EQ(RecordJson::write(locks),
               R"([{"LevelId":1,"Locked":false,"isNewUnlock":false,"XPtoUnlock":0},)"
               R"({"LevelId":2,"Locked":true,"isNewUnlock":false,"XPtoUnlock":5000},)"
@@ -154,7 +156,8 @@ TEST(RecordJson, members_are_written_compact_in_declaration_order_with_null_for_
               R"("YellowRace":false,"PurpleRace":false,"Letters":false,"Ballons":null,"SecretItems":null,)"
               R"("TimesPlayed":0,"DeliveriesMade":0,"HighScore":0})");
     EXPECT_EQ(RecordJson::write(fullColor()),
-              "{\"Id\":3,\"body\":\"C62828\",\"belly\":\"\",\"beak\":\"quote \\\" backslash \\\\ tab \\t \xc3\xbc\","
+              "{\"Id\":3,\"body\":\"C62828\",\"belly\":\"\",\"beak\":\"quote \\\" backslash \\\\ tab \\t "
+              "\xc3\xbc\","
               "\"neck\":null,\"eye\":\"1B1B1B\",\"xp\":6000,\"locked\":true}");
     EXPECT_EQ(RecordJson::write(item(0, 5, false)), R"({"type":0,"id":5,"collected":false})");
     EXPECT_EQ(RecordJson::write(std::shared_ptr<BirdColor>()), "null");
@@ -204,8 +207,8 @@ TEST(RecordJson, every_record_kind_reads_back_equal_member_by_member) {
 TEST(RecordJson, a_text_missing_members_keeps_their_zero_values) {
     std::string problem;
     std::shared_ptr<LevelModel> level;
-    ASSERT_TRUE(RecordJson::read(R"({"HighScore":12,"LevelId":2,"Letters":true,"unknown":[1,2],"letters":false})",
-                                 level, problem))
+    ASSERT_TRUE(RecordJson::read(
+        R"({"HighScore":12,"LevelId":2,"Letters":true,"unknown":[1,2],"letters":false})", level, problem))
         << problem;
     LevelModel expected;
     expected.LevelId = 2;
@@ -256,7 +259,8 @@ TEST(RecordJson, a_text_of_the_wrong_shape_is_refused_and_changes_nothing) {
         {R"({"Ballons":{}})", "Ballons: expected a list or null"},
         {R"({"Ballons":[{"id":1},7]})", "Ballons[1]: expected an object"},
         {R"({"Ballons":[null]})", "Ballons[0]: expected an object"},
-        {R"({"SecretItems":[{"id":1},{"collected":"yes"}]})", "SecretItems[1].collected: expected true or false"},
+        {R"({"SecretItems":[{"id":1},{"collected":"yes"}]})",
+         "SecretItems[1].collected: expected true or false"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));
