@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include "engine/core/Log.h"
 #include "engine/reflect/Fields.h"
 
 #include <stdexcept>
@@ -23,13 +24,19 @@ void Mesh::describe(Fields& f) {
 
 void Mesh::loaded() {
     std::vector<std::vector<int>> parts;
-    if (submeshes_.empty()) {
-        parts.push_back(triangles_);
-    } else {
-        if (!triangles_.empty()) throw std::runtime_error("mesh: give either \"triangles\" or \"submeshes\", not both");
-        for (const Submesh& s : submeshes_) parts.push_back(s.triangles);
+    for (const Submesh& s : submeshes_) parts.push_back(s.triangles);
+    if (parts.empty()) parts.push_back(triangles_);
+    try {
+        if (!triangles_.empty() && !submeshes_.empty())
+            throw std::runtime_error("give either \"triangles\" or \"submeshes\", not both");
+        build(positions_, parts, colors_);
+    } catch (const std::runtime_error& e) {
+        // A bad model file costs the model, not the game.
+        Log::write(path(), ": ", e.what(), "; the mesh stays empty");
+        vertices_.clear();
+        parts_.assign(1, Part{});
+        bounds_ = Bounds();
     }
-    build(positions_, parts, colors_);
     // The indexed form is not needed once the vertices are built.
     positions_ = {};
     triangles_ = {};
@@ -40,7 +47,7 @@ void Mesh::loaded() {
 void Mesh::build(const std::vector<Vector3>& positions, const std::vector<std::vector<int>>& parts,
                  const std::vector<Color>& colors) {
     if (!colors.empty() && colors.size() != positions.size())
-        throw std::runtime_error("mesh: " + std::to_string(colors.size()) + " colours for " +
+        throw std::runtime_error(std::to_string(colors.size()) + " colours for " +
                                  std::to_string(positions.size()) + " positions");
     vertices_.clear();
     parts_.clear();
@@ -48,14 +55,14 @@ void Mesh::build(const std::vector<Vector3>& positions, const std::vector<std::v
     for (size_t p = 0; p < parts.size(); ++p) {
         const std::vector<int>& idx = parts[p];
         if (idx.size() % 3 != 0)
-            throw std::runtime_error("mesh: part " + std::to_string(p) + " has " + std::to_string(idx.size()) +
+            throw std::runtime_error("part " + std::to_string(p) + " has " + std::to_string(idx.size()) +
                                      " triangle indices, not a multiple of 3");
         Part part;
         part.firstVertex = static_cast<int>(vertices_.size());
         for (size_t t = 0; t < idx.size(); t += 3) {
             for (size_t k = 0; k < 3; ++k)
                 if (idx[t + k] < 0 || static_cast<size_t>(idx[t + k]) >= positions.size())
-                    throw std::runtime_error("mesh: triangle index " + std::to_string(idx[t + k]) + " out of range (" +
+                    throw std::runtime_error("triangle index " + std::to_string(idx[t + k]) + " out of range (" +
                                              std::to_string(positions.size()) + " positions)");
             const Vector3& a = positions[idx[t]];
             const Vector3& b = positions[idx[t + 1]];

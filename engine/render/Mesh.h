@@ -40,12 +40,14 @@ public:
 
     Mesh() = default;
     // Builds a mesh from indexed triangles (clockwise from the front); `colors` is empty or one per
-    // position. Each entry of `parts` is one part's index list.
+    // position. Each entry of `parts` is one part's index list. Throws std::runtime_error on bad
+    // indices or colour counts.
     Mesh(const std::vector<Vector3>& positions, const std::vector<std::vector<int>>& parts,
          const std::vector<Color>& colors = {});
 
     void describe(Fields& f) override;
-    // Checks the file's data and builds the vertices; throws std::runtime_error naming the problem.
+    // Checks the file's data and builds the vertices. Bad data is logged with the file's name and
+    // leaves the mesh empty.
     void loaded() override;
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
