@@ -4,17 +4,28 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/platform/PlatformEvents.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/LogFile.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/platform/TextResources.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GameTypes.h"
+#include "game/data/DB.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iomanip>
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -22,12 +33,19 @@ namespace {
 constexpr const char* kStartScene = "blank";
 // Headless runs advance by this frame time, as fast as the machine allows.
 constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+// A frame that took longer (a stall, a debugger) counts as this long, so the world never leaps.
+constexpr float kLongestFrameSeconds = 0.1f;
 
 int run(const app::AppOptions& options) {
     std::filesystem::path dataDir = engine::DataDirectory::resolve(options.dataDir);
     auto logFile = engine::LogFile::open(dataDir);
 
-    if (const char* assets = std::getenv("ZORVEK_ASSETS"); assets && *assets) engine::AssetDatabase::instance().setRoot(assets);
+    if (const char* assets = std::getenv("ZORVEK_ASSETS"); assets && *assets) {
+        engine::AssetDatabase::instance().setRoot(assets);
+        engine::TextResources::setAssetsRoot(assets);
+    }
+    // The player's progress: one settings store in the data folder, for the whole run.
+    Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>(dataDir / engine::SettingsStore::kFileName));
     uint64_t seed = options.seed ? *options.seed
                                  : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::global().seed(seed);
@@ -35,7 +53,31 @@ int run(const app::AppOptions& options) {
     engine::registerEngineTypes();
     game::registerGameTypes();
 
+    if (options.headless && !std::getenv("ALSOFT_DRIVERS")) {
+        // Headless runs play through OpenAL Soft's silent driver: sound keeps its timing, nobody hears it.
+        setenv("ALSOFT_DRIVERS", "null", 0);
+    }
+
+    engine::Window::Settings ws;
+    ws.width = options.width;
+    ws.height = options.height;
+    ws.headless = options.headless;
+    // Scripted runs (a fixed number of frames) never wait for the display.
+    ws.vsync = !options.frames && !options.benchFrames;
+    engine::Window window(ws);
+    if (!options.headless && window.headless()) {
+        std::cerr << "zorvek: no window could be opened (the log says why).\n"
+                     "  without a display, run:  zorvek --headless ...   or   xvfb-run -a zorvek ...\n";
+        return 1;
+    }
+
     engine::World world;
+    auto& events = world.system<engine::PlatformEvents>();
+    events.setWindow(&window);
+    auto& renderer = world.system<engine::Renderer>();
+    renderer.setWindow(&window);
+    auto& audio = world.system<engine::AudioSystem>();
+
     auto& scenes = world.system<engine::SceneManager>();
     const std::string scene = options.scene.empty() ? kStartScene : options.scene;
     if (!scenes.loadNow(world, scene)) {
@@ -43,10 +85,38 @@ int run(const app::AppOptions& options) {
         return 1;
     }
 
+    using Clock = std::chrono::steady_clock;
+    const bool fixedFrames = options.headless || options.frames || options.benchFrames;
+    const long lastFrame = options.benchFrames ? *options.benchFrames : (options.frames ? *options.frames : 0);
+    std::vector<double> frameMs;
+    if (options.benchFrames) frameMs.reserve(static_cast<size_t>(*options.benchFrames));
+    auto last = Clock::now();
     long frame = 0;
-    while (!options.frames || frame < *options.frames) {
-        world.frame(kHeadlessFrameSeconds);
+    while (!window.quitRequested() && !events.quitRequested()) {
+        if (window.paused()) {
+            events.waitAndPump(100);
+            last = Clock::now();
+            continue;
+        }
+        auto now = Clock::now();
+        float dt = fixedFrames ? kHeadlessFrameSeconds
+                               : std::min(std::chrono::duration<float>(now - last).count(), kLongestFrameSeconds);
+        last = now;
+        if (!options.screenshot.empty() && frame == lastFrame - 1) renderer.captureNextFrame(options.screenshot);
+        if (engine::Camera* cam = renderer.activeCamera())
+            audio.setListenerPose(cam->object()->position(), cam->object()->rotation());
+        world.frame(dt);
+        if (!window.headless()) window.swap();
+        if (options.benchFrames) frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - now).count());
         ++frame;
+        if (lastFrame && frame >= lastFrame) break;
+    }
+
+    if (!frameMs.empty()) {
+        std::sort(frameMs.begin(), frameMs.end());
+        auto at = [&](double q) { return frameMs[std::min(frameMs.size() - 1, static_cast<size_t>(q * static_cast<double>(frameMs.size())))]; };
+        std::cout << std::fixed << std::setprecision(2) << "frames " << frameMs.size() << "  median " << at(0.5)
+                  << " ms  p99 " << at(0.99) << " ms  max " << frameMs.back() << " ms\n";
     }
     return 0;
 }
