@@ -50,17 +50,17 @@ void World::frame(float realDelta) {
     time_.unscaledTime += realDelta;
     ++time_.frameCount;
 
-    for (auto& s : systems_) s->frameBegin(*this);
+    for (System* s : systemSnapshot()) s->frameBegin(*this);
     runStarts();
     runPhysicsSteps();
     time_.deltaTime = realDelta * time_.timeScale;
     time_.time += time_.deltaTime;
     runFrameCallbacks();
-    for (auto& s : systems_) s->animate(*this, time_.deltaTime);
+    for (System* s : systemSnapshot()) s->animate(*this, time_.deltaTime);
     runScheduled();
     flushDestroyed();
-    for (auto& s : systems_) s->endOfFrame(*this);
-    for (auto& s : systems_) s->render(*this);
+    for (System* s : systemSnapshot()) s->endOfFrame(*this);
+    for (System* s : systemSnapshot()) s->render(*this);
 }
 
 void World::runStarts() {
@@ -87,7 +87,7 @@ void World::runPhysicsSteps() {
             Component* c = components_[i];
             if (c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
         }
-        for (auto& sys : systems_) sys->simulate(*this, time_.fixedDeltaTime);
+        for (System* sys : systemSnapshot()) sys->simulate(*this, time_.fixedDeltaTime);
         ++time_.stepCount;
     }
 }
@@ -248,6 +248,12 @@ Object* World::findObject(std::string_view name) const {
         if (Object* d = r->findDescendant(name)) return d;
     }
     return nullptr;
+}
+
+const std::vector<System*>& World::systemSnapshot() {
+    phaseSystems_.clear();
+    for (auto& s : systems_) phaseSystems_.push_back(s.get());
+    return phaseSystems_;
 }
 
 void World::addSystem(std::unique_ptr<System> s) {

@@ -74,6 +74,10 @@ private:
     friend class Object;
     friend class Component;
 
+    // The systems as a phase begins. A system made during a phase (a scene load in endOfFrame enables
+    // components that ask for theirs; a UI handler in frameBegin starts the first sound) joins from
+    // the next phase on, and the phase's walk is not disturbed by the insertion.
+    const std::vector<System*>& systemSnapshot();
     void registerComponent(Component* c);
     void queueDestroy(Object* o);
     void queueDestroy(Component* c);
@@ -106,6 +110,7 @@ private:
     std::vector<Object*> roots_;
     std::vector<Component*> components_;
     std::vector<std::unique_ptr<System>> systems_;
+    std::vector<System*> phaseSystems_; // reused by every phase
     std::vector<Object*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<ScheduledCall> calls_;

@@ -157,4 +157,33 @@ TEST(FrameLoop, a_routine_ends_with_its_component) {
     EXPECT_EQ(w.runningRoutines(), 0u);
 }
 
+// Asks for new systems from inside a phase, as a scene load in endOfFrame does when the loaded
+// components ask for theirs.
+template <int N> class Spawned : public engine::System {
+public:
+    std::vector<std::string>* events = nullptr;
+    void frameBegin(World&) override { events->push_back("spawned" + std::to_string(N) + ":begin"); }
+};
+class Spawner : public engine::System {
+public:
+    std::vector<std::string>* events = nullptr;
+    void endOfFrame(World& w) override {
+        if (w.findSystem<Spawned<1>>()) return;
+        // More than the vector holds, so the insertion moves every entry.
+        w.system<Spawned<1>>().events = events;
+        w.system<Spawned<2>>().events = events;
+        w.system<Spawned<3>>().events = events;
+    }
+};
+
+TEST(FrameLoop, a_system_made_during_a_phase_joins_from_the_next_phase) {
+    std::vector<std::string> ev;
+    World w;
+    w.system<Spawner>().events = &ev;
+    w.frame(0.02f);
+    EXPECT_TRUE(ev.empty());
+    w.frame(0.02f);
+    EXPECT_EQ(ev, (std::vector<std::string>{"spawned1:begin", "spawned2:begin", "spawned3:begin"}));
+}
+
 } // namespace
