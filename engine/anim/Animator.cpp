@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/reflect/Fields.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -54,6 +55,8 @@ struct Animator::Impl {
         double time = 0.0;
         float fadeElapsed = 0.0f;
         float fadeDuration = 0.0f;
+        bool exiting = false;    // its exit hooks are running
+        size_t hooksEntered = 0; // of the current state
         std::vector<Channel> channels;
         std::vector<Driven> driven;
         std::vector<StateRun> states;
@@ -105,11 +108,10 @@ void Animator::leaveAll() {
     if (impl_->advancing) impl_->leftWhileAdvancing = true;
     for (size_t l = 0; l < impl_->layers.size(); ++l) {
         Impl::LayerRun& run = impl_->layers[l];
-        if (run.state < 0) continue;
-        const int s = run.state;
+        if (run.state < 0 || run.exiting) continue;
+        exitHooks(static_cast<int>(l));
         run.state = -1;
         run.fadeDuration = 0.0f;
-        for (auto& h : run.states[static_cast<size_t>(s)].hooks) h->onStateExit(*this, static_cast<int>(l));
     }
 }
 
@@ -251,8 +253,13 @@ bool Animator::isInTransition(int layer) const {
 void Animator::enter(int layer, int state, float fadeSeconds) {
     Impl::LayerRun& run = impl_->layers[static_cast<size_t>(layer)];
     const int old = run.state;
-    if (old >= 0)
-        for (auto& h : run.states[static_cast<size_t>(old)].hooks) h->onStateExit(*this, layer);
+    if (old >= 0) {
+        exitHooks(layer);
+        if (impl_->leftWhileAdvancing) { // an exit hook switched the animator off
+            run.state = -1;
+            return;
+        }
+    }
     // The cross-fade starts from the pose as last shown, so interrupting one fade by another
     // does not jump.
     run.fadeDuration = old >= 0 ? fadeSeconds : 0.0f;
@@ -264,7 +271,22 @@ void Animator::enter(int layer, int state, float fadeSeconds) {
     for (auto& d : run.driven) d.fadeValue = d.value;
     run.state = state;
     run.time = 0.0;
-    for (auto& h : run.states[static_cast<size_t>(state)].hooks) h->onStateEnter(*this, layer);
+    run.hooksEntered = 0;
+    for (auto& h : run.states[static_cast<size_t>(state)].hooks) {
+        ++run.hooksEntered;
+        h->onStateEnter(*this, layer);
+        if (impl_->leftWhileAdvancing) break; // switched off: the state has been left already
+    }
+}
+
+void Animator::exitHooks(int layer) {
+    Impl::LayerRun& run = impl_->layers[static_cast<size_t>(layer)];
+    // Only the hooks that heard the entry hear the exit.
+    const auto& hooks = run.states[static_cast<size_t>(run.state)].hooks;
+    const size_t n = std::min(run.hooksEntered, hooks.size());
+    run.exiting = true;
+    for (size_t i = 0; i < n; ++i) hooks[i]->onStateExit(*this, layer);
+    run.exiting = false;
 }
 
 void Animator::advanceLayer(int layer, float dt) {
@@ -401,7 +423,7 @@ void Animator::dispatchEvents() {
 
 void Animator::advance(float deltaSeconds) {
     bindParameters();
-    if (!impl_->bound || impl_->advancing) return;
+    if (!impl_->bound || impl_->advancing || !isActiveAndEnabled()) return;
     if (!impl_->layersBound) bindLayers();
     const float dt = deltaSeconds > 0.0f && std::isfinite(deltaSeconds) ? deltaSeconds : 0.0f;
     impl_->advancing = true;
@@ -410,7 +432,10 @@ void Animator::advance(float deltaSeconds) {
         advanceLayer(static_cast<int>(l), dt);
         pose(static_cast<int>(l));
     }
-    dispatchEvents();
+    if (impl_->leftWhileAdvancing)
+        impl_->pending.clear(); // switched off by a hook: what the pass reached is gone with it
+    else
+        dispatchEvents();
     impl_->advancing = false;
 }
 

@@ -52,6 +52,7 @@ private:
     void bindLayers();
     void leaveAll();
     void enter(int layer, int state, float fadeSeconds);
+    void exitHooks(int layer);
     void advanceLayer(int layer, float dt);
     void queueEvents(int layer, int state, double from, double to);
     void pose(int layer);
