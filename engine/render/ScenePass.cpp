@@ -39,8 +39,6 @@ uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec2 uFog;
 out vec3 vColor;
-out vec3 vHaze;
-out float vFog;
 void main() {
     vec4 p = vec4(aPosition, 1.0);
     vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
@@ -54,25 +52,24 @@ void main() {
     n = normalize(n * sign(det));
     // Every vertex of a face has the face normal: the light is the same across the face.
     float sun = max(dot(n, uSunDirection), 0.0);
-    vColor = (aColor * iColor).rgb * (uAmbient + uSunColor * sun);
-    // Fog per vertex: per pixel it would cost as much as the rest of the drawing on a software
+    vec3 lit = (aColor * iColor).rgb * (uAmbient + uSunColor * sun);
+    // Fog per vertex too: per pixel it would cost as much as the rest of the drawing on a software
     // renderer, and faces are small enough (the ground plane is a grid) for the difference not to
     // show. Haze takes the colour of the sky just above the horizon for anything below it.
     vec3 toPoint = world - uCameraPosition;
     float dist = length(toPoint);
-    vFog = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+    float fog = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
     vec3 dir = toPoint / max(dist, 1e-4);
-    vHaze = skyColor(vec3(dir.x, max(dir.y, 0.0), dir.z));
+    vColor = mix(lit, skyColor(vec3(dir.x, max(dir.y, 0.0), dir.z)), fog);
 }
 )";
 
+// One colour per vertex, worked out above: the pixels only take it over.
 constexpr const char* kMeshFragment = R"(
 in vec3 vColor;
-in vec3 vHaze;
-in float vFog;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(mix(vColor, vHaze, vFog), 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 
