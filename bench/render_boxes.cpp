@@ -1,5 +1,6 @@
 // A town of 1,000 lit boxes on a ground plane at 1280x720, drawn on Mesa's software renderer
-// through SDL's offscreen driver, every box in view. Reports the median and 99th-percentile frame
+// through SDL's offscreen driver, seen from above (every box in view) and from the bird's height.
+// Reports the median and 99th-percentile frame
 // time (the world's frame with its render phase, waiting for the drawing to finish, and the swap).
 //
 // Unless told otherwise it pins llvmpipe to 2 threads (LP_NUM_THREADS), to see what a 2-core
@@ -37,8 +38,13 @@ void chooseDriver() {
     }
 }
 
+enum class View {
+    Overview, // high above the near edge, looking down over the whole town: every box in view
+    Flight,   // low over the near edge, looking along the streets: half the picture is sky
+};
+
 // Makes the town; returns the boxes.
-std::vector<engine::Object*> buildTown(engine::World& world) {
+std::vector<engine::Object*> buildTown(engine::World& world, View view) {
     auto material = [](engine::Color c) {
         auto m = std::make_shared<engine::Material>();
         m->setColor(engine::Material::kMainColor, c);
@@ -73,15 +79,19 @@ std::vector<engine::Object*> buildTown(engine::World& world) {
     sun->setLocalRotation(engine::Quaternion::euler(50, 30, 0));
     sun->add<engine::Light>();
 
-    // High above the near edge, looking down over the whole town.
     engine::Object* cam = world.create("Camera");
-    cam->setLocalPosition({0, 45, -25});
-    cam->setLocalRotation(engine::Quaternion::euler(40, 0, 0));
+    if (view == View::Overview) {
+        cam->setLocalPosition({0, 45, -25});
+        cam->setLocalRotation(engine::Quaternion::euler(40, 0, 0));
+    } else {
+        cam->setLocalPosition({0, 8, -10});
+        cam->setLocalRotation(engine::Quaternion::euler(5, 0, 0));
+    }
     cam->add<engine::Camera>()->fieldOfView = 70;
     return boxes;
 }
 
-void drawTown(benchmark::State& state, bool moving) {
+void drawTown(benchmark::State& state, View view, bool moving) {
     chooseDriver();
     engine::Log::setStderr(false);
     engine::Window::Settings settings;
@@ -97,7 +107,7 @@ void drawTown(benchmark::State& state, bool moving) {
     engine::World world;
     auto& renderer = world.system<engine::Renderer>();
     renderer.setWindow(&window);
-    const std::vector<engine::Object*> boxes = buildTown(world);
+    const std::vector<engine::Object*> boxes = buildTown(world, view);
 
     auto frame = [&](int n) {
         if (moving)
@@ -126,12 +136,15 @@ void drawTown(benchmark::State& state, bool moving) {
         static_cast<double>(benchsupport::allocationCount() - allocsBefore) / static_cast<double>(ms.size());
 }
 
-void BM_ThousandBoxes(benchmark::State& state) { drawTown(state, false); }
+void BM_ThousandBoxes(benchmark::State& state) { drawTown(state, View::Overview, false); }
 // Every box turns every frame: world matrices and bounds are rebuilt for all of them.
-void BM_ThousandMovingBoxes(benchmark::State& state) { drawTown(state, true); }
+void BM_ThousandMovingBoxes(benchmark::State& state) { drawTown(state, View::Overview, true); }
+// What the bird's camera sees: fewer boxes in view, more sky.
+void BM_ThousandBoxesFlightView(benchmark::State& state) { drawTown(state, View::Flight, false); }
 
 } // namespace
 
 BENCHMARK(BM_ThousandBoxes)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThousandMovingBoxes)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThousandBoxesFlightView)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
