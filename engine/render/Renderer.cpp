@@ -39,7 +39,7 @@ void Renderer::setWindow(Window* window) {
     }
     window_ = window;
     if (window_) {
-        // The window frees its context before this renderer goes: let go of the GL objects first.
+        // Should the window go first, the GL objects go while its context still exists.
         lossHandler_ = window_->addContextLossHandler([this] {
             scene_.reset();
             ui_.reset();

@@ -123,6 +123,15 @@ void UiPass::drawRun(const Renderer2D::Rect& clip, unsigned textureId, size_t fi
 
 void UiPass::draw(const Renderer2D& list, int width, int height) {
     drawCalls_ = 0;
+    // Textures the list has let go of (a few at most: fonts and icons).
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (list.texture(it->first)) {
+            ++it;
+            continue;
+        }
+        glDeleteTextures(1, &it->second.id);
+        it = textures_.erase(it);
+    }
     const auto& commands = list.commands();
     if (commands.empty() || !program_.valid() || width <= 0 || height <= 0) return;
 

@@ -188,6 +188,24 @@ TEST_F(RenderScene, ui_shapes_are_drawn_over_the_scene_with_clips_and_textures) 
     EXPECT_LT(brightness(pic.at(60, 110)), 740) << "cut by the clip";
 }
 
+TEST_F(RenderScene, a_changed_texture_is_uploaded_again) {
+    scene.buildDefault();
+    engine::Renderer2D& r2d = renderer().renderer2D();
+    const uint8_t red[4] = {255, 0, 0, 255};
+    const uint8_t green[4] = {0, 255, 0, 255};
+    const auto icon = r2d.createTexture(1, 1, engine::Renderer2D::TextureFormat::Rgba8, red);
+    LambdaPass pass([&](engine::Renderer2D& r) { r.image({0, 0, 16, 16}, icon); });
+    renderer().addUiPass(&pass);
+    Pixel p = scene.drawTo(dir / "red.png").at(8, 8);
+    EXPECT_GT(p.r, 240);
+    EXPECT_LT(p.g, 15);
+    r2d.updateTexture(icon, green);
+    p = scene.drawTo(dir / "green.png").at(8, 8);
+    EXPECT_LT(p.r, 15);
+    EXPECT_GT(p.g, 240);
+    renderer().removeUiPass(&pass);
+}
+
 TEST_F(RenderScene, capture_makes_missing_folders_and_happens_once) {
     scene.buildDefault();
     const auto path = dir / "shots" / "day1" / "ss0.png";
