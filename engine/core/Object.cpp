@@ -92,6 +92,10 @@ void Object::notifyActivity() {
 void Object::markPoseDirty() {
     ++poseVersion_;
     worldDirty_ = true;
+    if (poseWatchers_ > 0 && !poseQueued_) {
+        poseQueued_ = true;
+        world_->movedObjects_.push_back(this);
+    }
     for (Object* c : children_) c->markPoseDirty();
 }
 

@@ -69,6 +69,11 @@ public:
     Vector3 inverseTransformDirection(const Vector3& world) const { return rotation().inverse() * world; }
     // Changes whenever the world pose of this object may have changed (its own or a parent's move).
     uint32_t poseVersion() const { return poseVersion_; }
+    // While watched (a count: every watcher adds one), each change of the world pose queues this
+    // object once with its world (World::takeMovedObjects), so a system that keeps copies of many
+    // poses learns of the few that moved without looking at all of them.
+    void watchPose() { ++poseWatchers_; }
+    void unwatchPose() { poseWatchers_ -= poseWatchers_ > 0 ? 1 : 0; }
 
     // Components.
     template <class T, class... Args> T* add(Args&&... args) {
@@ -133,6 +138,8 @@ private:
     mutable Vector3 worldScale_ = Vector3::one();
     mutable bool worldDirty_ = true;
     uint32_t poseVersion_ = 1;
+    uint32_t poseWatchers_ = 0;
+    bool poseQueued_ = false;
 };
 
 template <class T> T* Component::get() const { return object_ ? object_->get<T>() : nullptr; }

@@ -256,6 +256,12 @@ const std::vector<System*>& World::systemSnapshot() {
     return phaseSystems_;
 }
 
+void World::takeMovedObjects(std::vector<Object*>& out) {
+    out.clear();
+    out.swap(movedObjects_);
+    for (Object* o : out) o->poseQueued_ = false;
+}
+
 void World::addSystem(std::unique_ptr<System> s) {
     systems_.push_back(std::move(s));
     std::stable_sort(systems_.begin(), systems_.end(), [](const auto& a, const auto& b) { return a->order() < b->order(); });
@@ -314,6 +320,7 @@ void World::deleteObjects(const std::vector<Object*>& tops) {
         list.erase(std::find(list.begin(), list.end(), top));
     }
     std::erase_if(components_, [](Component* c) { return c->object_->doomed_; });
+    std::erase_if(movedObjects_, [](Object* o) { return o->doomed_; });
     std::erase_if(owned_, [](const std::unique_ptr<Object>& p) { return p->doomed_; });
 }
 

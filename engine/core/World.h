@@ -64,6 +64,10 @@ public:
     }
     void addSystem(std::unique_ptr<System> s);
 
+    // The watched objects (Object::watchPose) whose world pose changed since the last call, each
+    // once, in the order they first changed. Replaces the contents of `out`.
+    void takeMovedObjects(std::vector<Object*>& out);
+
     // Scheduled calls and routines (used through Component::invoke and startRoutine).
     void schedule(Component& target, std::string_view method, float delaySeconds);
     void startRoutine(Component& owner, Routine routine);
@@ -117,6 +121,7 @@ private:
     std::vector<RoutineEntry> routines_;
     std::vector<ScheduledCall> dueCalls_; // reused each frame
     int constructing_ = 0;
+    std::vector<Object*> movedObjects_; // watched objects whose pose changed
 };
 
 } // namespace engine

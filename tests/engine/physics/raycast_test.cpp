@@ -1,0 +1,129 @@
+// Ray casts: the first solid surface, through triggers; misses say so.
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "tests/support/PhysicsTestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using engine::Object;
+using engine::Vector3;
+using testsupport::PhysicsTestWorld;
+
+namespace {
+
+class Raycast : public testing::Test {
+protected:
+    PhysicsTestWorld w;
+    Object* roof = w.staticBox("Roof", {0, 5, 0}, {4, 2, 4}); // top face at y = 6
+};
+
+TEST_F(Raycast, straight_down_from_twenty_above_hits_the_top_face) {
+    // The rooftop search: from 20 above the centre of the building, 20 long.
+    auto hit = w.physics.raycast(Vector3(0.5f, 5, -1) + Vector3(0, 20, 0), {0, -1, 0}, 20.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(hit->point.y, 6.0f, 1e-4f);
+    EXPECT_NEAR(hit->point.z, -1.0f, 1e-4f);
+    EXPECT_NEAR(hit->distance, 19.0f, 1e-3f);
+    EXPECT_LT(Vector3::angle(hit->normal, Vector3::up()), 0.01f);
+    EXPECT_EQ(hit->collider, roof->get<engine::BoxCollider>());
+    EXPECT_EQ(hit->rigidbody, nullptr);
+}
+
+TEST_F(Raycast, a_trigger_in_between_does_not_stop_it) {
+    w.triggerBox("Message", {0, 10, 0}, {2, 1, 2});
+    auto hit = w.physics.raycast({0, 25, 0}, {0, -1, 0}, 20.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, roof->get<engine::BoxCollider>());
+    EXPECT_NEAR(hit->point.y, 6.0f, 1e-4f);
+}
+
+TEST_F(Raycast, misses_say_so) {
+    struct Miss {
+        Vector3 origin, direction;
+        float length;
+    };
+    for (const Miss& m : {Miss{{100, 25, 0}, {0, -1, 0}, 20.0f}, // nothing below
+                          Miss{{0, 25, 0}, {0, -1, 0}, 18.9f},   // stops short of the roof
+                          Miss{{0, 25, 0}, {0, 1, 0}, 20.0f},    // away from it
+                          Miss{{0, 25, 0}, {0, 0, 0}, 20.0f},    // no direction
+                          Miss{{0, 25, 0}, {0, -1, 0}, 0.0f}})   // no length
+        EXPECT_FALSE(w.physics.raycast(m.origin, m.direction, m.length)) << m.origin << " " << m.direction << " " << m.length;
+}
+
+TEST_F(Raycast, sees_bodies_and_the_child_collider_it_hits) {
+    Object* bird = w.world.create("Bird");
+    bird->setPosition({10, 1, 0});
+    auto* rb = bird->add<engine::RigidBody>();
+    rb->setKinematic(true);
+    Object* left = w.world.create("LeftWing", bird);
+    left->setLocalPosition({-1, 0, 0});
+    left->add<engine::SphereCollider>()->setRadius(0.25f);
+    Object* right = w.world.create("RightWing", bird);
+    right->setLocalPosition({1, 0, 0});
+    auto* rightCollider = right->add<engine::SphereCollider>();
+    rightCollider->setRadius(0.25f);
+
+    auto hit = w.physics.raycast({11, 10, 0}, {0, -1, 0}, 20.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, rightCollider);
+    EXPECT_EQ(hit->rigidbody, rb);
+    EXPECT_NEAR(hit->point.y, 1.25f, 1e-4f);
+
+    // Moved by its transform, it is found at the new place.
+    bird->setPosition({10, 3, 0});
+    hit = w.physics.raycast({11, 10, 0}, {0, -1, 0}, 20.0f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, 3.25f, 1e-4f);
+}
+
+TEST_F(Raycast, static_scenery_the_game_moves_is_found_where_it_went) {
+    auto topAt = [&](float x) {
+        auto hit = w.physics.raycast({x, 25, 0}, {0, -1, 0}, 30.0f);
+        return hit ? hit->point.y : -100.0f;
+    };
+    roof->setPosition({0, 7, 0});
+    EXPECT_NEAR(topAt(0), 8.0f, 1e-4f);
+
+    // A child collider goes with its parent, turned and scaled.
+    Object* street = w.world.create("Street");
+    Object* sign = w.world.create("Sign", street);
+    sign->setLocalPosition({0, 1, 0});
+    sign->add<engine::BoxCollider>()->setSize({1, 1, 1});
+    EXPECT_NEAR(topAt(0.2f), 8.0f, 1e-4f) << "the roof is still above it";
+    street->setPose({30, 0, 0}, engine::Quaternion::euler(0, 0, 180));
+    EXPECT_NEAR(topAt(30.2f), -0.5f, 1e-4f) << "upside down, one below the street";
+    street->setLocalScale({1, 2, 1});
+    EXPECT_NEAR(topAt(30.2f), -1.0f, 1e-4f);
+    w.step();
+    EXPECT_NEAR(topAt(30.2f), -1.0f, 1e-4f);
+}
+
+// Runs an action in its per-frame callback, once.
+class OnFrame final : public engine::ComponentOf<OnFrame> {
+public:
+    std::function<void()> action;
+    void onFrame() override {
+        if (auto a = std::move(action)) a();
+    }
+};
+
+TEST_F(Raycast, scenery_moved_and_destroyed_between_steps_is_forgotten) {
+    Object* crate = w.staticBox("Crate", {10, 0, 0}, {1, 1, 1});
+    w.step();
+    // Moved and destroyed after the frame's physics steps, so it is gone before the next one.
+    w.world.create("Script")->add<OnFrame>()->action = [&] {
+        crate->setPosition({10, 2, 0});
+        crate->destroy();
+    };
+    roof->setPosition({0, 6, 0});
+    w.step(2);
+    EXPECT_FALSE(w.physics.raycast({10, 25, 0}, {0, -1, 0}, 30.0f));
+    EXPECT_NEAR(w.physics.raycast({0, 25, 0}, {0, -1, 0}, 30.0f)->point.y, 7.0f, 1e-4f);
+    EXPECT_EQ(w.physics.colliderCount(), 1);
+}
+
+} // namespace
