@@ -1,0 +1,61 @@
+#include "tests/game/input_camera/InjectedInput.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+namespace inputtest {
+
+std::shared_ptr<game::FloatValue> valueOf(float v) {
+    auto f = std::make_shared<game::FloatValue>();
+    f->Value = v;
+    return f;
+}
+
+std::shared_ptr<engine::InputSettings> InjectedInput::settingsWith(std::initializer_list<Axis> axes,
+                                                                   std::initializer_list<Button> buttons) {
+    auto s = std::make_shared<engine::InputSettings>();
+    for (const Axis& a : axes) {
+        engine::VirtualAxis v;
+        v.name = a.name;
+        v.positiveKey = a.positiveKey;
+        v.negativeKey = a.negativeKey;
+        v.sensitivity = 0.0f;
+        v.gravity = 0.0f;
+        s->axes.push_back(v);
+    }
+    for (const Button& b : buttons) {
+        engine::VirtualButton v;
+        v.name = b.name;
+        v.keys = {b.key};
+        s->buttons.push_back(v);
+    }
+    return s;
+}
+
+InjectedInput::InjectedInput(std::shared_ptr<engine::InputSettings> s)
+    : settings(std::move(s)), input_(&engine::Input::of(world)) {
+    input_->setSettings(settings);
+}
+
+void InjectedInput::key(const std::string& name, bool down) {
+    const int32_t code = engine::InputSettings::keyCode(name);
+    if (code == 0) throw std::invalid_argument("no key named " + name);
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = code;
+    input_->onPlatformEvent(e);
+}
+
+void InjectedInput::press(const std::string& name) { key(name, true); }
+void InjectedInput::release(const std::string& name) { key(name, false); }
+
+std::vector<std::string> InjectedInput::warnings() const {
+    std::vector<std::string> out;
+    for (const std::string& l : log.lines)
+        if (l.rfind("Input:", 0) == 0) out.push_back(l);
+    return out;
+}
+
+} // namespace inputtest
