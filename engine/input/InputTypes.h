@@ -1,0 +1,7 @@
+#pragma once
+namespace engine {
+
+// Makes "InputSettings" known to asset files.
+void registerInputTypes();
+
+} // namespace engine

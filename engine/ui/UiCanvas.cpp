@@ -1,0 +1,31 @@
+#include "engine/ui/UiCanvas.h"
+
+#include "engine/core/World.h"
+#include "engine/reflect/Fields.h"
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+float UiCanvas::scaleFor(Vector2 screen) const {
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    const float byWidth = std::log2(screen.x / referenceResolution.x);
+    const float byHeight = std::log2(screen.y / referenceResolution.y);
+    const float t = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    return std::exp2(byWidth + (byHeight - byWidth) * t);
+}
+
+void UiCanvas::onEnable() { UiSystem::of(world()).add(this); }
+void UiCanvas::onDisable() {
+    if (auto* ui = world().findSystem<UiSystem>()) ui->remove(this);
+}
+
+void UiCanvas::describe(Fields& f) {
+    f.field("referenceResolution", referenceResolution);
+    f.field("matchWidthOrHeight", matchWidthOrHeight);
+    f.field("sortOrder", sortOrder);
+}
+
+} // namespace engine

@@ -1,0 +1,356 @@
+#include "engine/ui/UiSystem.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/input/WindowPixels.h"
+#include "engine/platform/PlatformEvents.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/ScrollList.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiGraphic.h"
+#include "engine/ui/UiPointerTarget.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiSelectable.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+constexpr Vector2 kFallbackScreen{1920.0f, 1080.0f};
+
+bool usable(const Component& c) { return c.enabled() && !c.isDestroyed(); }
+
+UiPointerTarget* asTarget(Component* c) { return c ? dynamic_cast<UiPointerTarget*>(c) : nullptr; }
+
+bool wantsPress(const UiPointerTarget& t) { return t.wantsPress(); }
+bool wantsDrag(const UiPointerTarget& t) { return t.wantsDrag(); }
+bool wantsScroll(const UiPointerTarget& t) { return t.wantsScroll(); }
+
+// Whether pointers stop at this object: it has a control, or a graphic that blocks them.
+bool takesPointers(const Object& o) {
+    for (const auto& c : o.components()) {
+        if (!usable(*c)) continue;
+        if (dynamic_cast<const UiPointerTarget*>(c.get())) return true;
+        if (auto* g = dynamic_cast<const UiGraphic*>(c.get()); g && g->blocksPointers()) return true;
+    }
+    return false;
+}
+
+const ScrollList* scrollListOf(const Object& o) {
+    const ScrollList* list = o.get<ScrollList>();
+    return list && list->enabled() ? list : nullptr;
+}
+
+} // namespace
+
+UiSystem::UiSystem() = default;
+
+// The systems of a world go together at its end: the event pump and the renderer may be gone
+// already, and neither calls this UI again, so nothing is taken off them here.
+UiSystem::~UiSystem() = default;
+
+UiSystem& UiSystem::of(World& world) {
+    UiSystem& ui = world.system<UiSystem>();
+    ui.hook(world);
+    return ui;
+}
+
+void UiSystem::hook(World& world) {
+    if (!listening_) {
+        listening_ = true;
+        world.system<PlatformEvents>().addListener(this);
+    }
+    if (Renderer* r = world.findSystem<Renderer>(); r && r != renderer_) {
+        renderer_ = r;
+        r->addUiPass(this);
+    }
+    windowSize_ = {};
+    if (auto* events = world.findSystem<PlatformEvents>())
+        if (Window* w = events->window(); w && !w->headless())
+            windowSize_ = {static_cast<float>(w->drawableWidth()), static_cast<float>(w->drawableHeight())};
+}
+
+Vector2 UiSystem::screenSize() const {
+    if (forcedSize_.x > 0 && forcedSize_.y > 0) return forcedSize_;
+    if (windowSize_.x > 0 && windowSize_.y > 0) return windowSize_;
+    if (drawnSize_.x > 0 && drawnSize_.y > 0) return drawnSize_;
+    return kFallbackScreen;
+}
+
+void UiSystem::add(UiCanvas* canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+}
+
+void UiSystem::remove(UiCanvas* canvas) { std::erase(canvases_, canvas); }
+
+std::vector<UiCanvas*> UiSystem::canvasesInOrder() const {
+    std::vector<UiCanvas*> out;
+    for (UiCanvas* c : canvases_)
+        if (c->isActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const UiCanvas* a, const UiCanvas* b) { return a->sortOrder < b->sortOrder; });
+    return out;
+}
+
+// ---- Events ----
+
+void UiSystem::onPlatformEvent(const SDL_Event& event) { events_.keep(event); }
+
+void UiSystem::frameBegin(World& world) {
+    hook(world);
+    events_.drain([this](const SDL_Event& e) { apply(e); });
+}
+
+void UiSystem::render(World& world) { hook(world); }
+
+int UiSystem::fingerPointer(int64_t touch, int64_t finger, bool press) {
+    for (const Finger& f : fingers_)
+        if (f.touch == touch && f.finger == finger) return f.id;
+    if (!press) return -1;
+    const int id = nextFinger_;
+    nextFinger_ = nextFinger_ == INT32_MAX ? 1 : nextFinger_ + 1;
+    fingers_.push_back({touch, finger, id});
+    return id;
+}
+
+void UiSystem::apply(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        // Touches arrive a second time as mouse events; the finger events carry them.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        const Vector2 p = WindowPixels::fromWindow(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        if (e.type == SDL_MOUSEBUTTONDOWN) pointerDown(kMousePointer, p);
+        else pointerUp(kMousePointer, p);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        pointerMove(kMousePointer, WindowPixels::fromWindow(e.motion.windowID, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        const Vector2 p = WindowPixels::fromWindow(e.wheel.windowID, static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY));
+        scroll(p, (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f) * e.wheel.preciseY);
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // Mouse clicks may come back as touches; the mouse events carry them.
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+        const Vector2 screen = screenSize();
+        const Vector2 p{e.tfinger.x * screen.x, e.tfinger.y * screen.y};
+        const int id = fingerPointer(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        if (id < 0) break;
+        if (e.type == SDL_FINGERDOWN) {
+            pointerDown(id, p);
+        } else if (e.type == SDL_FINGERMOTION) {
+            pointerMove(id, p);
+        } else {
+            std::erase_if(fingers_, [&](const Finger& f) { return f.id == id; });
+            pointerUp(id, p);
+        }
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) break;
+        cancelPointers();
+        fingers_.clear();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Pointers ----
+
+UiSystem::Pointer* UiSystem::find(int id) {
+    for (Pointer& p : pointers_)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+Component* UiSystem::nearest(Object* from, Wants wants) const {
+    for (Object* o = from; o; o = o->parent())
+        for (const auto& c : o->components())
+            if (auto* t = dynamic_cast<UiPointerTarget*>(c.get()); t && usable(*c) && wants(*t)) return c.get();
+    return nullptr;
+}
+
+UiPointer UiSystem::eventFor(const Pointer& p, const Component& target) const {
+    UiPointer e;
+    e.id = p.id;
+    e.position = p.position;
+    e.pressPosition = p.pressPosition;
+    e.delta = p.delta;
+    if (const Object* o = target.object()) {
+        const Layout l = layoutOf(*o);
+        e.rect = l.rect;
+        e.scale = l.scale;
+    }
+    return e;
+}
+
+void UiSystem::pointerDown(int id, Vector2 position) {
+    if (find(id)) pointerUp(id, position);
+    Pointer p;
+    p.id = id;
+    p.position = p.pressPosition = position;
+    Object* under = objectAt(position);
+    Component* press = nearest(under, wantsPress);
+    Component* drag = nearest(under, wantsDrag);
+    p.press = press;
+    p.drag = drag;
+    p.dragging = drag && drag == press;
+    pointers_.push_back(p);
+    if (UiPointerTarget* t = asTarget(press)) t->pointerDown(eventFor(p, *press));
+}
+
+void UiSystem::pointerMove(int id, Vector2 position) {
+    Pointer* p = find(id);
+    if (!p) return; // the mouse moving with no button held
+    p->delta = position - p->position;
+    p->position = position;
+    Component* drag = p->drag.get();
+    if (!p->dragging && drag && drag->object()) {
+        const float threshold = kDragThreshold * scaleOf(*drag->object());
+        if ((position - p->pressPosition).length() >= threshold) {
+            p->dragging = true;
+            Component* press = p->press.get();
+            if (press && press != drag) {
+                // The drag takes the pointer over: the press ends without a click.
+                p->press.reset();
+                const Pointer copy = *p;
+                asTarget(press)->pointerUp(eventFor(copy, *press), false);
+                p = find(id);
+                if (!p) return;
+            }
+        }
+    }
+    if (p->dragging)
+        if (Component* d = p->drag.get()) asTarget(d)->pointerDrag(eventFor(*p, *d));
+}
+
+void UiSystem::lift(const Pointer& p, bool overPress) {
+    Component* press = p.press.get();
+    Component* drag = p.dragging ? p.drag.get() : nullptr;
+    if (UiPointerTarget* t = asTarget(press)) t->pointerUp(eventFor(p, *press), overPress);
+    if (drag && drag != press)
+        if (UiPointerTarget* t = asTarget(drag)) t->pointerUp(eventFor(p, *drag), false);
+}
+
+void UiSystem::pointerUp(int id, Vector2 position) {
+    Pointer* found = find(id);
+    if (!found) return;
+    Pointer p = *found;
+    std::erase_if(pointers_, [id](const Pointer& q) { return q.id == id; });
+    p.delta = position - p.position;
+    p.position = position;
+    Component* press = p.press.get();
+    const bool over = press && nearest(objectAt(position), wantsPress) == press;
+    lift(p, over);
+}
+
+void UiSystem::cancelPointers() {
+    const std::vector<Pointer> held = std::move(pointers_);
+    pointers_.clear();
+    for (const Pointer& p : held) lift(p, false);
+}
+
+void UiSystem::scroll(Vector2 position, float notches) {
+    Component* c = nearest(objectAt(position), wantsScroll);
+    if (!c) return;
+    Pointer p;
+    p.id = kMousePointer;
+    p.position = p.pressPosition = position;
+    asTarget(c)->scrolled(eventFor(p, *c), notches);
+}
+
+// ---- Layout ----
+
+void UiSystem::childLayouts(const Object& parent, const Layout& l, std::vector<Layout>& out) const {
+    const auto& children = parent.children();
+    out.assign(children.size(), Layout{l.rect, l.scale});
+    if (const ScrollList* list = scrollListOf(parent)) {
+        std::vector<Rect> rects;
+        list->layoutItems(l.rect, l.scale, rects);
+        for (size_t i = 0; i < children.size(); ++i) out[i].rect = rects[i];
+        return;
+    }
+    for (size_t i = 0; i < children.size(); ++i)
+        if (const UiRect* r = children[i]->get<UiRect>()) out[i].rect = r->place(l.rect, l.scale);
+}
+
+UiSystem::Layout UiSystem::layoutOf(const Object& o) const {
+    const Vector2 screen = screenSize();
+    if (const UiCanvas* canvas = o.get<UiCanvas>()) return {{0, 0, screen.x, screen.y}, canvas->scaleFor(screen)};
+    if (!o.parent()) return {{0, 0, screen.x, screen.y}, 1.0f};
+    const Layout parent = layoutOf(*o.parent());
+    std::vector<Layout> siblings;
+    childLayouts(*o.parent(), parent, siblings);
+    const auto& children = o.parent()->children();
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i] == &o) return siblings[i];
+    return parent;
+}
+
+UiSystem::Rect UiSystem::rectOf(const Object& o) const { return layoutOf(o).rect; }
+float UiSystem::scaleOf(const Object& o) const { return layoutOf(o).scale; }
+
+Object* UiSystem::hit(Object& o, const Layout& l, const Rect& clip, Vector2 p) const {
+    if (!o.activeSelf() || o.isDestroyed()) return nullptr;
+    const Rect inner = scrollListOf(o) ? Rect::intersect(clip, l.rect) : clip;
+    std::vector<Layout> children;
+    childLayouts(o, l, children);
+    for (size_t i = o.children().size(); i-- > 0;)
+        if (Object* h = hit(*o.children()[i], children[i], inner, p)) return h;
+    if (clip.contains(p) && l.rect.contains(p) && takesPointers(o)) return &o;
+    return nullptr;
+}
+
+Object* UiSystem::objectAt(Vector2 position) const {
+    const Vector2 screen = screenSize();
+    const Rect full{0, 0, screen.x, screen.y};
+    const std::vector<UiCanvas*> canvases = canvasesInOrder();
+    for (size_t i = canvases.size(); i-- > 0;) {
+        Object& root = *canvases[i]->object();
+        if (Object* h = hit(root, {full, canvases[i]->scaleFor(screen)}, full, position)) return h;
+    }
+    return nullptr;
+}
+
+// ---- Drawing ----
+
+void UiSystem::draw(Renderer2D& r) {
+    drawnSize_ = r.size();
+    painter_.begin(r);
+    const Rect full{0, 0, drawnSize_.x, drawnSize_.y};
+    for (UiCanvas* canvas : canvasesInOrder()) drawObject(*canvas->object(), {full, canvas->scaleFor(drawnSize_)});
+}
+
+void UiSystem::drawObject(Object& o, const Layout& l) {
+    if (!o.activeSelf() || o.isDestroyed()) return;
+    Color tint = Color::white();
+    for (const auto& c : o.components())
+        if (auto* s = dynamic_cast<const UiSelectable*>(c.get()); s && usable(*c)) {
+            tint = s->tint();
+            break;
+        }
+    for (const auto& c : o.components())
+        if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && usable(*c)) g->draw(painter_, l.rect, l.scale, tint);
+
+    if (o.children().empty()) return;
+    const bool clip = scrollListOf(o) != nullptr;
+    if (clip) painter_.target().pushClip(l.rect);
+    std::vector<Layout> children;
+    childLayouts(o, l, children);
+    for (size_t i = 0; i < o.children().size(); ++i) drawObject(*o.children()[i], children[i]);
+    if (clip) painter_.target().popClip();
+}
+
+} // namespace engine

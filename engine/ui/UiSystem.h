@@ -1,0 +1,133 @@
+#pragma once
+// The world's UI: its canvases, the pointers on them and the drawing of them.
+//
+// Pointers: the mouse (left button) acts as a finger, and every finger is followed on its own, so a
+// stick and a button can be held at once. Platform events wait for the frame's first phase, where
+// they are turned into presses, drags, releases and wheel turns and the controls' handlers run.
+// Tests inject pointers directly (pointerDown, ...) with a screen size of their choosing and no
+// renderer; handlers then run during the call.
+//
+// Drawing: after the 3D scene, through the renderer's 2D list. Canvases draw in sort order; within
+// a canvas, objects draw parent before child and in child order, so later siblings lie on top and
+// take pointers first. Hidden objects neither draw nor take pointers.
+#include "engine/core/Handle.h"
+#include "engine/core/System.h"
+#include "engine/core/Vector2.h"
+#include "engine/input/PendingEvents.h"
+#include "engine/platform/PlatformEventListener.h"
+#include "engine/render/Renderer2D.h"
+#include "engine/render/UiRenderPass.h"
+#include "engine/ui/UiPainter.h"
+#include "engine/ui/UiPointer.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class Object;
+class Renderer;
+class UiCanvas;
+class UiPointerTarget;
+
+class UiSystem : public System, public PlatformEventListener, public UiRenderPass {
+public:
+    using Rect = Renderer2D::Rect;
+
+    // After the input.
+    static constexpr int kOrder = -80;
+    // How far (reference pixels) a press may wander before a surrounding drag (a scroll list)
+    // takes it over.
+    static constexpr float kDragThreshold = 12.0f;
+    static constexpr int kMousePointer = 0;
+
+    UiSystem();
+    ~UiSystem() override;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    // The world's UI, listening to the platform's events and drawing through the world's renderer
+    // once there is one.
+    static UiSystem& of(World& world);
+
+    int order() const override { return kOrder; }
+    void frameBegin(World& world) override;
+    void render(World& world) override;
+    void onPlatformEvent(const SDL_Event& event) override;
+    void draw(Renderer2D& r) override;
+
+    void add(UiCanvas* canvas);
+    void remove(UiCanvas* canvas);
+
+    // The screen the pointers and the layout refer to, in drawable pixels. By default the
+    // window's drawable (else the last drawn frame's size, else 1920 x 1080); a size set here wins
+    // (headless tests). {0, 0} returns to the default.
+    void setScreenSize(Vector2 size) { forcedSize_ = size; }
+    Vector2 screenSize() const;
+
+    // Pointers in drawable pixels; a press of an id that is already down lifts it first.
+    void pointerDown(int id, Vector2 position);
+    void pointerMove(int id, Vector2 position);
+    void pointerUp(int id, Vector2 position);
+    void scroll(Vector2 position, float notches);
+    // Lets go of every pointer (the window lost the focus): each control sees its pointers lifted
+    // elsewhere.
+    void cancelPointers();
+    int pointersDown() const { return static_cast<int>(pointers_.size()); }
+
+    // Layout, in drawable pixels, of any object on a canvas.
+    Rect rectOf(const Object& o) const;
+    float scaleOf(const Object& o) const;
+    // The object that takes a pointer at this place: the topmost control or blocking graphic.
+    Object* objectAt(Vector2 position) const;
+
+private:
+    struct Layout {
+        Rect rect;
+        float scale = 1.0f;
+    };
+    struct Pointer {
+        int id = 0;
+        Vector2 position;
+        Vector2 pressPosition;
+        Vector2 delta;
+        Ref<Component> press;
+        Ref<Component> drag;
+        bool dragging = false;
+    };
+    struct Finger {
+        int64_t touch;
+        int64_t finger;
+        int id;
+    };
+    using Wants = bool (*)(const UiPointerTarget&);
+
+    void hook(World& world);
+    void apply(const SDL_Event& e);
+    int fingerPointer(int64_t touch, int64_t finger, bool press);
+
+    Layout layoutOf(const Object& o) const;
+    void childLayouts(const Object& parent, const Layout& l, std::vector<Layout>& out) const;
+    Object* hit(Object& o, const Layout& l, const Rect& clip, Vector2 p) const;
+    void drawObject(Object& o, const Layout& l);
+    std::vector<UiCanvas*> canvasesInOrder() const;
+    Component* nearest(Object* from, Wants wants) const;
+    UiPointer eventFor(const Pointer& p, const Component& target) const;
+    Pointer* find(int id);
+    void lift(const Pointer& p, bool over);
+
+    std::vector<UiCanvas*> canvases_;
+    std::vector<Pointer> pointers_;
+    std::vector<Finger> fingers_;
+    int nextFinger_ = 1;
+    Vector2 forcedSize_;
+    Vector2 windowSize_;
+    Vector2 drawnSize_;
+    bool listening_ = false;
+    Renderer* renderer_ = nullptr;
+    UiPainter painter_;
+    PendingEvents events_;
+};
+
+} // namespace engine
