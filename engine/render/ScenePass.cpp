@@ -73,25 +73,37 @@ void main() {
 }
 )";
 
+// The sky is a grid over the screen with its colour worked out at the grid's corners: per pixel,
+// even this small gradient costs a software renderer as much as the whole town. The grid is fine
+// enough for the quick blend into the ground colour under the horizon.
+constexpr int kSkyColumns = 16;
+constexpr int kSkyRows = 48;
+
 constexpr const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform ivec2 uGrid;
+out vec3 vColor;
 void main() {
-    // One triangle that covers the screen.
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    // Six vertices a cell, two triangles; the cell and corner come from the vertex number.
+    int cell = gl_VertexID / 6;
+    int corner = gl_VertexID - cell * 6;
+    int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    vec2 p = vec2(float(cell - (cell / uGrid.x) * uGrid.x + dx) / float(uGrid.x),
+                  float(cell / uGrid.x + dy) / float(uGrid.y)) * 2.0 - 1.0;
+    vColor = skyColor(normalize(uForward + p.x * uRight + p.y * uUp));
+    // On the far plane: drawn only where no scenery is.
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 constexpr const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec3 uForward;
+in vec3 vColor;
 out vec4 fragColor;
 void main() {
-    vec3 dir = normalize(uForward + vNdc.x * uRight + vNdc.y * uUp);
-    fragColor = vec4(skyColor(dir), 1.0);
+    fragColor = vec4(vColor, 1.0);
 }
 )";
 
@@ -110,7 +122,7 @@ constexpr int kFramesBetweenPurges = 120;
 
 ScenePass::ScenePass(bool gles)
     : meshProgram_("mesh", std::string(kSkyFunction) + kMeshVertex, kMeshFragment, gles),
-      skyProgram_("sky", kSkyVertex, std::string(kSkyFunction) + kSkyFragment, gles) {
+      skyProgram_("sky", std::string(kSkyFunction) + kSkyVertex, kSkyFragment, gles) {
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceBuffer_);
 }
@@ -269,8 +281,9 @@ void ScenePass::draw(const View& v) {
         setVec3(skyProgram_, "uRight", v.right);
         setVec3(skyProgram_, "uUp", v.up);
         setVec3(skyProgram_, "uForward", v.forward);
+        glUniform2i(skyProgram_.uniform("uGrid"), kSkyColumns, kSkyRows);
         glBindVertexArray(skyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
         ++drawCalls_;
         glBindVertexArray(0);
         glDepthMask(GL_TRUE);
