@@ -1,0 +1,55 @@
+#pragma once
+// After a contact classified as a crash the bird turns into a ragdoll: a copy of the ragdoll
+// template takes over the bird's pose and speed and tumbles, while the bird itself is frozen, made
+// non-solid, hidden and carried along by the ragdoll's spine. Once the ragdoll has lain still for
+// more than a second it is removed, the bird reappears where the spine came to rest, rights itself
+// and stands again.
+#include "engine/core/Handle.h"
+#include "engine/physics/Collision.h"
+#include "game/flight/BirdState.h"
+
+#include <vector>
+
+namespace engine {
+class MeshRenderer;
+class Object;
+class RigidBody;
+} // namespace engine
+
+namespace game {
+
+class Crash : public BirdState {
+public:
+    Crash(BirdController& controller, const engine::Collision& crashCollision, engine::Ref<perchScript> perch);
+
+    // Seconds of uninterrupted rest after which recovery begins.
+    static constexpr float restCountdown = 1.0f;
+    // Value of the rest timer at which the bird stands again.
+    static constexpr float rotateBackCountown = 2.0f;
+    // Mean ragdoll speed below which the ragdoll counts as at rest.
+    static constexpr float restVelocity = 0.3f;
+
+    std::string_view toString() const override { return "Crashing"; }
+    Next getNextState() override;
+
+    // Ends the ragdoll: the bird is detached at the top level where it hangs, solid and visible
+    // again, and the copy goes. Recovery does it; so does a restart in the middle of a crash.
+    void removeRagdoll();
+
+protected:
+    void update() override;
+
+private:
+    bool hasRagdoll = false;
+    // The parts of the visible model hidden during the crash.
+    std::vector<engine::Ref<engine::MeshRenderer>> models;
+    // The bodies whose mean velocity tells when the crash has come to rest.
+    std::vector<engine::Ref<engine::RigidBody>> ragdollRigidbodies;
+    engine::Ref<engine::Object> ragdollInstance;
+    float restTimer = 0.0f;
+    engine::Collision collision;
+
+    void setCollidersTrigger(bool trigger) const;
+};
+
+} // namespace game

@@ -1,0 +1,43 @@
+#include "game/flight/NoseDive.h"
+
+#include "game/flight/BirdController.h"
+#include "game/flight/Crash.h"
+#include "game/flight/FlightProfile.h"
+#include "game/flight/FloatValue.h"
+#include "game/flight/Standing.h"
+#include "game/flight/StationaryFlight.h"
+
+namespace game {
+
+NoseDive::NoseDive(BirdController& controller, engine::Ref<perchScript> perch) : Flying(controller, perch) {}
+
+void NoseDive::calculateNewTorques() {
+    const FlightProfile& p = profile();
+    const float r = ctrlRef->RollAxisInput->Value;
+    const float pitchInput = ctrlRef->PitchAxisInput->Value;
+    const Attitude now = attitude();
+    rollTorque = (r * rotationDamp * p.RollMaxAngle - now.bank) * p.RollTorque;
+    pitchTorque = (p.PitchMaxAngle * pitchFactor + p.PitchMaxAngle * (pitchInput * rotationDamp) - now.pitch) * p.PitchTorque;
+    yawTorque = r * -rotationDamp * p.YawTorque;
+}
+
+void NoseDive::updateAnimatorParameters() {
+    setAnimatorFloat("FlapSpeed", flapSpeed());
+    setAnimatorFloat("Flap", ctrlRef->FlapInput->Value);
+    setAnimatorFloat("Rush", ctrlRef->RushInput->Value);
+}
+
+NoseDive::Next NoseDive::getNextState() {
+    // 1. A crash wins over every input.
+    if (isCrash) return become<Crash>(crashData);
+    // 2.
+    if (ctrlRef->FlapInput->Value > 0.1f) return become<StationaryFlight>();
+    // 3.
+    if (ctrlRef->RushInput->Value < 0.1f) return become<Flying>();
+    // 4.
+    if (isLand) return become<Standing>();
+    // 5.
+    return stay();
+}
+
+} // namespace game

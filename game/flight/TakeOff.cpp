@@ -1,0 +1,63 @@
+#include "game/flight/TakeOff.h"
+
+#include "engine/core/Object.h"
+#include "engine/physics/RigidBody.h"
+#include "game/flight/BirdController.h"
+#include "game/flight/FlightProfile.h"
+
+#include <algorithm>
+
+namespace game {
+
+using engine::Vector3;
+
+TakeOff::TakeOff(BirdController& controller, engine::Ref<perchScript> perch) : Flying(controller, perch) {
+    // The standing bird was pinned to its perch.
+    body->setKinematic(false);
+    setAnimatorFloat("Land", 1.0f);
+}
+
+void TakeOff::update() {
+    Flying::update();
+    takeOffTime += deltaTime();
+}
+
+void TakeOff::calculateNewTorques() {
+    // Bank and yaw as in flight; the pitch input is not read: level until the hop, then the climb.
+    Flying::calculateNewTorques();
+    const FlightProfile& p = profile();
+    const float targetPitch = gaveImpulse ? -takeOffPitchMultiplicator * p.PitchMaxAngle : 0.0f;
+    pitchTorque = (targetPitch - attitude().pitch) * p.PitchTorque;
+}
+
+void TakeOff::updateAnimatorParameters() {
+    setAnimatorFloat("Flap", 1.0f);
+    setAnimatorFloat("FlapSpeed", takeOffFlapSpeedFactor / profile().FlapDuration);
+}
+
+Vector3 TakeOff::calculateFlapForce() {
+    const FlightProfile& p = profile();
+    const engine::Object& bird = *ctrlRef->object();
+    // 1.
+    const float n = std::max(0.0f, animatorFloat("NormalizedForce"));
+    // 2.
+    const Vector3 force = (bird.up() * n * p.UpwardsForce + bird.forward() * n * p.ForwardForce) * p.TakeOffForceFactor;
+    // 3.
+    return keepStrokeForward(force);
+}
+
+void TakeOff::applyTakeOffImpulse() {
+    body->addRelativeForce(profile().StartHop, engine::ForceMode::Impulse);
+    gaveImpulse = true;
+}
+
+TakeOff::Next TakeOff::getNextState() {
+    if (takeOffTime > takeOffTimeLimit) {
+        setAnimatorFloat("Land", 0.0f);
+        setAnimatorFloat("FlapSpeed", flapSpeed());
+        return become<Flying>();
+    }
+    return stay();
+}
+
+} // namespace game
