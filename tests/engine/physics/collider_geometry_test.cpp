@@ -71,6 +71,8 @@ struct ClosestCase {
     Vector3 expected;
 };
 
+void PrintTo(const ClosestCase& c, std::ostream* os) { *os << c.what; }
+
 class ClosestPoint : public testing::TestWithParam<ClosestCase> {};
 
 TEST_P(ClosestPoint, on_the_collider_or_the_point_itself_inside) {
@@ -115,6 +117,8 @@ struct BoundsCase {
     Placement at;
     Vector3 min, max;
 };
+
+void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.what; }
 
 class WorldBounds : public testing::TestWithParam<BoundsCase> {};
 

@@ -29,6 +29,8 @@ struct LandingCase {
     float gap;
 };
 
+void PrintTo(const LandingCase& c, std::ostream* os) { *os << "impact " << c.impactSpeed << " u/s, " << c.gap << " above"; }
+
 class Landing : public testing::TestWithParam<LandingCase> {};
 
 TEST_P(Landing, begin_report_carries_the_impact_speed_and_an_upward_normal) {

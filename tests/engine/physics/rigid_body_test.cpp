@@ -36,6 +36,8 @@ struct DragCase {
     float step;
 };
 
+void PrintTo(const DragCase& c, std::ostream* os) { *os << "drag " << c.drag << " at steps of " << c.step << " s"; }
+
 class Drag : public testing::TestWithParam<DragCase> {};
 
 TEST_P(Drag, decays_exponentially_at_any_step_length) {
@@ -61,6 +63,11 @@ struct ModeCase {
     float linearChange;  // of a force (4, 0, 0) on the 2-mass ball over one 0.02 step
     float angularChange; // of a torque (0, 1, 0) on its 0.2 inertia over one step
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    static const char* const names[] = {"Force", "Acceleration", "Impulse", "VelocityChange"};
+    *os << names[static_cast<int>(c.mode)];
+}
 
 class Modes : public testing::TestWithParam<ModeCase> {};
 

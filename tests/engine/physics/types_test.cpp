@@ -23,6 +23,8 @@ struct TypeCase {
     std::vector<std::string> fields;
 };
 
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.type; }
+
 class PhysicsTypes : public testing::TestWithParam<TypeCase> {};
 
 TEST_P(PhysicsTypes, are_made_by_name_and_describe_their_fields) {
