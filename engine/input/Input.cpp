@@ -75,7 +75,7 @@ bool Input::startControllers() {
 void Input::setSettings(std::shared_ptr<InputSettings> settings) {
     settings_ = std::move(settings);
     triedDefault_ = true;
-    if (settings_) settings_->resolve();
+    if (settings_ && !settings_->resolved()) settings_->resolve();
     axes_.assign(settings_ ? settings_->axes.size() : 0, AxisState{});
     buttons_.assign(settings_ ? settings_->buttons.size() : 0, ButtonState{});
 }

@@ -67,6 +67,7 @@ int InputSettings::controllerButtonCode(std::string_view name) {
 }
 
 void InputSettings::resolve() {
+    resolved_ = true;
     for (VirtualAxis& a : axes) {
         a.bindings.positive = bindKey(*this, "axis", a.name, a.positiveKey);
         a.bindings.negative = bindKey(*this, "axis", a.name, a.negativeKey);

@@ -23,6 +23,7 @@ public:
     void loaded() override { resolve(); }
     // Turns the names into codes; call again after changing them in code.
     void resolve();
+    bool resolved() const { return resolved_; }
 
     bool hasAxis(std::string_view name) const;
     bool hasButton(std::string_view name) const;
@@ -33,6 +34,9 @@ public:
     static int controllerAxisCode(std::string_view name);
     // Controller button code (SDL's buttons, VirtualButton::kLeftTrigger/kRightTrigger) or -1.
     static int controllerButtonCode(std::string_view name);
+
+private:
+    bool resolved_ = false;
 };
 
 } // namespace engine
