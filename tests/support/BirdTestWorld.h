@@ -85,6 +85,12 @@ public:
     void release(game::FloatValue& button);
     void setInputs(float rollValue, float pitchValue, float flapValue, float rushValue);
 
+    // A player's hands for one frame, written into the inputs. Flying: flaps, banks towards
+    // `target` and pitches for its height.
+    void steerTowards(const engine::Vector3& target);
+    // Hovering: holds flap and rush and slides the bird over `spot` with the stick.
+    void hoverTowards(const engine::Vector3& spot);
+
     // Objects of the world with this name that are active in the hierarchy.
     int countActive(std::string_view name) const;
     // Whether every renderer of the bird's visible model is enabled.
