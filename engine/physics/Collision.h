@@ -20,8 +20,10 @@ public:
     // Contact points kept per collision; a pair of convex shapes never has more than four.
     static constexpr int kMaxContacts = 16;
 
-    // Velocity of the other body relative to this one (other minus this), from before the step's
-    // contacts were resolved: for a bird landing on a roof it points up, with the impact speed.
+    // Velocity of the other body relative to this one (other minus this), as both went into the
+    // step in which the surfaces met, before any contact was resolved: for a bird landing on a roof
+    // it points up, with the impact speed. (A collision found with the shapes already overlapping
+    // met during the step before, and carries that step's velocities.)
     const Vector3& relativeVelocity() const { return relativeVelocity_; }
     // Total impulse the contact gave this body in the step (along the normals, so up for a landing).
     const Vector3& impulse() const { return impulse_; }

@@ -69,6 +69,8 @@ struct Actor {
     bool dirty = true;             // Body: shape and flags to be built before the next step
     int depth = 0;                 // Body: number of ancestors, for parent-first write-back
     Vector3 velocityBefore;        // Body: linear velocity going into the step
+    Vector3 velocityBeforeLast;    // Body: the same for the step before
+    bool stepped = false;          // Body: has been through a step
     Object* watched = nullptr;     // Solid, static Trigger: its object, watched for moves
 
     bool trigger() const { return kind == Kind::Trigger; }
@@ -187,6 +189,7 @@ struct PhysicsWorld::Impl {
         Ref<Object> object;         // the body's object, or the collider's for static scenery
         Ref<Object> colliderObject; // receives the reports too, when it is not `object`
         Vector3 velocityBefore;
+        Vector3 velocityBeforeLast;
         Vector3 velocityAfter;
     };
     struct PairKey {
@@ -657,7 +660,7 @@ struct PhysicsWorld::Impl {
             if (b->kinematic) {
                 rb.clearPending();
                 rb.velocityWritten_ = rb.angularVelocityWritten_ = false;
-                b->velocityBefore = Vector3::zero();
+                b->velocityBefore = b->velocityBeforeLast = Vector3::zero();
                 continue;
             }
             if (rb.velocityWritten_) o.setLinearVelocity(toBt(rb.velocity_));
@@ -670,7 +673,10 @@ struct PhysicsWorld::Impl {
             o.applyCentralForce(toBt(rb.force_));
             o.applyTorque(toBt(rb.torque_));
             rb.clearPending();
-            b->velocityBefore = fromBt(o.getLinearVelocity());
+            const Vector3 v = fromBt(o.getLinearVelocity());
+            b->velocityBeforeLast = b->stepped ? b->velocityBefore : v;
+            b->velocityBefore = v;
+            b->stepped = true;
         }
     }
 
@@ -718,6 +724,7 @@ struct PhysicsWorld::Impl {
         const Actor* moving = a.kind == Actor::Kind::Body ? &a : a.carrier;
         if (moving) {
             s.velocityBefore = moving->velocityBefore;
+            s.velocityBeforeLast = moving->velocityBeforeLast;
             s.velocityAfter = moving->body->velocity_;
         }
         return s;
@@ -741,7 +748,7 @@ struct PhysicsWorld::Impl {
     // One touching pair: the collisions of both sides, from all its manifolds.
     void reportContact(Report::Type type, const PairState& p, const FoundManifold* first, const FoundManifold* last) {
         std::array<Collision, 2> c;
-        for (int s = 0; s < 2; ++s) c[s].relativeVelocity_ = p.sides[1 - s].velocityBefore - p.sides[s].velocityBefore;
+        float deepest = 0.0f;
         for (const FoundManifold* f = first; f != last; ++f) {
             const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(f->index);
             for (int i = 0; i < m.getNumContacts(); ++i) {
@@ -758,7 +765,19 @@ struct PhysicsWorld::Impl {
                 cp.normal = -towardsLow;
                 c[1].addContact(cp);
                 c[1].impulse_ -= towardsLow * pt.getAppliedImpulse();
+                deepest = std::min(deepest, cp.separation);
             }
+        }
+        // Contacts are found at the poses the step starts from. A collision that begins with the
+        // shapes already overlapping met during the step before, so it carries the velocities that
+        // went into that step: the speed a bird reaches a roof with does not depend on where in a
+        // step it arrives.
+        const bool metLastStep = type == Report::Type::Begin && deepest < 0.0f;
+        for (int s = 0; s < 2; ++s) {
+            const Side& self = p.sides[s];
+            const Side& other = p.sides[1 - s];
+            c[s].relativeVelocity_ =
+                metLastStep ? other.velocityBeforeLast - self.velocityBeforeLast : other.velocityBefore - self.velocityBefore;
         }
         addReport(type, p.sides[0], p.sides[1], std::move(c[0]));
         addReport(type, p.sides[1], p.sides[0], std::move(c[1]));
