@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <dlfcn.h>
+#include <link.h>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -48,7 +52,25 @@ bool Window::open(const Settings& settings, bool gles) {
     window_ = w;
     context_ = c;
     gles_ = gles;
+    keepGlDriversLoaded();
     return true;
+}
+
+void Window::keepGlDriversLoaded() {
+    // SDL unloads the GL driver with the last window, and what Mesa allocated then reads as a leak
+    // at exit. Pinning the driver libraries keeps them (and their memory) until the process ends.
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string::npos || name.find("mesa") != std::string::npos ||
+                name.find("gallium") != std::string::npos)
+                static_cast<std::vector<std::string>*>(out)->push_back(name);
+            return 0;
+        },
+        &drivers);
+    // The handles are never closed on purpose.
+    for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 Window::~Window() {

@@ -78,6 +78,7 @@ public:
 
 private:
     bool open(const Settings& settings, bool gles);
+    static void keepGlDriversLoaded();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
