@@ -1,10 +1,13 @@
 #pragma once
 // Sampling a keyed curve over normalised time. Keys are sorted by time; before the first key the
 // curve holds the first value, after the last the last one. Smooth curves pass through every key
-// with tangents from the neighbouring keys (flat at the ends of a clip that plays once; a looping
-// curve whose keys span 0 to 1 continues through the loop point).
+// with tangents from the neighbouring keys, flat at peaks and troughs and never overshooting (a wing
+// keyed to stop at 60 degrees stops there); flat at the ends of a clip that plays once, while a
+// looping curve whose keys span 0 to 1 runs on through the loop point.
 #include "engine/anim/AnimatorController.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -40,22 +43,33 @@ public:
     }
 
 private:
+    // The tangent at key i: the slope between its neighbours, made flat where the key is a peak or
+    // a trough and limited so the curve never overshoots its keys.
     template <class Key> static auto tangent(const std::vector<Key>& keys, size_t i, bool loop) {
         using Value = decltype(Key::v);
         const size_t n = keys.size();
-        const bool wraps = loop && n >= 3 && keys.front().t == 0.0f && keys.back().t == 1.0f;
-        if (i == 0 || i == n - 1) {
-            if (!wraps) return Value{};
-            // The first and the last key are the same point of the loop: their neighbours are the
-            // second key and the one before the last.
-            const Key& next = keys[1];
-            const Key& prev = keys[n - 2];
-            return (next.v - prev.v) / (next.t + 1.0f - prev.t);
-        }
-        const Key& prev = keys[i - 1];
-        const Key& next = keys[i + 1];
-        const float span = next.t - prev.t;
-        return span > 0.0f ? (next.v - prev.v) / span : Value{};
+        if (i > 0 && i < n - 1)
+            return limited(keys[i - 1].v, keys[i].v, keys[i + 1].v, keys[i].t - keys[i - 1].t, keys[i + 1].t - keys[i].t);
+        if (!(loop && n >= 3 && keys.front().t == 0.0f && keys.back().t == 1.0f)) return Value{};
+        // The first and the last key are the same point of the loop: their neighbours are the
+        // second key and the one before the last.
+        const Key& prev = keys[n - 2];
+        const Key& next = keys[1];
+        return limited(prev.v, keys[i].v, next.v, 1.0f - prev.t, next.t);
+    }
+
+    static float limited(float prev, float here, float next, float before, float after) {
+        if (!(before > 0.0f) || !(after > 0.0f)) return 0.0f;
+        const float in = (here - prev) / before;
+        const float out = (next - here) / after;
+        if (in * out <= 0.0f) return 0.0f;
+        const float m = (next - prev) / (before + after);
+        const float bound = 3.0f * std::min(std::fabs(in), std::fabs(out));
+        return std::fabs(m) > bound ? (m > 0 ? bound : -bound) : m;
+    }
+    static Vector3 limited(const Vector3& prev, const Vector3& here, const Vector3& next, float before, float after) {
+        return {limited(prev.x, here.x, next.x, before, after), limited(prev.y, here.y, next.y, before, after),
+                limited(prev.z, here.z, next.z, before, after)};
     }
 };
 

@@ -34,6 +34,23 @@ TEST(AnimatorCurve, BetweenKeys) {
     EXPECT_NEAR(AnimatorCurve::sample(kWave, 0.24f, Mode::Smooth, true), AnimatorCurve::sample(kWave, 0.26f, Mode::Smooth, true), 1e-4f);
 }
 
+TEST(AnimatorCurve, ASmoothCurveNeverOvershootsItsKeys) {
+    // Uneven neighbours around a peak would pull a plain spline past it.
+    const std::vector<Key> keys = {{0.0f, 0.0f}, {0.2f, 0.9f}, {0.3f, 1.0f}, {0.8f, 0.2f}, {1.0f, 0.0f}};
+    for (bool loop : {false, true})
+        for (int i = 0; i <= 1000; ++i) {
+            const float t = static_cast<float>(i) / 1000.0f;
+            const float v = AnimatorCurve::sample(keys, t, Mode::Smooth, loop);
+            ASSERT_LE(v, 1.0f) << "at " << t;
+            ASSERT_GE(v, 0.0f) << "at " << t;
+        }
+    // Between two keys the curve stays between their values.
+    for (int i = 0; i <= 100; ++i) {
+        const float v = AnimatorCurve::sample(keys, 0.2f + 0.001f * static_cast<float>(i), Mode::Smooth, false);
+        ASSERT_GE(v, 0.9f);
+    }
+}
+
 TEST(AnimatorCurve, ALoopingSmoothCurveRunsOnThroughTheLoopPoint) {
     const float h = 1e-3f;
     const float slopeAtEnd = (AnimatorCurve::sample(kWave, 1.0f, Mode::Smooth, true) - AnimatorCurve::sample(kWave, 1.0f - h, Mode::Smooth, true)) / h;
