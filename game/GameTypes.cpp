@@ -6,6 +6,11 @@
 #include "game/flight/FloatValue.h"
 #include "game/flight/PropagateAnimatorEvents.h"
 #include "game/gameplay/perchScript.h"
+#include "game/input_camera/ControllerInputMapping.h"
+#include "game/input_camera/FlightCam.h"
+#include "game/input_camera/InputMapping.h"
+#include "game/input_camera/InputMerge.h"
+#include "game/input_camera/mobileInputMapping.h"
 
 namespace game {
 
@@ -18,6 +23,12 @@ void registerGameTypes() {
     types.addComponent<PropagateAnimatorEvents>("PropagateAnimatorEvents");
     // Gameplay.
     types.addComponent<perchScript>("perchScript");
+    // Input and camera.
+    types.addComponent<InputMapping>("InputMapping");
+    types.addComponent<ControllerInputMapping>("ControllerInputMapping");
+    types.addComponent<mobileInputMapping>("mobileInputMapping");
+    types.addComponent<InputMerge>("InputMerge");
+    types.addComponent<FlightCam>("FlightCam");
 }
 
 } // namespace game

@@ -33,23 +33,23 @@ std::shared_ptr<engine::InputSettings> InjectedInput::settingsWith(std::initiali
     return s;
 }
 
-InjectedInput::InjectedInput(std::shared_ptr<engine::InputSettings> s)
-    : settings(std::move(s)), input_(&engine::Input::of(world)) {
-    input_->setSettings(settings);
-}
-
-void InjectedInput::key(const std::string& name, bool down) {
+void injectKey(engine::Input& input, const std::string& name, bool down) {
     const int32_t code = engine::InputSettings::keyCode(name);
     if (code == 0) throw std::invalid_argument("no key named " + name);
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = code;
-    input_->onPlatformEvent(e);
+    input.onPlatformEvent(e);
 }
 
-void InjectedInput::press(const std::string& name) { key(name, true); }
-void InjectedInput::release(const std::string& name) { key(name, false); }
+InjectedInput::InjectedInput(std::shared_ptr<engine::InputSettings> s)
+    : settings(std::move(s)), input_(&engine::Input::of(world)) {
+    input_->setSettings(settings);
+}
+
+void InjectedInput::press(const std::string& name) { injectKey(*input_, name, true); }
+void InjectedInput::release(const std::string& name) { injectKey(*input_, name, false); }
 
 std::vector<std::string> InjectedInput::warnings() const {
     std::vector<std::string> out;

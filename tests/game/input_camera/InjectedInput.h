@@ -16,6 +16,9 @@ namespace inputtest {
 
 std::shared_ptr<game::FloatValue> valueOf(float v);
 
+// A key by its SDL name going down or up, handed to the input as the platform would.
+void injectKey(engine::Input& input, const std::string& name, bool down);
+
 class InjectedInput {
 public:
     struct Axis {
@@ -42,7 +45,6 @@ public:
     std::shared_ptr<engine::InputSettings> settings;
 
 private:
-    void key(const std::string& name, bool down);
     engine::Input* input_;
 };
 

@@ -1,0 +1,88 @@
+// The flight sandbox drawn for real (SDL's offscreen driver on Mesa's software renderer): after a
+// take-off and a few seconds of flight the follow camera keeps the bird in the middle of the frame.
+#include "engine/render/FrameCapture.h"
+#include "tests/game/input_camera/SandboxFlight.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+
+using inputtest::SandboxFlight;
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb at(const engine::FrameCapture::Image& image, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+    return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
+}
+
+// The bird's feathers are browns (red over green over blue, all well apart); nothing else in the
+// sandbox has that colour: walls, roofs and grass are greys, blues, teals, pinks, brick and green.
+bool feather(Rgb p) { return p.r > p.g + 20 && p.g > p.b + 12 && p.r < 235; }
+
+struct Stain {
+    int count = 0;
+    float x = 0, y = 0; // mean position, as parts of the frame's width and height
+};
+
+Stain feathers(const engine::FrameCapture::Image& image) {
+    Stain s;
+    double sx = 0, sy = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (feather(at(image, x, y))) {
+                ++s.count;
+                sx += x;
+                sy += y;
+            }
+    if (s.count) {
+        s.x = static_cast<float>(sx / s.count / image.width);
+        s.y = static_cast<float>(sy / s.count / image.height);
+    }
+    return s;
+}
+
+size_t distinctColours(const engine::FrameCapture::Image& image) {
+    std::set<uint32_t> seen;
+    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
+        seen.insert(static_cast<uint32_t>(image.pixels[i]) << 16 | static_cast<uint32_t>(image.pixels[i + 1]) << 8 |
+                    image.pixels[i + 2]);
+    return seen.size();
+}
+
+TEST(SandboxRender, after_take_off_and_a_few_seconds_of_flight_the_bird_is_in_the_middle_of_the_frame) {
+    SandboxFlight sandbox(kWidth, kHeight);
+    if (!sandbox.hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
+    ASSERT_TRUE(sandbox.loaded()) << sandbox.error();
+
+    // Perched on the roof, then one flap takes off up the main street; two more keep it going.
+    sandbox.run(1.0f);
+    ASSERT_EQ(sandbox.state(), "Standing");
+    for (float hold : {0.3f, 0.5f, 0.3f}) {
+        sandbox.press("Space");
+        sandbox.run(hold);
+        sandbox.release("Space");
+        sandbox.run(1.2f);
+    }
+    sandbox.run(1.0f);
+    ASSERT_EQ(sandbox.state(), "Flying") << "still in the air, after about five seconds";
+
+    const engine::FrameCapture::Image frame = sandbox.draw();
+    ASSERT_EQ(frame.width, kWidth);
+    ASSERT_EQ(frame.height, kHeight);
+    EXPECT_GT(distinctColours(frame), 50u) << "the frame is blank";
+    const Stain bird = feathers(frame);
+    EXPECT_GT(bird.count, 20) << "the bird's colours are in the frame";
+    EXPECT_NEAR(bird.x, 0.5f, 0.1f) << "across";
+    EXPECT_NEAR(bird.y, 0.5f, 0.15f) << "up and down";
+}
+
+} // namespace
