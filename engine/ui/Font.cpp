@@ -125,10 +125,15 @@ const Font::Atlas& Font::atlas(float requested) {
     return result;
 }
 
-float Font::kerning(uint32_t left, uint32_t right, int pixelSize) const {
+float Font::kerning(uint32_t left, uint32_t right, int pixelSize) {
     const stbtt_fontinfo& info = face_->info;
+    const uint64_t pair = (static_cast<uint64_t>(left) << 32) | right;
+    auto it = kerning_.find(pair);
+    if (it == kerning_.end())
+        it = kerning_.emplace(pair, stbtt_GetCodepointKernAdvance(&info, static_cast<int>(left), static_cast<int>(right))).first;
+    if (it->second == 0) return 0.0f;
     const float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(std::clamp(pixelSize, 1, kMaxAtlasPixels)));
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&info, static_cast<int>(left), static_cast<int>(right))) * scale;
+    return static_cast<float>(it->second) * scale;
 }
 
 } // namespace engine

@@ -57,14 +57,16 @@ public:
     // kMaxAtlasPixels.
     const Atlas& atlas(float pixelSize);
     static int atlasPixels(float pixelSize);
-    // Extra advance between two characters at the atlas's size, in pixels.
-    float kerning(uint32_t left, uint32_t right, int pixelSize) const;
+    // Extra advance between two characters at the atlas's size, in pixels. Looked up in the font
+    // once per pair: the lookup is the costliest part of laying a text out.
+    float kerning(uint32_t left, uint32_t right, int pixelSize);
 
 private:
     Font();
     struct Face; // stb_truetype's font data
     std::unique_ptr<Face> face_;
     std::map<int, std::unique_ptr<Atlas>> atlases_;
+    std::unordered_map<uint64_t, int> kerning_; // by pair, in font units
 };
 
 } // namespace engine

@@ -302,13 +302,17 @@ UiSystem::Layout UiSystem::layoutOf(const Object& o) const {
 UiSystem::Rect UiSystem::rectOf(const Object& o) const { return layoutOf(o).rect; }
 float UiSystem::scaleOf(const Object& o) const { return layoutOf(o).scale; }
 
-Object* UiSystem::hit(Object& o, const Layout& l, const Rect& clip, Vector2 p) const {
+std::vector<UiSystem::Layout>& UiSystem::scratch(size_t depth) const {
+    if (scratch_.size() <= depth) scratch_.resize(depth + 1);
+    return scratch_[depth];
+}
+
+Object* UiSystem::hit(Object& o, const Layout& l, const Rect& clip, Vector2 p, size_t depth) const {
     if (!o.activeSelf() || o.isDestroyed()) return nullptr;
     const Rect inner = scrollListOf(o) ? Rect::intersect(clip, l.rect) : clip;
-    std::vector<Layout> children;
-    childLayouts(o, l, children);
+    childLayouts(o, l, scratch(depth));
     for (size_t i = o.children().size(); i-- > 0;)
-        if (Object* h = hit(*o.children()[i], children[i], inner, p)) return h;
+        if (Object* h = hit(*o.children()[i], Layout(scratch(depth)[i]), inner, p, depth + 1)) return h;
     if (clip.contains(p) && l.rect.contains(p) && takesPointers(o)) return &o;
     return nullptr;
 }
@@ -319,7 +323,7 @@ Object* UiSystem::objectAt(Vector2 position) const {
     const std::vector<UiCanvas*> canvases = canvasesInOrder();
     for (size_t i = canvases.size(); i-- > 0;) {
         Object& root = *canvases[i]->object();
-        if (Object* h = hit(root, {full, canvases[i]->scaleFor(screen)}, full, position)) return h;
+        if (Object* h = hit(root, {full, canvases[i]->scaleFor(screen)}, full, position, 0)) return h;
     }
     return nullptr;
 }
@@ -330,10 +334,10 @@ void UiSystem::draw(Renderer2D& r) {
     drawnSize_ = r.size();
     painter_.begin(r);
     const Rect full{0, 0, drawnSize_.x, drawnSize_.y};
-    for (UiCanvas* canvas : canvasesInOrder()) drawObject(*canvas->object(), {full, canvas->scaleFor(drawnSize_)});
+    for (UiCanvas* canvas : canvasesInOrder()) drawObject(*canvas->object(), {full, canvas->scaleFor(drawnSize_)}, 0);
 }
 
-void UiSystem::drawObject(Object& o, const Layout& l) {
+void UiSystem::drawObject(Object& o, const Layout& l, size_t depth) {
     if (!o.activeSelf() || o.isDestroyed()) return;
     Color tint = Color::white();
     for (const auto& c : o.components())
@@ -347,9 +351,9 @@ void UiSystem::drawObject(Object& o, const Layout& l) {
     if (o.children().empty()) return;
     const bool clip = scrollListOf(o) != nullptr;
     if (clip) painter_.target().pushClip(l.rect);
-    std::vector<Layout> children;
-    childLayouts(o, l, children);
-    for (size_t i = 0; i < o.children().size(); ++i) drawObject(*o.children()[i], children[i]);
+    childLayouts(o, l, scratch(depth));
+    // Deeper levels may grow the scratch lists: each child's layout is copied out first.
+    for (size_t i = 0; i < o.children().size(); ++i) drawObject(*o.children()[i], Layout(scratch(depth)[i]), depth + 1);
     if (clip) painter_.target().popClip();
 }
 

@@ -109,8 +109,10 @@ private:
 
     Layout layoutOf(const Object& o) const;
     void childLayouts(const Object& parent, const Layout& l, std::vector<Layout>& out) const;
-    Object* hit(Object& o, const Layout& l, const Rect& clip, Vector2 p) const;
-    void drawObject(Object& o, const Layout& l);
+    // The hit test and the drawing walk the tree with one reused list of child layouts per depth.
+    std::vector<Layout>& scratch(size_t depth) const;
+    Object* hit(Object& o, const Layout& l, const Rect& clip, Vector2 p, size_t depth) const;
+    void drawObject(Object& o, const Layout& l, size_t depth);
     std::vector<UiCanvas*> canvasesInOrder() const;
     Component* nearest(Object* from, Wants wants) const;
     UiPointer eventFor(const Pointer& p, const Component& target) const;
@@ -127,6 +129,7 @@ private:
     bool listening_ = false;
     Renderer* renderer_ = nullptr;
     UiPainter painter_;
+    mutable std::vector<std::vector<Layout>> scratch_;
     PendingEvents events_;
 };
 
