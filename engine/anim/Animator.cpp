@@ -73,7 +73,7 @@ struct Animator::Impl {
     std::vector<Param> params;
     std::vector<LayerRun> layers;
     bool layersBound = false;
-    std::vector<PendingEvent> pending; // reused
+    std::vector<PendingEvent> pending;     // reused
     std::vector<std::string> unknownNames; // reported once each
     bool advancing = false;
     bool leftWhileAdvancing = false;
@@ -82,7 +82,8 @@ struct Animator::Impl {
         if (t.exitTime >= 0.0f && stateTime < static_cast<double>(t.exitTime)) return false;
         for (const auto& c : t.conditions) {
             const float v = params[static_cast<size_t>(c.parameterIndex)].value;
-            const bool ok = c.comparison == Controller::Comparison::Greater ? v > c.threshold : v < c.threshold;
+            const bool ok =
+                c.comparison == Controller::Comparison::Greater ? v > c.threshold : v < c.threshold;
             if (!ok) return false;
         }
         return true;
@@ -93,9 +94,13 @@ Animator::Animator() : impl_(std::make_unique<Impl>()) {}
 
 Animator::~Animator() = default;
 
-void Animator::describe(Fields& f) { f.field("controller", controller); }
+void Animator::describe(Fields& f) {
+    f.field("controller", controller);
+}
 
-void Animator::onEnable() { world().system<AnimatorSystem>().add(this); }
+void Animator::onEnable() {
+    world().system<AnimatorSystem>().add(this);
+}
 
 void Animator::onDisable() {
     // The states are left, so hooks undo what they started; enabling again starts from the entry
@@ -135,7 +140,8 @@ void Animator::bindParameters() {
             impl_->params.push_back({p.name, was ? was->value : p.value, true});
         }
     for (auto& p : old)
-        if (!controller || controller->parameterIndex(p.name) < 0) impl_->params.push_back({p.name, p.value, false});
+        if (!controller || controller->parameterIndex(p.name) < 0)
+            impl_->params.push_back({p.name, p.value, false});
 }
 
 void Animator::bindLayers() {
@@ -153,8 +159,8 @@ void Animator::bindLayers() {
             for (const Controller::Track& t : state.tracks) {
                 Object* target = t.target.empty() ? object() : object()->find(t.target);
                 if (!target) {
-                    Log::write("Animator on '", object()->path(), "': state '", state.name, "' poses '", t.target,
-                               "', which is not below it");
+                    Log::write("Animator on '", object()->path(), "': state '", state.name, "' poses '",
+                               t.target, "', which is not below it");
                     sr.trackChannels.push_back(-1);
                     continue;
                 }
@@ -189,8 +195,8 @@ void Animator::bindLayers() {
                 if (auto hook = AnimatorStateHook::create(name))
                     sr.hooks.push_back(std::move(hook));
                 else
-                    Log::write("Animator on '", object()->path(), "': state '", state.name, "' names the hook '", name,
-                               "', which is not a registered hook class");
+                    Log::write("Animator on '", object()->path(), "': state '", state.name,
+                               "' names the hook '", name, "', which is not a registered hook class");
             }
             sr.eventWithoutReceiver.assign(state.events.size(), false);
         }
@@ -206,11 +212,12 @@ void Animator::setFloat(std::string_view name, float value) {
         }
     if (impl_->bound) {
         bool reported = false;
-        for (const auto& n : impl_->unknownNames) reported = reported || n == name;
+        for (const auto& n : impl_->unknownNames)
+            reported = reported || n == name;
         if (!reported) {
             impl_->unknownNames.emplace_back(name);
-            Log::write("Animator on '", object() ? object()->path() : std::string("?"), "': parameter '", name,
-                       "' is not in ", impl_->bound->path());
+            Log::write("Animator on '", object() ? object()->path() : std::string("?"), "': parameter '",
+                       name, "' is not in ", impl_->bound->path());
         }
     }
     impl_->params.push_back({std::string(name), value, false});
@@ -222,7 +229,8 @@ const float* Animator::findValue(std::string_view name) const {
     // Not bound to this controller yet (nothing advanced or wrote a value since it was set): its
     // defaults stand.
     if (controller && impl_->bound != controller)
-        if (int i = controller->parameterIndex(name); i >= 0) return &controller->parameters[static_cast<size_t>(i)].value;
+        if (int i = controller->parameterIndex(name); i >= 0)
+            return &controller->parameters[static_cast<size_t>(i)].value;
     return nullptr;
 }
 
@@ -231,7 +239,9 @@ float Animator::getFloat(std::string_view name) const {
     return v ? *v : 0.0f;
 }
 
-bool Animator::hasParameter(std::string_view name) const { return findValue(name) != nullptr; }
+bool Animator::hasParameter(std::string_view name) const {
+    return findValue(name) != nullptr;
+}
 
 std::string_view Animator::currentStateName(int layer) const {
     if (layer < 0 || static_cast<size_t>(layer) >= impl_->layers.size() || !impl_->bound) return {};
@@ -268,7 +278,8 @@ void Animator::enter(int layer, int state, float fadeSeconds) {
         ch.fadeRotation = ch.rotation;
         ch.fadePosition = ch.position;
     }
-    for (auto& d : run.driven) d.fadeValue = d.value;
+    for (auto& d : run.driven)
+        d.fadeValue = d.value;
     run.state = state;
     run.time = 0.0;
     run.hooksEntered = 0;
@@ -285,7 +296,8 @@ void Animator::exitHooks(int layer) {
     const auto& hooks = run.states[static_cast<size_t>(run.state)].hooks;
     const size_t n = std::min(run.hooksEntered, hooks.size());
     run.exiting = true;
-    for (size_t i = 0; i < n; ++i) hooks[i]->onStateExit(*this, layer);
+    for (size_t i = 0; i < n; ++i)
+        hooks[i]->onStateExit(*this, layer);
     run.exiting = false;
 }
 
@@ -298,7 +310,8 @@ void Animator::advanceLayer(int layer, float dt) {
     const int s = run.state;
     const Controller::State& state = def.states[static_cast<size_t>(s)];
     float rate = state.speed;
-    if (state.speedParameterIndex >= 0) rate *= impl_->params[static_cast<size_t>(state.speedParameterIndex)].value;
+    if (state.speedParameterIndex >= 0)
+        rate *= impl_->params[static_cast<size_t>(state.speedParameterIndex)].value;
     if (!(rate > 0.0f) || !std::isfinite(rate)) rate = 0.0f; // no backward play
     const double from = run.time;
     double to = from + static_cast<double>(dt) * rate / state.length;
@@ -327,9 +340,11 @@ void Animator::advanceLayer(int layer, float dt) {
 }
 
 void Animator::queueEvents(int layer, int state, double from, double to) {
-    const auto& events = impl_->bound->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].events;
+    const auto& events =
+        impl_->bound->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].events;
     if (events.empty() || to <= from) return;
-    const bool loop = impl_->bound->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].loop;
+    const bool loop =
+        impl_->bound->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].loop;
     if (!loop) {
         // A clip that plays once passes each point once; its very end counts when it is reached.
         for (size_t e = 0; e < events.size(); ++e) {
@@ -356,7 +371,8 @@ void Animator::pose(int layer) {
     if (run.state < 0) return;
     const Controller::State& state = def.states[static_cast<size_t>(run.state)];
     const Impl::StateRun& sr = run.states[static_cast<size_t>(run.state)];
-    const float u = static_cast<float>(state.loop ? run.time - std::floor(run.time) : std::min(run.time, 1.0));
+    const float u =
+        static_cast<float>(state.loop ? run.time - std::floor(run.time) : std::min(run.time, 1.0));
     const float w = run.fading() ? run.fadeElapsed / run.fadeDuration : 1.0f;
 
     for (auto& ch : run.channels) {
@@ -370,7 +386,8 @@ void Animator::pose(int layer) {
         Impl::Channel& ch = run.channels[static_cast<size_t>(c)];
         if (!track.rotation.empty())
             ch.rotation = Quaternion::euler(AnimatorCurve::sample(track.rotation, u, track.mode, state.loop));
-        if (!track.position.empty()) ch.position = AnimatorCurve::sample(track.position, u, track.mode, state.loop);
+        if (!track.position.empty())
+            ch.position = AnimatorCurve::sample(track.position, u, track.mode, state.loop);
     }
     for (auto& ch : run.channels) {
         if (w < 1.0f) {
@@ -387,10 +404,12 @@ void Animator::pose(int layer) {
             o->setLocalPosition(ch.position);
     }
 
-    for (auto& d : run.driven) d.value = impl_->bound->parameters[static_cast<size_t>(d.parameter)].value;
+    for (auto& d : run.driven)
+        d.value = impl_->bound->parameters[static_cast<size_t>(d.parameter)].value;
     for (size_t c = 0; c < state.curves.size(); ++c) {
         const Controller::ParameterCurve& curve = state.curves[c];
-        run.driven[static_cast<size_t>(sr.curveDriven[c])].value = AnimatorCurve::sample(curve.keys, u, curve.mode, state.loop);
+        run.driven[static_cast<size_t>(sr.curveDriven[c])].value =
+            AnimatorCurve::sample(curve.keys, u, curve.mode, state.loop);
     }
     for (auto& d : run.driven) {
         if (w < 1.0f) d.value = d.fadeValue + (d.value - d.fadeValue) * w;
@@ -402,7 +421,9 @@ void Animator::dispatchEvents() {
     const Controller& c = *impl_->bound;
     for (size_t n = 0; n < impl_->pending.size(); ++n) {
         const Impl::PendingEvent ev = impl_->pending[n];
-        const auto& event = c.layers[static_cast<size_t>(ev.layer)].states[static_cast<size_t>(ev.state)].events[static_cast<size_t>(ev.event)];
+        const auto& event = c.layers[static_cast<size_t>(ev.layer)]
+                                .states[static_cast<size_t>(ev.state)]
+                                .events[static_cast<size_t>(ev.event)];
         bool received = false;
         // By index: a handler may add components to this object.
         for (size_t i = 0; object() && i < object()->components().size(); ++i) {
@@ -410,12 +431,15 @@ void Animator::dispatchEvents() {
             if (!target->isDestroyed() && target->call(event.method)) received = true;
         }
         if (received) continue;
-        auto& flags = impl_->layers[static_cast<size_t>(ev.layer)].states[static_cast<size_t>(ev.state)].eventWithoutReceiver;
+        auto& flags = impl_->layers[static_cast<size_t>(ev.layer)]
+                          .states[static_cast<size_t>(ev.state)]
+                          .eventWithoutReceiver;
         if (!flags[static_cast<size_t>(ev.event)]) {
             flags[static_cast<size_t>(ev.event)] = true;
-            Log::write("Animator on '", object() ? object()->path() : std::string("?"), "': no component has the method '",
-                       event.method, "' for the event of state '",
-                       c.layers[static_cast<size_t>(ev.layer)].states[static_cast<size_t>(ev.state)].name, "'");
+            Log::write("Animator on '", object() ? object()->path() : std::string("?"),
+                       "': no component has the method '", event.method, "' for the event of state '",
+                       c.layers[static_cast<size_t>(ev.layer)].states[static_cast<size_t>(ev.state)].name,
+                       "'");
         }
     }
     impl_->pending.clear();

@@ -121,19 +121,22 @@ public:
     template <class Key> void keys(const std::string& where, const std::vector<Key>& keys) const {
         float previous = 0.0f;
         for (const Key& k : keys) {
-            if (!(k.t >= 0.0f && k.t <= 1.0f)) fail(where, "key time " + std::to_string(k.t) + " is outside 0 to 1");
+            if (!(k.t >= 0.0f && k.t <= 1.0f))
+                fail(where, "key time " + std::to_string(k.t) + " is outside 0 to 1");
             if (k.t < previous) fail(where, "key times must not decrease");
             previous = k.t;
         }
     }
 
-    void transitions(const std::string& where, int layer, std::vector<AnimatorController::Transition>& list) const {
+    void transitions(const std::string& where, int layer,
+                     std::vector<AnimatorController::Transition>& list) const {
         for (size_t i = 0; i < list.size(); ++i) {
             auto& t = list[i];
             const std::string at = where + ", transition " + std::to_string(i + 1);
             t.targetIndex = c_.stateIndex(layer, t.to);
             if (t.targetIndex < 0) fail(at, "no state named '" + t.to + "'");
-            if (!(t.duration >= 0.0f) || !std::isfinite(t.duration)) fail(at, "the duration must be 0 or more");
+            if (!(t.duration >= 0.0f) || !std::isfinite(t.duration))
+                fail(at, "the duration must be 0 or more");
             if (!std::isfinite(t.exitTime)) fail(at, "the exit time must be a number");
             for (auto& c : t.conditions) {
                 c.parameterIndex = parameter(at, c.parameter);
@@ -157,7 +160,8 @@ private:
 void AnimatorController::loaded() {
     const Checker check(*this);
     for (size_t i = 0; i < parameters.size(); ++i) {
-        if (parameters[i].name.empty()) check.fail("parameter " + std::to_string(i + 1), "a parameter needs a name");
+        if (parameters[i].name.empty())
+            check.fail("parameter " + std::to_string(i + 1), "a parameter needs a name");
         if (parameterIndex(parameters[i].name) != static_cast<int>(i))
             check.fail("parameter '" + parameters[i].name + "'", "declared twice");
     }
@@ -171,7 +175,8 @@ void AnimatorController::loaded() {
             const std::string sw = lw + ", state '" + s.name + "'";
             if (s.name.empty()) check.fail(lw, "state " + std::to_string(si + 1) + " has no name");
             if (stateIndex(l, s.name) != static_cast<int>(si)) check.fail(sw, "a second state of that name");
-            if (!(s.length > 0.0f) || !std::isfinite(s.length)) check.fail(sw, "the length must be above 0 seconds");
+            if (!(s.length > 0.0f) || !std::isfinite(s.length))
+                check.fail(sw, "the length must be above 0 seconds");
             if (!std::isfinite(s.speed)) check.fail(sw, "the speed must be a number");
             s.speedParameterIndex = s.speedParameter.empty() ? -1 : check.parameter(sw, s.speedParameter);
             for (Track& t : s.tracks) {
@@ -191,7 +196,8 @@ void AnimatorController::loaded() {
                 if (!(e.time >= 0.0f && e.time <= 1.0f)) check.fail(sw, "event time outside 0 to 1");
                 if (e.method.empty()) check.fail(sw, "an event needs a method name");
             }
-            std::stable_sort(s.events.begin(), s.events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+            std::stable_sort(s.events.begin(), s.events.end(),
+                             [](const Event& a, const Event& b) { return a.time < b.time; });
             for (const std::string& h : s.hooks)
                 if (h.empty()) check.fail(sw, "a hook needs a class name");
             check.transitions(sw, l, s.transitions);

@@ -15,14 +15,17 @@ namespace engine {
 
 class AnimatorCurve {
 public:
-    template <class Key> static auto sample(const std::vector<Key>& keys, float t, AnimatorController::Interpolation mode, bool loop) {
+    template <class Key>
+    static auto sample(const std::vector<Key>& keys, float t, AnimatorController::Interpolation mode,
+                       bool loop) {
         using Value = decltype(Key::v);
         const size_t n = keys.size();
         if (n == 0) return Value{};
         if (n == 1 || t <= keys.front().t) return keys.front().v;
         if (t >= keys.back().t) return keys.back().v;
         size_t i = 0;
-        while (keys[i + 1].t <= t) ++i;
+        while (keys[i + 1].t <= t)
+            ++i;
         const Key& a = keys[i];
         const Key& b = keys[i + 1];
         const float h = b.t - a.t;
@@ -39,7 +42,8 @@ public:
         const Value mb = tangent(keys, i + 1, loop);
         const float s2 = s * s;
         const float s3 = s2 * s;
-        return a.v * (2 * s3 - 3 * s2 + 1) + ma * (h * (s3 - 2 * s2 + s)) + b.v * (-2 * s3 + 3 * s2) + mb * (h * (s3 - s2));
+        return a.v * (2 * s3 - 3 * s2 + 1) + ma * (h * (s3 - 2 * s2 + s)) + b.v * (-2 * s3 + 3 * s2) +
+               mb * (h * (s3 - s2));
     }
 
 private:
@@ -49,7 +53,8 @@ private:
         using Value = decltype(Key::v);
         const size_t n = keys.size();
         if (i > 0 && i < n - 1)
-            return limited(keys[i - 1].v, keys[i].v, keys[i + 1].v, keys[i].t - keys[i - 1].t, keys[i + 1].t - keys[i].t);
+            return limited(keys[i - 1].v, keys[i].v, keys[i + 1].v, keys[i].t - keys[i - 1].t,
+                           keys[i + 1].t - keys[i].t);
         if (!(loop && n >= 3 && keys.front().t == 0.0f && keys.back().t == 1.0f)) return Value{};
         // The first and the last key are the same point of the loop: their neighbours are the
         // second key and the one before the last.
@@ -67,8 +72,10 @@ private:
         const float bound = 3.0f * std::min(std::fabs(in), std::fabs(out));
         return std::fabs(m) > bound ? (m > 0 ? bound : -bound) : m;
     }
-    static Vector3 limited(const Vector3& prev, const Vector3& here, const Vector3& next, float before, float after) {
-        return {limited(prev.x, here.x, next.x, before, after), limited(prev.y, here.y, next.y, before, after),
+    static Vector3 limited(const Vector3& prev, const Vector3& here, const Vector3& next, float before,
+                           float after) {
+        return {limited(prev.x, here.x, next.x, before, after),
+                limited(prev.y, here.y, next.y, before, after),
                 limited(prev.z, here.z, next.z, before, after)};
     }
 };

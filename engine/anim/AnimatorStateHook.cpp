@@ -11,9 +11,13 @@ std::map<std::string, AnimatorStateHook::Factory, std::less<>>& factories() {
 }
 } // namespace
 
-void AnimatorStateHook::registerFactory(std::string name, Factory factory) { factories()[std::move(name)] = std::move(factory); }
+void AnimatorStateHook::registerFactory(std::string name, Factory factory) {
+    factories()[std::move(name)] = std::move(factory);
+}
 
-bool AnimatorStateHook::isRegistered(std::string_view name) { return factories().find(name) != factories().end(); }
+bool AnimatorStateHook::isRegistered(std::string_view name) {
+    return factories().find(name) != factories().end();
+}
 
 std::unique_ptr<AnimatorStateHook> AnimatorStateHook::create(std::string_view name) {
     auto it = factories().find(name);

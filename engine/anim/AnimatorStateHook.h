@@ -26,7 +26,8 @@ public:
 
     // Makes a hook class creatable by name (registering a name again replaces the class).
     template <class T> static void registerType(std::string name) {
-        registerFactory(std::move(name), [] { return std::unique_ptr<AnimatorStateHook>(std::make_unique<T>()); });
+        registerFactory(std::move(name),
+                        [] { return std::unique_ptr<AnimatorStateHook>(std::make_unique<T>()); });
     }
     static void registerFactory(std::string name, Factory factory);
     static bool isRegistered(std::string_view name);

@@ -10,7 +10,9 @@ void AnimatorSystem::add(Animator* a) {
     if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.push_back(a);
 }
 
-void AnimatorSystem::remove(Animator* a) { std::erase(animators_, a); }
+void AnimatorSystem::remove(Animator* a) {
+    std::erase(animators_, a);
+}
 
 void AnimatorSystem::animate(World&, float deltaSeconds) {
     pass_.assign(animators_.begin(), animators_.end());

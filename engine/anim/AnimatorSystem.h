@@ -20,7 +20,8 @@ public:
 
 private:
     std::vector<Animator*> animators_;
-    std::vector<Ref<Animator>> pass_; // reused: animators enabled or disabled by a hook join or leave next frame
+    std::vector<Ref<Animator>>
+        pass_; // reused: animators enabled or disabled by a hook join or leave next frame
 };
 
 } // namespace engine

@@ -24,7 +24,8 @@ TEST_F(AnimatorControllerTest, LoadingResolvesNamesAndSortsEvents) {
     EXPECT_EQ(layer.entryIndex, 1);
     EXPECT_EQ(layer.states[0].transitions[0].targetIndex, 1);
     EXPECT_EQ(layer.states[0].transitions[0].conditions[0].parameterIndex, 0);
-    EXPECT_EQ(layer.states[1].transitions[0].conditions[0].comparison, engine::AnimatorController::Comparison::Less);
+    EXPECT_EQ(layer.states[1].transitions[0].conditions[0].comparison,
+              engine::AnimatorController::Comparison::Less);
     EXPECT_EQ(layer.states[1].speedParameterIndex, 1);
     EXPECT_FALSE(layer.states[1].loop);
     EXPECT_EQ(layer.states[1].events[0].method, "A");
@@ -43,10 +44,14 @@ TEST_F(AnimatorControllerTest, AFaultyControllerIsRefusedWithThePlaceOfTheFault)
         {R"({"parameters": [{"name": "A"}, {"name": "A"}]})", "parameter 'A': declared twice"},
         {R"({"parameters": [{"value": 1}]})", "a parameter needs a name"},
         {R"({"layers": [{"name": "L", "states": []}]})", "needs at least one state"},
-        {R"({"layers": [{"name": "L", "states": [{"name": "S"}, {"name": "S"}]}]})", "a second state of that name"},
-        {R"({"layers": [{"name": "L", "states": [{"name": "S", "length": 0}]}]})", "state 'S': the length must be above 0"},
-        {R"({"layers": [{"name": "L", "entry": "X", "states": [{"name": "S"}]}]})", "no entry state named 'X'"},
-        {R"({"layers": [{"name": "L", "states": [{"name": "S", "speedParameter": "Fast"}]}]})", "no parameter named 'Fast'"},
+        {R"({"layers": [{"name": "L", "states": [{"name": "S"}, {"name": "S"}]}]})",
+         "a second state of that name"},
+        {R"({"layers": [{"name": "L", "states": [{"name": "S", "length": 0}]}]})",
+         "state 'S': the length must be above 0"},
+        {R"({"layers": [{"name": "L", "entry": "X", "states": [{"name": "S"}]}]})",
+         "no entry state named 'X'"},
+        {R"({"layers": [{"name": "L", "states": [{"name": "S", "speedParameter": "Fast"}]}]})",
+         "no parameter named 'Fast'"},
         {R"({"layers": [{"name": "L", "states": [{"name": "S", "transitions": [{"to": "T"}]}]}]})",
          "layer 'L', state 'S', transition 1: no state named 'T'"},
         {R"({"parameters": [{"name": "P"}], "layers": [{"name": "L", "states": [{"name": "S", "transitions": [
@@ -69,8 +74,10 @@ TEST_F(AnimatorControllerTest, AFaultyControllerIsRefusedWithThePlaceOfTheFault)
          "curve 'P': a curve needs at least one key"},
         {R"({"layers": [{"name": "L", "states": [{"name": "S", "events": [{"time": 2, "method": "Hop"}]}]}]})",
          "event time outside 0 to 1"},
-        {R"({"layers": [{"name": "L", "states": [{"name": "S", "events": [{"time": 0.5}]}]}]})", "an event needs a method name"},
-        {R"({"layers": [{"name": "L", "states": [{"name": "S", "hooks": [""]}]}]})", "a hook needs a class name"},
+        {R"({"layers": [{"name": "L", "states": [{"name": "S", "events": [{"time": 0.5}]}]}]})",
+         "an event needs a method name"},
+        {R"({"layers": [{"name": "L", "states": [{"name": "S", "hooks": [""]}]}]})",
+         "a hook needs a class name"},
         {R"({"layers": [{"name": "L", "anyState": [{"to": "Nowhere"}], "states": [{"name": "S"}]}]})",
          "layer 'L', any state, transition 1: no state named 'Nowhere'"},
         {R"({"layers": [{"name": "L", "states": [{"name": "S", "lenght": 1}]}]})", "lenght"},

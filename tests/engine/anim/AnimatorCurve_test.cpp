@@ -15,7 +15,8 @@ TEST(AnimatorCurve, EveryModePassesThroughItsKeysAndHoldsBeyondThem) {
     for (Mode mode : {Mode::Step, Mode::Linear, Mode::Smooth})
         for (bool loop : {false, true}) {
             SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << " loop " << loop);
-            for (const Key& k : kWave) EXPECT_NEAR(AnimatorCurve::sample(kWave, k.t, mode, loop), k.v, 1e-6f);
+            for (const Key& k : kWave)
+                EXPECT_NEAR(AnimatorCurve::sample(kWave, k.t, mode, loop), k.v, 1e-6f);
             const std::vector<Key> inside = {{0.2f, 3.0f}, {0.6f, 5.0f}};
             EXPECT_FLOAT_EQ(AnimatorCurve::sample(inside, 0.0f, mode, loop), 3.0f);
             EXPECT_FLOAT_EQ(AnimatorCurve::sample(inside, 0.9f, mode, loop), 5.0f);
@@ -31,7 +32,8 @@ TEST(AnimatorCurve, BetweenKeys) {
     const float s = AnimatorCurve::sample(kWave, 0.125f, Mode::Smooth, true);
     EXPECT_GT(s, 0.5f);
     EXPECT_LT(s, 1.0f);
-    EXPECT_NEAR(AnimatorCurve::sample(kWave, 0.24f, Mode::Smooth, true), AnimatorCurve::sample(kWave, 0.26f, Mode::Smooth, true), 1e-4f);
+    EXPECT_NEAR(AnimatorCurve::sample(kWave, 0.24f, Mode::Smooth, true),
+                AnimatorCurve::sample(kWave, 0.26f, Mode::Smooth, true), 1e-4f);
 }
 
 TEST(AnimatorCurve, ASmoothCurveNeverOvershootsItsKeys) {
@@ -46,19 +48,26 @@ TEST(AnimatorCurve, ASmoothCurveNeverOvershootsItsKeys) {
         }
     // Between two keys the curve stays between their values.
     for (int i = 0; i <= 100; ++i) {
-        const float v = AnimatorCurve::sample(keys, 0.2f + 0.001f * static_cast<float>(i), Mode::Smooth, false);
+        const float v =
+            AnimatorCurve::sample(keys, 0.2f + 0.001f * static_cast<float>(i), Mode::Smooth, false);
         ASSERT_GE(v, 0.9f);
     }
 }
 
 TEST(AnimatorCurve, ALoopingSmoothCurveRunsOnThroughTheLoopPoint) {
     const float h = 1e-3f;
-    const float slopeAtEnd = (AnimatorCurve::sample(kWave, 1.0f, Mode::Smooth, true) - AnimatorCurve::sample(kWave, 1.0f - h, Mode::Smooth, true)) / h;
-    const float slopeAtStart = (AnimatorCurve::sample(kWave, h, Mode::Smooth, true) - AnimatorCurve::sample(kWave, 0.0f, Mode::Smooth, true)) / h;
+    const float slopeAtEnd = (AnimatorCurve::sample(kWave, 1.0f, Mode::Smooth, true) -
+                              AnimatorCurve::sample(kWave, 1.0f - h, Mode::Smooth, true)) /
+                             h;
+    const float slopeAtStart = (AnimatorCurve::sample(kWave, h, Mode::Smooth, true) -
+                                AnimatorCurve::sample(kWave, 0.0f, Mode::Smooth, true)) /
+                               h;
     EXPECT_NEAR(slopeAtStart, slopeAtEnd, 0.05f);
     EXPECT_GT(slopeAtStart, 3.0f); // the wave climbs through 0 instead of pausing there
     // Played once, the same curve eases in and out at its ends.
-    const float onceSlope = (AnimatorCurve::sample(kWave, h, Mode::Smooth, false) - AnimatorCurve::sample(kWave, 0.0f, Mode::Smooth, false)) / h;
+    const float onceSlope = (AnimatorCurve::sample(kWave, h, Mode::Smooth, false) -
+                             AnimatorCurve::sample(kWave, 0.0f, Mode::Smooth, false)) /
+                            h;
     EXPECT_NEAR(onceSlope, 0.0f, 0.05f);
 }
 

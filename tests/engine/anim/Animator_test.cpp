@@ -59,7 +59,8 @@ TEST_F(AnimatorTest, ValuesWrittenBeforeAControllerIsSetSurviveIt) {
     model = world.create("Model");
     auto* a = model->add<engine::Animator>();
     a->setFloat("Land", 0.0f);
-    a->controller = controller(R"({"parameters": [{"name": "Land", "value": 1}, {"name": "Flap", "value": 0.5}]})");
+    a->controller =
+        controller(R"({"parameters": [{"name": "Land", "value": 1}, {"name": "Flap", "value": 0.5}]})");
     EXPECT_FLOAT_EQ(a->getFloat("Land"), 0.0f);
     EXPECT_FLOAT_EQ(a->getFloat("Flap"), 0.5f);
     a->advance(0.1f);
@@ -83,7 +84,7 @@ TEST_F(AnimatorTest, TheFirstTransitionThatHoldsIsTaken) {
         const char* expected;
     };
     const Case cases[] = {
-        {2.0f, 0.0f, "B"},  {2.0f, -1.0f, "B"}, {0.7f, 0.0f, "C"}, {1.0f, 0.0f, "C"},
+        {2.0f, 0.0f, "B"},  {2.0f, -1.0f, "B"}, {0.7f, 0.0f, "C"},  {1.0f, 0.0f, "C"},
         {0.7f, -1.0f, "C"}, {0.0f, -1.0f, "D"}, {0.5f, -1.0f, "A"}, {0.0f, 0.0f, "A"},
     };
     for (const Case& c : cases) {
@@ -198,8 +199,8 @@ TEST_F(AnimatorTest, HooksHearEntryAndExitWithTheirLayer) {
     a.advance(0.02f);
     a.setFloat("Flap", 0);
     a.advance(0.02f);
-    EXPECT_EQ(hookCalls(), (std::vector<std::string>{"enter Down 1", "enter Flap 0", "exit Down 1", "enter Tucked 1",
-                                                     "exit Flap 0"}));
+    EXPECT_EQ(hookCalls(), (std::vector<std::string>{"enter Down 1", "enter Flap 0", "exit Down 1",
+                                                     "enter Tucked 1", "exit Flap 0"}));
 
     // Disabling leaves the states; enabling starts again from the entry states.
     hookCalls().clear();
@@ -210,8 +211,9 @@ TEST_F(AnimatorTest, HooksHearEntryAndExitWithTheirLayer) {
     a.setFloat("Flap", 0);
     a.setEnabled(true);
     a.advance(0.02f);
-    EXPECT_EQ(hookCalls(), (std::vector<std::string>{"enter Flap 0", "exit Flap 0", "exit Tucked 1", "enter Down 1",
-                                                     "exit Down 1", "enter Tucked 1"})); // Land is still 0
+    EXPECT_EQ(hookCalls(),
+              (std::vector<std::string>{"enter Flap 0", "exit Flap 0", "exit Tucked 1", "enter Down 1",
+                                        "exit Down 1", "enter Tucked 1"})); // Land is still 0
     EXPECT_EQ(a.currentStateName(0), "Rest");
     EXPECT_EQ(a.currentStateName(1), "Tucked");
 }

@@ -42,7 +42,8 @@ protected:
     WingAnimatorTest() {
         engine::registerAnimTypes();
         for (const char* name : {"flapBehaviorScript", "slowBehaviorScript", "takeOffBehaviorScript"})
-            engine::AnimatorStateHook::registerFactory(name, [n = std::string(name)] { return std::make_unique<NamedHook>(n); });
+            engine::AnimatorStateHook::registerFactory(
+                name, [n = std::string(name)] { return std::make_unique<NamedHook>(n); });
         animtest::hookCalls().clear();
         engine::AssetDatabase::instance().setRoot(ZORVEK_SOURCE_ASSETS);
         engine::AssetDatabase::instance().clear();
@@ -58,12 +59,14 @@ protected:
         world.create("Tail", model);
         hop = model->add<HopReceiver>();
         animator = model->add<engine::Animator>();
-        animator->controller = engine::AssetDatabase::instance().load<engine::AnimatorController>("Assets/Data/WingAnimator.json");
+        animator->controller = engine::AssetDatabase::instance().load<engine::AnimatorController>(
+            "Assets/Data/WingAnimator.json");
     }
     ~WingAnimatorTest() override { engine::AssetDatabase::instance().clear(); }
 
     void run(float seconds) {
-        for (float t = 0; t < seconds; t += kFrame) world.frame(kFrame);
+        for (float t = 0; t < seconds; t += kFrame)
+            world.frame(kFrame);
     }
     // What the standing state writes when it is created.
     void stand() {
@@ -81,7 +84,9 @@ protected:
         const Object* wing = model->find("Wing_L");
         return wing->localRotation() * (wing->find("Outer")->localRotation() * Vector3(-1, 0, 0));
     }
-    float legTuck() const { return Quaternion::angle(model->find("Leg_L")->localRotation(), Quaternion::identity()); }
+    float legTuck() const {
+        return Quaternion::angle(model->find("Leg_L")->localRotation(), Quaternion::identity());
+    }
     float force() const { return animator->getFloat("NormalizedForce"); }
     float glide() const { return animator->getFloat("NormalizedGlideArea"); }
 
@@ -130,8 +135,9 @@ TEST_F(WingAnimatorTest, TakeOffHopsOnceThenFlapsIntoFlight) {
     EXPECT_EQ(animator->currentStateName(), "Gliding");
     EXPECT_NEAR(legTuck(), 80.0f, 1.0f);
     EXPECT_EQ(hop->hops.size(), 1u);
-    EXPECT_EQ(animtest::hookCalls(), (std::vector<std::string>{"enter takeOffBehaviorScript", "exit takeOffBehaviorScript",
-                                                              "enter flapBehaviorScript", "exit flapBehaviorScript"}));
+    EXPECT_EQ(animtest::hookCalls(),
+              (std::vector<std::string>{"enter takeOffBehaviorScript", "exit takeOffBehaviorScript",
+                                        "enter flapBehaviorScript", "exit flapBehaviorScript"}));
 }
 
 TEST_F(WingAnimatorTest, TheWingBeatFollowsFlapSpeedAndPushesOnTheDownStroke) {
@@ -181,8 +187,8 @@ TEST_F(WingAnimatorTest, GlidingSpreadsTheWingsDivingFoldsThemHoveringBeatsSlowl
     EXPECT_EQ(animator->currentStateName(), "Gliding");
     EXPECT_NEAR(glide(), 1.0f, 1e-3f);
     EXPECT_FLOAT_EQ(force(), 0.0f);
-    EXPECT_LT(leftTip().x, -0.95f);            // spread out sideways
-    EXPECT_LT(std::abs(leftTip().y), 0.15f);   // nearly level
+    EXPECT_LT(leftTip().x, -0.95f);          // spread out sideways
+    EXPECT_LT(std::abs(leftTip().y), 0.15f); // nearly level
 
     fly(0, 1);
     run(0.6f);
@@ -207,7 +213,8 @@ TEST_F(WingAnimatorTest, GlidingSpreadsTheWingsDivingFoldsThemHoveringBeatsSlowl
     EXPECT_EQ(animator->currentStateName(1), "LegsDown");
     EXPECT_FLOAT_EQ(glide(), 0.0f);
     EXPECT_LT(leftTip().z, -0.8f);
-    EXPECT_EQ(animtest::hookCalls(), (std::vector<std::string>{"enter slowBehaviorScript", "exit slowBehaviorScript"}));
+    EXPECT_EQ(animtest::hookCalls(),
+              (std::vector<std::string>{"enter slowBehaviorScript", "exit slowBehaviorScript"}));
 }
 
 TEST_F(WingAnimatorTest, ABirdThatLandsWhileDivingStillStands) {

@@ -26,8 +26,9 @@ using engine::Vector3;
 namespace {
 
 const std::vector<std::string> kMaterials = {
-    "Assets/Data/Materials/BirdBody.json", "Assets/Data/Materials/BirdBelly.json", "Assets/Data/Materials/BirdBeak.json",
-    "Assets/Data/Materials/BirdNeck.json", "Assets/Data/Materials/BirdEye.json"};
+    "Assets/Data/Materials/BirdBody.json", "Assets/Data/Materials/BirdBelly.json",
+    "Assets/Data/Materials/BirdBeak.json", "Assets/Data/Materials/BirdNeck.json",
+    "Assets/Data/Materials/BirdEye.json"};
 
 class BirdContent : public testing::Test {
 protected:
@@ -43,7 +44,8 @@ protected:
         root->getAllInChildren(renderers, true);
         std::map<std::string, int> use;
         for (auto* r : renderers)
-            for (const auto& m : r->materials()) ++use[m ? m->path() : std::string("none")];
+            for (const auto& m : r->materials())
+                ++use[m ? m->path() : std::string("none")];
         return use;
     }
     static engine::Bounds modelBounds(const Object* root) {
@@ -72,7 +74,8 @@ TEST_F(BirdContent, TheBirdCarriesItsBodyCollidersAndController) {
     bird->getAllInChildren(colliders, true);
     ASSERT_FALSE(colliders.empty());
     // A crash turns the colliders of the bird object into triggers: none may sit further down.
-    for (auto* c : colliders) EXPECT_EQ(c->object(), bird) << c->object()->path();
+    for (auto* c : colliders)
+        EXPECT_EQ(c->object(), bird) << c->object()->path();
 
     auto* controller = bird->get<game::BirdController>();
     ASSERT_NE(controller, nullptr);
@@ -88,8 +91,9 @@ TEST_F(BirdContent, TheBirdCarriesItsBodyCollidersAndController) {
 }
 
 TEST_F(BirdContent, TheModelIsASmallBirdStandingOnItsFeet) {
-    for (const char* part : {"Body", "Belly", "Neck", "Head/Skull", "Head/Beak", "Head/Eye_L", "Head/Eye_R", "Wing_L/Inner",
-                             "Wing_L/Outer/Tip", "Wing_R/Inner", "Wing_R/Outer/Tip", "Tail/Fan", "Leg_L/Foot", "Leg_R/Foot"})
+    for (const char* part :
+         {"Body", "Belly", "Neck", "Head/Skull", "Head/Beak", "Head/Eye_L", "Head/Eye_R", "Wing_L/Inner",
+          "Wing_L/Outer/Tip", "Wing_R/Inner", "Wing_R/Outer/Tip", "Tail/Fan", "Leg_L/Foot", "Leg_R/Foot"})
         EXPECT_NE(model->find(part), nullptr) << part;
 
     const engine::Bounds b = modelBounds(model);
@@ -106,7 +110,8 @@ TEST_F(BirdContent, FiveSharedMaterialsColourTheBirdAndItsRagdoll) {
     for (const Object* root : {model, ragdoll}) {
         SCOPED_TRACE(root->name());
         const auto use = materialUse(root);
-        for (const auto& m : kMaterials) EXPECT_GT(use.count(m) ? use.at(m) : 0, 0) << m;
+        for (const auto& m : kMaterials)
+            EXPECT_GT(use.count(m) ? use.at(m) : 0, 0) << m;
         for (const auto& [path, count] : use)
             EXPECT_NE(std::find(kMaterials.begin(), kMaterials.end(), path), kMaterials.end()) << path;
     }
@@ -117,7 +122,8 @@ TEST_F(BirdContent, FiveSharedMaterialsColourTheBirdAndItsRagdoll) {
     EXPECT_EQ(a.front()->materials().front(), b.front()->materials().front());
     std::vector<engine::MeshRenderer*> all;
     model->getAllInChildren(all, true);
-    for (auto* r : all) EXPECT_TRUE(r->materials().front()->hasColor("_ColorMain")) << r->object()->path();
+    for (auto* r : all)
+        EXPECT_TRUE(r->materials().front()->hasColor("_ColorMain")) << r->object()->path();
 }
 
 TEST_F(BirdContent, TheWingAnimatorPosesPartsTheModelHasAndHooksTheGameSounds) {
@@ -130,12 +136,16 @@ TEST_F(BirdContent, TheWingAnimatorPosesPartsTheModelHasAndHooksTheGameSounds) {
     std::vector<std::string> events;
     for (const auto& layer : controller->layers)
         for (const auto& state : layer.states) {
-            for (const auto& t : state.tracks) EXPECT_NE(model->find(t.target), nullptr) << state.name << ": " << t.target;
-            for (const auto& h : state.hooks) hooks[h] = state.name;
-            for (const auto& e : state.events) events.push_back(state.name + " " + e.method);
+            for (const auto& t : state.tracks)
+                EXPECT_NE(model->find(t.target), nullptr) << state.name << ": " << t.target;
+            for (const auto& h : state.hooks)
+                hooks[h] = state.name;
+            for (const auto& e : state.events)
+                events.push_back(state.name + " " + e.method);
         }
-    EXPECT_EQ(hooks, (std::map<std::string, std::string>{
-                         {"flapBehaviorScript", "Flapping"}, {"slowBehaviorScript", "Hovering"}, {"takeOffBehaviorScript", "TakeOff"}}));
+    EXPECT_EQ(hooks, (std::map<std::string, std::string>{{"flapBehaviorScript", "Flapping"},
+                                                         {"slowBehaviorScript", "Hovering"},
+                                                         {"takeOffBehaviorScript", "TakeOff"}}));
     EXPECT_EQ(events, std::vector<std::string>{"TakeOff TakeOffHopEvent"});
 }
 
@@ -151,17 +161,21 @@ TEST_F(BirdContent, TheRagdollTemplateIsHiddenJointedAndHasASpine) {
     ragdoll->getAllInChildren(bodies, true);
     EXPECT_GE(bodies.size(), 4u);
     float mass = 0;
-    for (auto* b : bodies) mass += b->mass();
+    for (auto* b : bodies)
+        mass += b->mass();
     EXPECT_NEAR(mass, 0.15f, 0.02f);
 
     std::vector<engine::ConeTwistJoint*> joints;
     ragdoll->getAllInChildren(joints, true);
     EXPECT_EQ(joints.size(), bodies.size() - 1); // every part hangs on the spine
-    for (auto* j : joints) EXPECT_EQ(j->connectedBody(), spine->get<engine::RigidBody>()) << j->object()->path();
+    for (auto* j : joints)
+        EXPECT_EQ(j->connectedBody(), spine->get<engine::RigidBody>()) << j->object()->path();
 
     // The ragdoll takes the model's place: its parts sit where the model's do.
     for (const char* part : {"Head", "Wing_L", "Wing_R"})
-        EXPECT_LT(Vector3::distance(ragdoll->find(part)->localPosition(), model->find(part)->localPosition()), 1e-4f) << part;
+        EXPECT_LT(Vector3::distance(ragdoll->find(part)->localPosition(), model->find(part)->localPosition()),
+                  1e-4f)
+            << part;
 }
 
 TEST_F(BirdContent, AThrownRagdollTumblesToRestInOnePiece) {
@@ -169,23 +183,28 @@ TEST_F(BirdContent, AThrownRagdollTumblesToRestInOnePiece) {
     Object* copy = w.world.instantiate(*ragdoll, Vector3{0, 0.5f, 0}, engine::Quaternion::euler(-20, 30, 10));
     std::vector<engine::RigidBody*> bodies;
     copy->getAllInChildren(bodies, true);
-    for (auto* b : bodies) b->setVelocity({4, -3, 6}); // as a fast crash hands it over
+    for (auto* b : bodies)
+        b->setVelocity({4, -3, 6}); // as a fast crash hands it over
     copy->setActive(true);
 
     Object* spine = copy->find("Spine");
     std::map<std::string, float> reach; // each part's distance from the spine, as built
-    for (Object* c : copy->children()) reach[c->name()] = Vector3::distance(c->position(), spine->position());
+    for (Object* c : copy->children())
+        reach[c->name()] = Vector3::distance(c->position(), spine->position());
 
     float restingFor = 0;
     for (int i = 0; i < 400 && restingFor <= 1.0f; ++i) {
         w.step();
         Vector3 sum;
-        for (auto* b : bodies) sum += b->velocity();
-        restingFor = (sum / static_cast<float>(bodies.size())).length() < 0.3f ? restingFor + w.fixedStep() : 0.0f;
+        for (auto* b : bodies)
+            sum += b->velocity();
+        restingFor =
+            (sum / static_cast<float>(bodies.size())).length() < 0.3f ? restingFor + w.fixedStep() : 0.0f;
     }
     EXPECT_GT(restingFor, 1.0f) << "still moving after 8 s";
     for (Object* c : copy->children()) {
-        EXPECT_NEAR(Vector3::distance(c->position(), spine->position()), reach[c->name()], 0.03f) << c->name();
+        EXPECT_NEAR(Vector3::distance(c->position(), spine->position()), reach[c->name()], 0.03f)
+            << c->name();
         EXPECT_GT(c->position().y, -0.02f) << c->name() << " sank into the ground";
         EXPECT_LT(c->position().y, 0.25f) << c->name();
     }
