@@ -19,7 +19,6 @@ struct Animator::Impl {
     struct Param {
         std::string name;
         float value = 0.0f;
-        bool declared = false; // by the bound controller
     };
 
     // One posed object of a layer. Its pose is the current state's curves, or the pose it had when
@@ -137,11 +136,11 @@ void Animator::bindParameters() {
     if (controller)
         for (const auto& p : controller->parameters) {
             const Impl::Param* was = previous(p.name);
-            impl_->params.push_back({p.name, was ? was->value : p.value, true});
+            impl_->params.push_back({p.name, was ? was->value : p.value});
         }
     for (auto& p : old)
         if (!controller || controller->parameterIndex(p.name) < 0)
-            impl_->params.push_back({p.name, p.value, false});
+            impl_->params.push_back({p.name, p.value});
 }
 
 void Animator::bindLayers() {
@@ -220,7 +219,7 @@ void Animator::setFloat(std::string_view name, float value) {
                        name, "' is not in ", impl_->bound->path());
         }
     }
-    impl_->params.push_back({std::string(name), value, false});
+    impl_->params.push_back({std::string(name), value});
 }
 
 const float* Animator::findValue(std::string_view name) const {
