@@ -72,8 +72,7 @@ struct Animator::Impl {
     std::vector<Param> params;
     std::vector<LayerRun> layers;
     bool layersBound = false;
-    std::vector<PendingEvent> pending;     // reused
-    std::vector<std::string> unknownNames; // reported once each
+    std::vector<PendingEvent> pending; // reused
     bool advancing = false;
     bool leftWhileAdvancing = false;
 
@@ -139,8 +138,7 @@ void Animator::bindParameters() {
             impl_->params.push_back({p.name, was ? was->value : p.value});
         }
     for (auto& p : old)
-        if (!controller || controller->parameterIndex(p.name) < 0)
-            impl_->params.push_back({p.name, p.value});
+        if (!controller || controller->parameterIndex(p.name) < 0) impl_->params.push_back({p.name, p.value});
 }
 
 void Animator::bindLayers() {
@@ -209,16 +207,10 @@ void Animator::setFloat(std::string_view name, float value) {
             p.value = value;
             return;
         }
-    if (impl_->bound) {
-        bool reported = false;
-        for (const auto& n : impl_->unknownNames)
-            reported = reported || n == name;
-        if (!reported) {
-            impl_->unknownNames.emplace_back(name);
-            Log::write("Animator on '", object() ? object()->path() : std::string("?"), "': parameter '",
-                       name, "' is not in ", impl_->bound->path());
-        }
-    }
+    // Kept from now on, so each unknown name is reported once.
+    if (impl_->bound)
+        Log::write("Animator on '", object() ? object()->path() : std::string("?"), "': parameter '", name,
+                   "' is not in ", impl_->bound->path());
     impl_->params.push_back({std::string(name), value});
 }
 
