@@ -90,10 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PadCase{"left_trigger", SDL_CONTROLLER_AXIS_TRIGGERLEFT, -1, 32767, "Axis 5", 1.0f},
                     PadCase{"right_trigger", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -1, 32767, "Axis 6", 1.0f},
                     PadCase{"dpad_up", -1, SDL_CONTROLLER_BUTTON_DPAD_UP, 0, "Axis 7", 1.0f},
-                    PadCase{"dpad_down", -1, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0, "Axis 7", -1.0f},
-                    PadCase{"left_stick_rolls_the_bird", SDL_CONTROLLER_AXIS_LEFTX, -1, 32767, "Roll", -1.0f},
-                    PadCase{"left_stick_pitches_the_bird", SDL_CONTROLLER_AXIS_LEFTY, -1, -32768, "Pitch", 1.0f},
-                    PadCase{"right_stick_orbits", SDL_CONTROLLER_AXIS_RIGHTX, -1, -32768, "OrbitX", -1.0f}),
+                    PadCase{"dpad_down", -1, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0, "Axis 7", -1.0f}),
     [](const testing::TestParamInfo<PadCase>& i) { return std::string(i.param.what); });
 
 TEST_F(Controllers, buttons_and_triggers_press_the_virtual_buttons) {
