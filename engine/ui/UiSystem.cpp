@@ -41,6 +41,16 @@ bool takesPointers(const Object& o) {
     return false;
 }
 
+// A canvas inside another canvas's objects is a part of the outer one: it is laid out and drawn
+// as an ordinary object there.
+const UiCanvas* rootCanvasOf(const Object& o) {
+    const UiCanvas* c = o.get<UiCanvas>();
+    if (!c || !c->enabled()) return nullptr;
+    for (const Object* p = o.parent(); p; p = p->parent())
+        if (const UiCanvas* outer = p->get<UiCanvas>(); outer && outer->enabled()) return nullptr;
+    return c;
+}
+
 const ScrollList* scrollListOf(const Object& o) {
     const ScrollList* list = o.get<ScrollList>();
     return list && list->enabled() ? list : nullptr;
@@ -91,7 +101,7 @@ void UiSystem::remove(UiCanvas* canvas) { std::erase(canvases_, canvas); }
 std::vector<UiCanvas*> UiSystem::canvasesInOrder() const {
     std::vector<UiCanvas*> out;
     for (UiCanvas* c : canvases_)
-        if (c->isActiveAndEnabled()) out.push_back(c);
+        if (c->isActiveAndEnabled() && rootCanvasOf(*c->object()) == c) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const UiCanvas* a, const UiCanvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
@@ -288,7 +298,7 @@ void UiSystem::childLayouts(const Object& parent, const Layout& l, std::vector<L
 
 UiSystem::Layout UiSystem::layoutOf(const Object& o) const {
     const Vector2 screen = screenSize();
-    if (const UiCanvas* canvas = o.get<UiCanvas>()) return {{0, 0, screen.x, screen.y}, canvas->scaleFor(screen)};
+    if (const UiCanvas* canvas = rootCanvasOf(o)) return {{0, 0, screen.x, screen.y}, canvas->scaleFor(screen)};
     if (!o.parent()) return {{0, 0, screen.x, screen.y}, 1.0f};
     const Layout parent = layoutOf(*o.parent());
     std::vector<Layout> siblings;

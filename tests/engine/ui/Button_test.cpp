@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/LogRecorder.h"
@@ -35,6 +36,20 @@ TEST(Button, every_handler_of_the_list_runs_in_order_and_a_target_object_finds_t
     ui.click(*b);
     EXPECT_EQ(ui.log->calls, (std::vector<std::string>{"Hit"}));
     EXPECT_EQ(second->calls, (std::vector<std::string>{"Up"}));
+}
+
+TEST(Button, a_copy_of_a_template_calls_its_own_handler) {
+    // A list of level buttons copied from one template, each bound to a script on itself.
+    UiTestWorld ui;
+    engine::Object* tmpl = ui.button("Template", {300, 300}, {200, 100}, "Hit");
+    auto* own = tmpl->add<testsupport::HandlerLog>();
+    tmpl->get<engine::Button>()->onClick = {{own, "Hit"}};
+    engine::Object* copy = ui.world.instantiate(*tmpl, ui.canvas);
+    copy->get<engine::UiRect>()->position = {900, 300};
+    tmpl->setActive(false);
+    ui.click(*copy);
+    EXPECT_EQ(copy->get<testsupport::HandlerLog>()->count("Hit"), 1u);
+    EXPECT_TRUE(own->calls.empty());
 }
 
 // What happens between the press and the release decides whether it is a click.

@@ -1,3 +1,4 @@
+#include "engine/ui/Image.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiRect.h"
@@ -81,6 +82,19 @@ TEST(UiLayout, nested_rects_scale_with_the_canvas_and_plain_objects_take_their_p
     expectRect(ui.ui.rectOf(*inner), {280, 170, 100, 50});
     expectRect(ui.ui.rectOf(*plain), {280, 170, 100, 50});
     EXPECT_FLOAT_EQ(ui.ui.scaleOf(*plain), 0.5f);
+}
+
+TEST(UiLayout, a_canvas_inside_another_is_laid_out_and_drawn_as_part_of_it) {
+    UiTestWorld ui;
+    engine::Object* hud = ui.box("Hud", {480, 270}, {960, 540});
+    hud->add<engine::UiCanvas>()->matchWidthOrHeight = 0.0f;
+    engine::Object* badge = ui.box("Badge", {100, 100}, {50, 50}, hud);
+    badge->add<engine::Image>();
+    expectRect(ui.ui.rectOf(*hud), {0, 0, 960, 540});
+    expectRect(ui.ui.rectOf(*badge), {75, 75, 50, 50});
+    engine::Renderer2D list;
+    ui.draw(list);
+    EXPECT_EQ(list.commands().size(), 1u);
 }
 
 TEST(UiLayout, a_scroll_list_stacks_its_visible_children_with_padding_and_spacing) {
