@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/Input.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -70,6 +71,8 @@ int run(const app::AppOptions& options) {
                      "  without a display, run:  zorvek --headless ...   or   xvfb-run -a zorvek ...\n";
         return 1;
     }
+    // Game controllers plugged in now or later steer the bird (headless runs have no player).
+    if (!options.headless) engine::Input::startControllers();
 
     engine::World world;
     auto& events = world.system<engine::PlatformEvents>();

@@ -16,6 +16,10 @@ void ControllerInputMapping::describe(engine::Fields& f) {
     f.field("PropagateInputAxis7To", PropagateInputAxis7To);
 }
 
+// Joining the world's input here, before the first frame, lets it read its settings at the start of
+// that frame, ahead of the first reading.
+void ControllerInputMapping::onEnable() { engine::Input::of(world()); }
+
 void ControllerInputMapping::onFrame() {
     const engine::Input& input = engine::Input::of(world());
     const std::array<const FloatValueList*, kAxisNames.size()> slots{

@@ -25,6 +25,7 @@ public:
     FloatValueList PropagateInputAxis7To;
 
     void describe(engine::Fields& f) override;
+    void onEnable() override;
     void onFrame() override;
 };
 

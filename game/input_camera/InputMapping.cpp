@@ -25,6 +25,10 @@ void InputMapping::describe(engine::Fields& f) {
     f.field("PropagateInputButton3", PropagateInputButton3);
 }
 
+// Joining the world's input here, before the first frame, lets it read its settings at the start of
+// that frame, ahead of the first reading.
+void InputMapping::onEnable() { engine::Input::of(world()); }
+
 void InputMapping::onFrame() {
     const engine::Input& input = engine::Input::of(world());
     const auto axis = [&](const std::string& name, const FloatValueList& to) {

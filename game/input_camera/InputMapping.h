@@ -30,6 +30,7 @@ public:
     FloatValueList PropagateInputButton3;
 
     void describe(engine::Fields& f) override;
+    void onEnable() override;
     void onFrame() override;
 };
 

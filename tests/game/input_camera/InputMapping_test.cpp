@@ -1,6 +1,8 @@
 // The keyboard and controller mappings on the world's real input, fed with injected key events and
 // input settings of the test's own.
 #include "engine/input/InputSettings.h"
+#include "engine/input/InputTypes.h"
+#include "engine/scene/AssetDatabase.h"
 #include "game/input_camera/ControllerInputMapping.h"
 #include "game/input_camera/InputMapping.h"
 #include "game/input_camera/InputMerge.h"
@@ -151,6 +153,24 @@ TEST_F(InputMappingTest, slots_without_values_are_skipped_and_read_nothing) {
     in.frame();
     EXPECT_EQ(only->Value, 1.0f);
     EXPECT_TRUE(in.warnings().empty()) << "names of slots without values are never looked up";
+}
+
+TEST(InputMappingStart, a_scene_mapping_reads_the_shipped_settings_from_the_first_frame_on) {
+    // No input made by hand: the mapping of a freshly loaded scene brings the world's input along.
+    engine::registerInputTypes();
+    engine::AssetDatabase::instance().setRoot(ZORVEK_SOURCE_ASSETS);
+    engine::AssetDatabase::instance().clear();
+    testsupport::LogRecorder log;
+    engine::World world;
+    auto* mapping = world.create("Input")->add<game::InputMapping>();
+    auto flap = valueOf(0);
+    mapping->InputButton0Name = "Flap";
+    mapping->PropagateInputButton0 = {flap};
+    world.frame(1.0f / 60.0f);
+    EXPECT_FALSE(log.contains("Input: no virtual")) << log.lines.front();
+    inputtest::injectKey(engine::Input::of(world), "Space", true);
+    world.frame(1.0f / 60.0f);
+    EXPECT_EQ(flap->Value, 1.0f);
 }
 
 TEST(InputMergeTest, the_source_pushed_furthest_wins_the_first_of_equals) {
