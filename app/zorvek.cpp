@@ -31,7 +31,7 @@
 namespace {
 
 // The scene a new player starts in.
-constexpr const char* kStartScene = "blank";
+constexpr const char* kStartScene = "sandbox";
 // Headless runs advance by this frame time, as fast as the machine allows.
 constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 // A frame that took longer (a stall, a debugger) counts as this long, so the world never leaps.

@@ -7,49 +7,8 @@
 #include "engine/render/Renderer.h"
 
 #include <cstdlib>
-#include <dlfcn.h>
-#include <link.h>
-#include <set>
-#include <stb/stb_image.h>
 
 namespace rendertest {
-
-Pixel Picture::at(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2]};
-}
-
-size_t Picture::distinctColors() const {
-    std::set<uint32_t> seen;
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-        seen.insert(static_cast<uint32_t>(rgba[i]) << 16 | static_cast<uint32_t>(rgba[i + 1]) << 8 | rgba[i + 2]);
-    return seen.size();
-}
-
-void keepGlDriversLoaded() {
-    std::vector<std::string> drivers;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* out) {
-            const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.find("_dri.so") != std::string::npos || name.find("mesa") != std::string::npos ||
-                name.find("gallium") != std::string::npos)
-                static_cast<std::vector<std::string>*>(out)->push_back(name);
-            return 0;
-        },
-        &drivers);
-    // The handles are never closed on purpose.
-    for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
-
-Picture readPng(const std::filesystem::path& path) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.string().c_str(), &p.width, &p.height, &channels, 4);
-    if (!data) return {};
-    p.rgba.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4);
-    stbi_image_free(data);
-    return p;
-}
 
 TestScene::TestScene(bool preferGles) {
     // The offscreen driver must not find an X server: EGL would pick it up through DISPLAY.
@@ -62,7 +21,6 @@ TestScene::TestScene(bool preferGles) {
     s.vsync = false;
     s.preferGles = preferGles;
     window = std::make_unique<engine::Window>(s);
-    keepGlDriversLoaded();
     world.system<engine::PlatformEvents>().setWindow(window.get());
     world.system<engine::Renderer>().setWindow(window.get());
     boxMaterial_ = material(kBoxColor);

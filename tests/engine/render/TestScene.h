@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Material.h"
+#include "tests/support/Picture.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,27 +15,9 @@
 
 namespace rendertest {
 
-struct Pixel {
-    int r = 0, g = 0, b = 0;
-};
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-
-    Pixel at(int x, int y) const;
-    // Distinct colours in the picture (a blank frame has one).
-    size_t distinctColors() const;
-};
-
-// Mesa's drivers are unloaded when the last window goes, and what they allocated then shows up as
-// leaks of an unknown module. Pinning the loaded driver libraries keeps them (and their roots) in
-// place for the rest of the test run. Call after a window opened.
-void keepGlDriversLoaded();
-
-// Reads a PNG back; an empty picture when it cannot be read.
-Picture readPng(const std::filesystem::path& path);
+using testsupport::Picture;
+using testsupport::Pixel;
+using testsupport::readPng;
 
 class TestScene {
 public:

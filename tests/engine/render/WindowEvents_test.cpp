@@ -114,7 +114,6 @@ class WindowEvents : public ::testing::Test {
 protected:
     void SetUp() override {
         if (window.headless()) GTEST_SKIP() << "no window could be opened here";
-        rendertest::keepGlDriversLoaded();
         world.system<PlatformEvents>().setWindow(&window);
     }
     Window window{small()};
