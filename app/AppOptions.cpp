@@ -15,11 +15,13 @@ std::string AppOptions::usage() {
     return "usage: zorvek [options]\n"
            "  --scene NAME        start in scene NAME (Assets/Scenes/NAME.json)\n"
            "  --data-dir DIR      keep the player's progress and log in DIR\n"
-           "                      (default: $ZORVEK_DATA_DIR, else $XDG_DATA_HOME/zorvek, else ~/.local/share/zorvek)\n"
+           "                      (default: $ZORVEK_DATA_DIR, else $XDG_DATA_HOME/zorvek, else "
+           "~/.local/share/zorvek)\n"
            "  --size WxH          window size (default 1280x720)\n"
            "  --headless          run without a window or sound, as fast as possible\n"
            "  --frames N          quit after N frames\n"
-           "  --screenshot FILE   write the frame after --frames frames (default 60) to FILE (PNG), then quit\n"
+           "  --screenshot FILE   write the frame after --frames frames (default 60) to FILE (PNG), then "
+           "quit\n"
            "  --bench-frames N    run N frames and print the median and p99 frame time\n"
            "  --seed N            seed the random source (for repeatable runs)\n"
            "  --version           print the version\n"
@@ -86,8 +88,8 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
             if (!v) return std::nullopt;
             auto x = v->find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !parseNumber(v->substr(0, x), w) || !parseNumber(v->substr(x + 1), h) ||
-                w < 64 || h < 64 || w > 16384 || h > 16384) {
+            if (x == std::string::npos || !parseNumber(v->substr(0, x), w) ||
+                !parseNumber(v->substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
                 error = "--size needs WIDTHxHEIGHT between 64 and 16384, like 1280x720, not '" + *v + "'";
                 return std::nullopt;
             }

@@ -11,11 +11,11 @@ struct AppOptions {
     bool help = false;
     bool version = false;
     bool headless = false;
-    std::string dataDir;           // empty: the default folder
-    std::string scene;             // empty: the start scene
-    std::optional<long> frames;    // quit after this many frames
-    std::optional<uint64_t> seed;  // random seed; a fresh one when absent
-    std::string screenshot;        // write the frame after `frames` frames to this PNG, then quit
+    std::string dataDir;          // empty: the default folder
+    std::string scene;            // empty: the start scene
+    std::optional<long> frames;   // quit after this many frames
+    std::optional<uint64_t> seed; // random seed; a fresh one when absent
+    std::string screenshot;       // write the frame after `frames` frames to this PNG, then quit
     int width = 1280, height = 720;
     std::optional<long> benchFrames; // run this many frames and print frame-time figures
 

@@ -1,19 +1,19 @@
 // The game's executable: reads the command line, opens the player's data folder and the log,
 // loads the start scene and runs the frame loop until the player quits (or --frames runs out).
 #include "app/AppOptions.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
+#include "engine/platform/DataDirectory.h"
+#include "engine/platform/LogFile.h"
 #include "engine/platform/PlatformEvents.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/platform/TextResources.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "engine/platform/DataDirectory.h"
-#include "engine/platform/LogFile.h"
-#include "engine/platform/SettingsStore.h"
-#include "engine/platform/TextResources.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/SceneManager.h"
@@ -46,9 +46,11 @@ int run(const app::AppOptions& options) {
         engine::TextResources::setAssetsRoot(assets);
     }
     // The player's progress: one settings store in the data folder, for the whole run.
-    Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>(dataDir / engine::SettingsStore::kFileName));
-    uint64_t seed = options.seed ? *options.seed
-                                 : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Assets::Data::DB::useStore(
+        std::make_shared<engine::SettingsStore>(dataDir / engine::SettingsStore::kFileName));
+    uint64_t seed = options.seed
+                        ? *options.seed
+                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::global().seed(seed);
 
     engine::registerEngineTypes();
@@ -90,7 +92,8 @@ int run(const app::AppOptions& options) {
 
     using Clock = std::chrono::steady_clock;
     const bool fixedFrames = options.headless || options.frames || options.benchFrames;
-    const long lastFrame = options.benchFrames ? *options.benchFrames : (options.frames ? *options.frames : 0);
+    const long lastFrame =
+        options.benchFrames ? *options.benchFrames : (options.frames ? *options.frames : 0);
     std::vector<double> frameMs;
     if (options.benchFrames) frameMs.reserve(static_cast<size_t>(*options.benchFrames));
     auto last = Clock::now();
@@ -102,24 +105,30 @@ int run(const app::AppOptions& options) {
             continue;
         }
         auto now = Clock::now();
-        float dt = fixedFrames ? kHeadlessFrameSeconds
-                               : std::min(std::chrono::duration<float>(now - last).count(), kLongestFrameSeconds);
+        float dt = fixedFrames
+                       ? kHeadlessFrameSeconds
+                       : std::min(std::chrono::duration<float>(now - last).count(), kLongestFrameSeconds);
         last = now;
-        if (!options.screenshot.empty() && frame == lastFrame - 1) renderer.captureNextFrame(options.screenshot);
+        if (!options.screenshot.empty() && frame == lastFrame - 1)
+            renderer.captureNextFrame(options.screenshot);
         if (engine::Camera* cam = renderer.activeCamera())
             audio.setListenerPose(cam->object()->position(), cam->object()->rotation());
         world.frame(dt);
         if (!window.headless()) window.swap();
-        if (options.benchFrames) frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - now).count());
+        if (options.benchFrames)
+            frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - now).count());
         ++frame;
         if (lastFrame && frame >= lastFrame) break;
     }
 
     if (!frameMs.empty()) {
         std::sort(frameMs.begin(), frameMs.end());
-        auto at = [&](double q) { return frameMs[std::min(frameMs.size() - 1, static_cast<size_t>(q * static_cast<double>(frameMs.size())))]; };
-        std::cout << std::fixed << std::setprecision(2) << "frames " << frameMs.size() << "  median " << at(0.5)
-                  << " ms  p99 " << at(0.99) << " ms  max " << frameMs.back() << " ms\n";
+        auto at = [&](double q) {
+            return frameMs[std::min(frameMs.size() - 1,
+                                    static_cast<size_t>(q * static_cast<double>(frameMs.size())))];
+        };
+        std::cout << std::fixed << std::setprecision(2) << "frames " << frameMs.size() << "  median "
+                  << at(0.5) << " ms  p99 " << at(0.99) << " ms  max " << frameMs.back() << " ms\n";
     }
     return 0;
 }

@@ -57,18 +57,24 @@ void runCamera(benchmark::State& state, float turnDegrees) {
         bird->setPose(bird->position() + v * kStep, q);
         cam->onPhysicsStep();
     };
-    for (int i = 0; i < 100; ++i) fly(); // a full trail
+    for (int i = 0; i < 100; ++i)
+        fly(); // a full trail
     const long before = benchsupport::allocationCount();
     long steps = 0;
     for (auto _ : state) {
         fly();
         ++steps;
     }
-    state.counters["allocs_per_step"] = static_cast<double>(benchsupport::allocationCount() - before) / static_cast<double>(steps);
+    state.counters["allocs_per_step"] =
+        static_cast<double>(benchsupport::allocationCount() - before) / static_cast<double>(steps);
 }
 
-void BM_CameraStraightFlight(benchmark::State& state) { runCamera(state, 0.0f); }
-void BM_CameraTightCircle(benchmark::State& state) { runCamera(state, 6.0f); }
+void BM_CameraStraightFlight(benchmark::State& state) {
+    runCamera(state, 0.0f);
+}
+void BM_CameraTightCircle(benchmark::State& state) {
+    runCamera(state, 6.0f);
+}
 
 } // namespace
 

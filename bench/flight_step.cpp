@@ -56,17 +56,20 @@ void BM_FlyingStep(benchmark::State& state) {
     controller->FlapInput = flap;
     controller->RushInput = rush;
     controller->PerchScript = game;
-    controller->RagdollModel = engine::SceneLoader::instantiatePrefab(world, "Assets/Prefabs/BirdRagdoll.json");
+    controller->RagdollModel =
+        engine::SceneLoader::instantiatePrefab(world, "Assets/Prefabs/BirdRagdoll.json");
 
     // Stand, take off, and circle with the wings beating, holding the cruise height with the stick.
     auto frame = [&] {
         pitch->Value = engine::MathUtil::clamp((bird->position().y - kCruiseHeight) / 5.0f, -1.0f, 1.0f);
         world.frame(kStep);
     };
-    for (int i = 0; i < 50; ++i) frame();
+    for (int i = 0; i < 50; ++i)
+        frame();
     flap->Value = 1;
     roll->Value = 0.3f;
-    for (int i = 0; i < 500; ++i) frame();
+    for (int i = 0; i < 500; ++i)
+        frame();
 
     long flying = 0, frames = 0;
     const long before = benchsupport::allocationCount();

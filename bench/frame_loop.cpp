@@ -19,19 +19,26 @@ public:
 
 void runFrames(benchmark::State& state, int components) {
     engine::World world;
-    for (int i = 0; i < components; ++i) world.create("o" + std::to_string(i))->add<Spinner>();
-    for (int i = 0; i < 10; ++i) world.frame(1.0f / 60.0f); // start everything, grow the lists
+    for (int i = 0; i < components; ++i)
+        world.create("o" + std::to_string(i))->add<Spinner>();
+    for (int i = 0; i < 10; ++i)
+        world.frame(1.0f / 60.0f); // start everything, grow the lists
     long before = benchsupport::allocationCount();
     long frames = 0;
     for (auto _ : state) {
         world.frame(1.0f / 60.0f);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(benchsupport::allocationCount() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(benchsupport::allocationCount() - before) / static_cast<double>(frames);
 }
 
-void BM_EmptyFrame(benchmark::State& state) { runFrames(state, 0); }
-void BM_ThousandComponents(benchmark::State& state) { runFrames(state, 1000); }
+void BM_EmptyFrame(benchmark::State& state) {
+    runFrames(state, 0);
+}
+void BM_ThousandComponents(benchmark::State& state) {
+    runFrames(state, 1000);
+}
 
 } // namespace
 

@@ -24,13 +24,17 @@ namespace {
 // Bullet takes its memory through its own allocator, not operator new: count that too.
 std::atomic<long> gBulletAllocations{0};
 
-long allocations() { return benchsupport::allocationCount() + gBulletAllocations.load(std::memory_order_relaxed); }
+long allocations() {
+    return benchsupport::allocationCount() + gBulletAllocations.load(std::memory_order_relaxed);
+}
 
 void* bulletAlloc(size_t n) {
     gBulletAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(n);
 }
-void bulletFree(void* p) { std::free(p); }
+void bulletFree(void* p) {
+    std::free(p);
+}
 
 constexpr float kStep = 0.02f;
 constexpr float kSpeed = 10.0f;
@@ -50,23 +54,29 @@ struct Layout {
     Layout() {
         for (int i = 0; i < kBoxes; ++i) {
             const float h = 1.0f + static_cast<float>(i % 4);
-            boxes.push_back({btVector3(static_cast<float>(i % 20) * 3.0f, h * 0.5f, static_cast<float>(i / 20) * 3.0f - 21.0f),
+            boxes.push_back({btVector3(static_cast<float>(i % 20) * 3.0f, h * 0.5f,
+                                       static_cast<float>(i / 20) * 3.0f - 21.0f),
                              btVector3(1.0f, h * 0.5f, 1.0f)});
         }
         for (int i = 0; i < kTriggers; ++i)
-            triggers.push_back({btVector3(static_cast<float>(i) * 3.0f, kFlightHeight, 0.0f), btVector3(0.5f, 0.5f, 0.5f)});
+            triggers.push_back(
+                {btVector3(static_cast<float>(i) * 3.0f, kFlightHeight, 0.0f), btVector3(0.5f, 0.5f, 0.5f)});
     }
 };
 
-engine::Vector3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+engine::Vector3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
 
 // The town through our components.
 class BridgeTown {
 public:
     BridgeTown() : physics_(world_.system<engine::PhysicsWorld>()) {
         const Layout layout;
-        for (const auto& b : layout.boxes) box(b.center, b.half, false);
-        for (const auto& t : layout.triggers) box(t.center, t.half, true);
+        for (const auto& b : layout.boxes)
+            box(b.center, b.half, false);
+        for (const auto& t : layout.triggers)
+            box(t.center, t.half, true);
         bird_ = world_.create("Bird");
         bird_->setPosition({kPathStart, kFlightHeight, 0});
         auto* c = bird_->add<engine::CapsuleCollider>();
@@ -78,7 +88,8 @@ public:
         body_->setUseGravity(false);
         body_->setCollisionDetection(engine::CollisionDetection::Continuous);
         body_->setVelocity({kSpeed, 0, 0});
-        for (int i = 0; i < kWarmUpSteps; ++i) step();
+        for (int i = 0; i < kWarmUpSteps; ++i)
+            step();
     }
 
     void step() {
@@ -113,13 +124,17 @@ public:
         world_.setGravity(btVector3(0, -9.81f, 0));
         world_.setForceUpdateAllAabbs(false);
         const Layout layout;
-        for (const auto& b : layout.boxes) box(b.center, b.half, false);
-        for (const auto& t : layout.triggers) box(t.center, t.half, true);
+        for (const auto& b : layout.boxes)
+            box(b.center, b.half, false);
+        for (const auto& t : layout.triggers)
+            box(t.center, t.half, true);
         capsule_ = std::make_unique<btCapsuleShapeZ>(0.15f, 0.3f);
         btVector3 inertia;
         capsule_->calculateLocalInertia(0.15f, inertia);
-        bird_ = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0.15f, nullptr, capsule_.get(), inertia));
-        bird_->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(kPathStart, kFlightHeight, 0)));
+        bird_ = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(0.15f, nullptr, capsule_.get(), inertia));
+        bird_->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(kPathStart, kFlightHeight, 0)));
         bird_->forceActivationState(DISABLE_DEACTIVATION);
         bird_->setFlags(bird_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         bird_->setCcdMotionThreshold(0.15f);
@@ -127,23 +142,27 @@ public:
         world_.addRigidBody(bird_.get());
         bird_->setGravity(btVector3(0, 0, 0));
         bird_->setLinearVelocity(btVector3(kSpeed, 0, 0));
-        for (int i = 0; i < kWarmUpSteps; ++i) step();
+        for (int i = 0; i < kWarmUpSteps; ++i)
+            step();
     }
     ~BulletTown() {
         world_.removeRigidBody(bird_.get());
-        for (auto& o : objects_) world_.removeRigidBody(o.get());
+        for (auto& o : objects_)
+            world_.removeRigidBody(o.get());
     }
 
     void step() {
         if (bird_->getWorldTransform().getOrigin().x() > kPathEnd)
-            bird_->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(kPathStart, kFlightHeight, 0)));
+            bird_->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(kPathStart, kFlightHeight, 0)));
         world_.stepSimulation(kStep, 0, kStep);
     }
 
 private:
     void box(const btVector3& center, const btVector3& half, bool trigger) {
         shapes_.push_back(std::make_unique<btBoxShape>(half));
-        objects_.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, shapes_.back().get())));
+        objects_.push_back(std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(0, nullptr, shapes_.back().get())));
         btRigidBody& o = *objects_.back();
         o.setWorldTransform(btTransform(btQuaternion::getIdentity(), center));
         if (trigger) o.setCollisionFlags(o.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -169,7 +188,8 @@ public:
         const auto t0 = std::chrono::steady_clock::now();
         f();
         const auto t1 = std::chrono::steady_clock::now();
-        if (samples_.size() < samples_.capacity()) samples_.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if (samples_.size() < samples_.capacity())
+            samples_.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     double median() {
         if (samples_.empty()) return 0.0;

@@ -50,9 +50,11 @@ std::vector<engine::Object*> buildTown(engine::World& world, View view) {
         m->setColor(engine::Material::kMainColor, c);
         return m;
     };
-    const engine::Color palette[] = {{0.85f, 0.45f, 0.35f}, {0.9f, 0.85f, 0.7f}, {0.5f, 0.6f, 0.8f}, {0.7f, 0.7f, 0.7f}};
+    const engine::Color palette[] = {
+        {0.85f, 0.45f, 0.35f}, {0.9f, 0.85f, 0.7f}, {0.5f, 0.6f, 0.8f}, {0.7f, 0.7f, 0.7f}};
     std::shared_ptr<engine::Material> walls[4];
-    for (int i = 0; i < 4; ++i) walls[i] = material(palette[i]);
+    for (int i = 0; i < 4; ++i)
+        walls[i] = material(palette[i]);
 
     engine::Object* ground = world.create("Ground");
     ground->setLocalScale({20, 1, 20});
@@ -112,12 +114,14 @@ void drawTown(benchmark::State& state, View view, bool moving) {
     auto frame = [&](int n) {
         if (moving)
             for (size_t i = 0; i < boxes.size(); ++i)
-                boxes[i]->setLocalRotation(engine::Quaternion::euler(0, static_cast<float>(n + static_cast<int>(i)), 0));
+                boxes[i]->setLocalRotation(
+                    engine::Quaternion::euler(0, static_cast<float>(n + static_cast<int>(i)), 0));
         world.frame(1.0f / 60.0f);
         renderer.finish();
         window.swap();
     };
-    for (int i = 0; i < 20; ++i) frame(i); // shaders, buffers and llvmpipe's code are made here
+    for (int i = 0; i < 20; ++i)
+        frame(i); // shaders, buffers and llvmpipe's code are made here
 
     std::vector<double> ms;
     const long allocsBefore = benchsupport::allocationCount();
@@ -125,22 +129,30 @@ void drawTown(benchmark::State& state, View view, bool moving) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         frame(n++);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.99))];
+    state.counters["p99_ms"] =
+        ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.99))];
     state.counters["visible"] = renderer.stats().visible;
     state.counters["draw_calls"] = renderer.stats().drawCalls;
     state.counters["allocs_per_frame"] =
         static_cast<double>(benchsupport::allocationCount() - allocsBefore) / static_cast<double>(ms.size());
 }
 
-void BM_ThousandBoxes(benchmark::State& state) { drawTown(state, View::Overview, false); }
+void BM_ThousandBoxes(benchmark::State& state) {
+    drawTown(state, View::Overview, false);
+}
 // Every box turns every frame: world matrices and bounds are rebuilt for all of them.
-void BM_ThousandMovingBoxes(benchmark::State& state) { drawTown(state, View::Overview, true); }
+void BM_ThousandMovingBoxes(benchmark::State& state) {
+    drawTown(state, View::Overview, true);
+}
 // What the bird's camera sees: fewer boxes in view, more sky.
-void BM_ThousandBoxesFlightView(benchmark::State& state) { drawTown(state, View::Flight, false); }
+void BM_ThousandBoxesFlightView(benchmark::State& state) {
+    drawTown(state, View::Flight, false);
+}
 
 } // namespace
 

@@ -19,7 +19,8 @@
 
 namespace {
 
-engine::Object* place(engine::World& w, engine::Object* parent, engine::Vector2 centre, engine::Vector2 size) {
+engine::Object* place(engine::World& w, engine::Object* parent, engine::Vector2 centre,
+                      engine::Vector2 size) {
     engine::Object* o = w.create("o", parent);
     auto* r = o->add<engine::UiRect>();
     r->anchorMin = r->anchorMax = {0, 0};
@@ -28,7 +29,8 @@ engine::Object* place(engine::World& w, engine::Object* parent, engine::Vector2 
     return o;
 }
 
-void addButton(engine::World& w, engine::Object* parent, engine::Vector2 centre, engine::Vector2 size, const std::string& text) {
+void addButton(engine::World& w, engine::Object* parent, engine::Vector2 centre, engine::Vector2 size,
+               const std::string& text) {
     engine::Object* b = place(w, parent, centre, size);
     b->add<engine::Image>()->cornerRadius = 12;
     b->add<engine::Button>();
@@ -48,11 +50,14 @@ struct Menu {
         engine::Object* canvas = world.create("Canvas");
         canvas->add<engine::UiCanvas>();
         for (int i = 0; i < 100; ++i)
-            addButton(world, canvas, {100.0f + 150.0f * static_cast<float>(i % 10), 60.0f + 100.0f * static_cast<float>(i / 10)},
-                      {140, 80}, "BUTTON " + std::to_string(i));
+            addButton(
+                world, canvas,
+                {100.0f + 150.0f * static_cast<float>(i % 10), 60.0f + 100.0f * static_cast<float>(i / 10)},
+                {140, 80}, "BUTTON " + std::to_string(i));
         engine::Object* list = place(world, canvas, {1700, 540}, {400, 1000});
         list->add<engine::ScrollList>();
-        for (int i = 0; i < 30; ++i) addButton(world, list, {}, {0, 100}, "LEVEL " + std::to_string(i + 1));
+        for (int i = 0; i < 30; ++i)
+            addButton(world, list, {}, {0, 100}, "LEVEL " + std::to_string(i + 1));
         world.frame(1.0f / 60.0f);
     }
     engine::World world;
@@ -73,7 +78,8 @@ void BM_DrawMenu(benchmark::State& state) {
         ++frames;
     }
     state.counters["shapes"] = static_cast<double>(list.commands().size());
-    state.counters["allocs_per_frame"] = static_cast<double>(benchsupport::allocationCount() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(benchsupport::allocationCount() - before) / static_cast<double>(frames);
 }
 
 void BM_PressAndRelease(benchmark::State& state) {

@@ -9,8 +9,12 @@ namespace engine {
 
 Component::~Component() = default;
 
-World& Component::world() const { return object_->world(); }
-const Time& Component::time() const { return object_->world().time(); }
+World& Component::world() const {
+    return object_->world();
+}
+const Time& Component::time() const {
+    return object_->world().time();
+}
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
@@ -27,9 +31,13 @@ bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
 }
 
-std::string_view Component::typeName() const { return TypeRegistry::instance().nameOf(*this); }
+std::string_view Component::typeName() const {
+    return TypeRegistry::instance().nameOf(*this);
+}
 
-void Component::invoke(std::string_view name, float delaySeconds) { world().schedule(*this, name, delaySeconds); }
+void Component::invoke(std::string_view name, float delaySeconds) {
+    world().schedule(*this, name, delaySeconds);
+}
 
 namespace {
 class MethodCaller final : public Fields {
@@ -57,7 +65,9 @@ bool Component::call(std::string_view name) {
     return caller.found;
 }
 
-void Component::startRoutine(Routine routine) { world().startRoutine(*this, std::move(routine)); }
+void Component::startRoutine(Routine routine) {
+    world().startRoutine(*this, std::move(routine));
+}
 
 void Component::destroy() {
     if (destroyed_ || !object_) return;

@@ -34,7 +34,9 @@ HandleId acquire(HandleTarget* target) {
 
 HandleTarget::HandleTarget() : id_(acquire(this)) {}
 HandleTarget::HandleTarget(const HandleTarget&) : id_(acquire(this)) {}
-HandleTarget::~HandleTarget() { releaseHandle(); }
+HandleTarget::~HandleTarget() {
+    releaseHandle();
+}
 
 void HandleTarget::releaseHandle() {
     if (id_.generation == 0) return;

@@ -53,7 +53,8 @@ public:
     constexpr Ref() = default;
     constexpr Ref(std::nullptr_t) {}
     Ref(T* target) : RefBase(target) {}
-    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>> Ref(const Ref<U>& o) : RefBase(o.get()) {}
+    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
+    Ref(const Ref<U>& o) : RefBase(o.get()) {}
 
     T* get() const { return static_cast<T*>(target()); }
     T* operator->() const { return get(); }

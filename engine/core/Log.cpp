@@ -23,7 +23,8 @@ void Log::line(std::string_view text) {
         std::fwrite(text.data(), 1, text.size(), stderr);
         std::fputc('\n', stderr);
     }
-    for (auto& [id, sink] : s.list) sink(text);
+    for (auto& [id, sink] : s.list)
+        sink(text);
 }
 
 int Log::attach(Sink sink) {
@@ -38,6 +39,8 @@ void Log::detach(int id) {
     std::erase_if(list, [id](const auto& e) { return e.first == id; });
 }
 
-void Log::setStderr(bool on) { sinks().toStderr = on; }
+void Log::setStderr(bool on) {
+    sinks().toStderr = on;
+}
 
 } // namespace engine

@@ -21,7 +21,8 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
     (parent_ ? parent_->children_ : world_->roots_).push_back(this);
     if (keepWorldPose) {
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
-        localScale_ = {ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y, ps.z != 0 ? s.z / ps.z : s.z};
+        localScale_ = {ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
+                       ps.z != 0 ? s.z / ps.z : s.z};
         markPoseDirty();
         setPose(p, q);
     } else {
@@ -62,7 +63,9 @@ bool Object::isDescendantOf(const Object* ancestor) const {
     return false;
 }
 
-std::string Object::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
+std::string Object::path() const {
+    return parent_ ? parent_->path() + "/" + name_ : name_;
+}
 
 bool Object::activeInHierarchy() const {
     for (const Object* o = this; o; o = o->parent_)
@@ -86,7 +89,8 @@ void Object::notifyActivity() {
             now ? c->onEnable() : c->onDisable();
         }
     }
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->notifyActivity();
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->notifyActivity();
 }
 
 void Object::markPoseDirty() {
@@ -96,7 +100,8 @@ void Object::markPoseDirty() {
         poseQueued_ = true;
         world_->movedObjects_.push_back(this);
     }
-    for (Object* c : children_) c->markPoseDirty();
+    for (Object* c : children_)
+        c->markPoseDirty();
 }
 
 void Object::updateWorldPose() const {
@@ -105,7 +110,8 @@ void Object::updateWorldPose() const {
         parent_->updateWorldPose();
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = Vector3::scale(parent_->worldScale_, localScale_);
-        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::scale(parent_->worldScale_, localPosition_);
+        worldPosition_ = parent_->worldPosition_ +
+                         parent_->worldRotation_ * Vector3::scale(parent_->worldScale_, localPosition_);
     } else {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;

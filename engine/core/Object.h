@@ -97,7 +97,8 @@ public:
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
-        for (Object* c : children_) c->getAllInChildren<T>(out, includeInactive);
+        for (Object* c : children_)
+            c->getAllInChildren<T>(out, includeInactive);
     }
     template <class T> T* getInParent() const {
         for (const Object* o = this; o; o = o->parent_)
@@ -142,6 +143,8 @@ private:
     bool poseQueued_ = false;
 };
 
-template <class T> T* Component::get() const { return object_ ? object_->get<T>() : nullptr; }
+template <class T> T* Component::get() const {
+    return object_ ? object_->get<T>() : nullptr;
+}
 
 } // namespace engine

@@ -15,7 +15,8 @@ Quaternion Quaternion::angleAxis(float degrees, const Vector3& axis) {
 }
 
 Quaternion Quaternion::euler(float xDeg, float yDeg, float zDeg) {
-    return angleAxis(yDeg, Vector3::up()) * angleAxis(xDeg, Vector3::right()) * angleAxis(zDeg, Vector3::forward());
+    return angleAxis(yDeg, Vector3::up()) * angleAxis(xDeg, Vector3::right()) *
+           angleAxis(zDeg, Vector3::forward());
 }
 
 namespace {
@@ -78,14 +79,16 @@ Quaternion Quaternion::slerpUnclamped(const Quaternion& a, const Quaternion& bIn
         d = -d;
     }
     if (d > 0.9995f) {
-        Quaternion q{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+        Quaternion q{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                     a.w + (b.w - a.w) * t};
         return q.normalized();
     }
     float theta = std::acos(MathUtil::clamp(d, -1.0f, 1.0f));
     float s = std::sin(theta);
     float wa = std::sin((1.0f - t) * theta) / s;
     float wb = std::sin(t * theta) / s;
-    return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.normalized();
+    return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+        .normalized();
 }
 
 Quaternion Quaternion::slerp(const Quaternion& a, const Quaternion& b, float t) {
@@ -95,7 +98,8 @@ Quaternion Quaternion::slerp(const Quaternion& a, const Quaternion& b, float t) 
 Quaternion Quaternion::lerp(const Quaternion& a, const Quaternion& bIn, float t) {
     t = MathUtil::clamp01(t);
     Quaternion b = dot(a, bIn) < 0.0f ? Quaternion{-bIn.x, -bIn.y, -bIn.z, -bIn.w} : bIn;
-    return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
+    return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                      a.w + (b.w - a.w) * t}
         .normalized();
 }
 

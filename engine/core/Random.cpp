@@ -9,10 +9,14 @@ uint64_t splitmix(uint64_t& x) {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
 }
-uint32_t rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 } // namespace
 
-Random::Random(uint64_t seedValue) { seed(seedValue); }
+Random::Random(uint64_t seedValue) {
+    seed(seedValue);
+}
 
 void Random::seed(uint64_t seedValue) {
     uint64_t x = seedValue;
@@ -35,9 +39,13 @@ uint32_t Random::next() {
     return result;
 }
 
-float Random::value() { return static_cast<float>(next() >> 8) / static_cast<float>((1u << 24) - 1); }
+float Random::value() {
+    return static_cast<float>(next() >> 8) / static_cast<float>((1u << 24) - 1);
+}
 
-float Random::range(float lo, float hi) { return lo + (hi - lo) * value(); }
+float Random::range(float lo, float hi) {
+    return lo + (hi - lo) * value();
+}
 
 int Random::range(int lo, int hi) {
     if (hi <= lo) return lo;

@@ -24,7 +24,11 @@ struct Vector2 {
     static float dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
 };
 
-inline constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
-inline std::ostream& operator<<(std::ostream& os, Vector2 v) { return os << "(" << v.x << ", " << v.y << ")"; }
+inline constexpr Vector2 operator*(float s, Vector2 v) {
+    return v * s;
+}
+inline std::ostream& operator<<(std::ostream& os, Vector2 v) {
+    return os << "(" << v.x << ", " << v.y << ")";
+}
 
 } // namespace engine

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-float Vector3::length() const { return std::sqrt(sqrLength()); }
+float Vector3::length() const {
+    return std::sqrt(sqrLength());
+}
 
 Vector3 Vector3::normalized() const {
     float len = length();
@@ -34,7 +36,9 @@ float Vector3::signedAngle(const Vector3& a, const Vector3& b, const Vector3& ax
     return dot(axis, cross(a, b)) < 0.0f ? -unsignedAngle : unsignedAngle;
 }
 
-Vector3 Vector3::lerp(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * MathUtil::clamp01(t); }
+Vector3 Vector3::lerp(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * MathUtil::clamp01(t);
+}
 
 Vector3 Vector3::clampLength(const Vector3& v, float maxLength) {
     float sq = v.sqrLength();

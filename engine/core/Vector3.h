@@ -36,15 +36,21 @@ struct Vector3 {
     // This vector divided by its length; a vector of length 1e-5 or less becomes zero.
     Vector3 normalized() const;
 
-    static constexpr float dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    static constexpr float dot(const Vector3& a, const Vector3& b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z;
+    }
     static constexpr Vector3 cross(const Vector3& a, const Vector3& b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
-    static constexpr Vector3 scale(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+    static constexpr Vector3 scale(const Vector3& a, const Vector3& b) {
+        return {a.x * b.x, a.y * b.y, a.z * b.z};
+    }
     static float distance(const Vector3& a, const Vector3& b) { return (a - b).length(); }
     // n * dot(v, n) / dot(n, n); zero when dot(n, n) is below the smallest positive float.
     static Vector3 project(const Vector3& v, const Vector3& n);
-    static Vector3 projectOnPlane(const Vector3& v, const Vector3& planeNormal) { return v - project(v, planeNormal); }
+    static Vector3 projectOnPlane(const Vector3& v, const Vector3& planeNormal) {
+        return v - project(v, planeNormal);
+    }
     // Unsigned angle in degrees, 0 to 180, from the clamped cosine; 0 when the product of the squared
     // lengths is below 1e-15.
     static float angle(const Vector3& a, const Vector3& b);
@@ -60,7 +66,9 @@ struct Vector3 {
     static Vector3 max(const Vector3& a, const Vector3& b);
 };
 
-inline constexpr Vector3 operator*(float s, const Vector3& v) { return v * s; }
+inline constexpr Vector3 operator*(float s, const Vector3& v) {
+    return v * s;
+}
 std::ostream& operator<<(std::ostream& os, const Vector3& v);
 
 } // namespace engine

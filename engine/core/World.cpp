@@ -50,17 +50,21 @@ void World::frame(float realDelta) {
     time_.unscaledTime += realDelta;
     ++time_.frameCount;
 
-    for (System* s : systemSnapshot()) s->frameBegin(*this);
+    for (System* s : systemSnapshot())
+        s->frameBegin(*this);
     runStarts();
     runPhysicsSteps();
     time_.deltaTime = realDelta * time_.timeScale;
     time_.time += time_.deltaTime;
     runFrameCallbacks();
-    for (System* s : systemSnapshot()) s->animate(*this, time_.deltaTime);
+    for (System* s : systemSnapshot())
+        s->animate(*this, time_.deltaTime);
     runScheduled();
     flushDestroyed();
-    for (System* s : systemSnapshot()) s->endOfFrame(*this);
-    for (System* s : systemSnapshot()) s->render(*this);
+    for (System* s : systemSnapshot())
+        s->endOfFrame(*this);
+    for (System* s : systemSnapshot())
+        s->render(*this);
 }
 
 void World::runStarts() {
@@ -87,7 +91,8 @@ void World::runPhysicsSteps() {
             Component* c = components_[i];
             if (c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
         }
-        for (System* sys : systemSnapshot()) sys->simulate(*this, time_.fixedDeltaTime);
+        for (System* sys : systemSnapshot())
+            sys->simulate(*this, time_.fixedDeltaTime);
         ++time_.stepCount;
     }
 }
@@ -104,9 +109,15 @@ void World::setWait(RoutineEntry& e) {
     auto& p = e.handle.promise();
     e.kind = p.waitKind;
     switch (p.waitKind) {
-    case WaitKind::NextFrame: e.resumeAt = 0; break;
-    case WaitKind::GameTime: e.resumeAt = time_.time + p.waitSeconds; break;
-    case WaitKind::RealTime: e.resumeAt = time_.unscaledTime + p.waitSeconds; break;
+    case WaitKind::NextFrame:
+        e.resumeAt = 0;
+        break;
+    case WaitKind::GameTime:
+        e.resumeAt = time_.time + p.waitSeconds;
+        break;
+    case WaitKind::RealTime:
+        e.resumeAt = time_.unscaledTime + p.waitSeconds;
+        break;
     }
     e.startedFrame = time_.frameCount;
 }
@@ -116,8 +127,9 @@ void World::runScheduled() {
     if (gameTimeRuns && !calls_.empty()) {
         // Calls made by these calls land in calls_ and wait for a later frame.
         dueCalls_.clear();
-        auto due = std::stable_partition(calls_.begin(), calls_.end(),
-                                         [&](const ScheduledCall& c) { return c.due > time_.time + kTimeSlack; });
+        auto due = std::stable_partition(calls_.begin(), calls_.end(), [&](const ScheduledCall& c) {
+            return c.due > time_.time + kTimeSlack;
+        });
         std::move(due, calls_.end(), std::back_inserter(dueCalls_));
         calls_.erase(due, calls_.end());
         for (ScheduledCall& c : dueCalls_) {
@@ -140,9 +152,16 @@ void World::runScheduled() {
         if (!owner->object()->activeInHierarchy()) continue;
         bool ready = false;
         switch (e.kind) {
-        case WaitKind::NextFrame: ready = gameTimeRuns && e.startedFrame < time_.frameCount; break;
-        case WaitKind::GameTime: ready = gameTimeRuns && time_.time + kTimeSlack >= e.resumeAt && e.startedFrame < time_.frameCount; break;
-        case WaitKind::RealTime: ready = time_.unscaledTime + kTimeSlack >= e.resumeAt && e.startedFrame < time_.frameCount; break;
+        case WaitKind::NextFrame:
+            ready = gameTimeRuns && e.startedFrame < time_.frameCount;
+            break;
+        case WaitKind::GameTime:
+            ready =
+                gameTimeRuns && time_.time + kTimeSlack >= e.resumeAt && e.startedFrame < time_.frameCount;
+            break;
+        case WaitKind::RealTime:
+            ready = time_.unscaledTime + kTimeSlack >= e.resumeAt && e.startedFrame < time_.frameCount;
+            break;
         }
         if (!ready) continue;
         Routine::Handle h = e.handle;
@@ -160,7 +179,8 @@ void World::runScheduled() {
 }
 
 void World::schedule(Component& target, std::string_view method, float delaySeconds) {
-    calls_.push_back({Ref<Component>(&target), std::string(method), time_.time + std::max(0.0f, delaySeconds)});
+    calls_.push_back(
+        {Ref<Component>(&target), std::string(method), time_.time + std::max(0.0f, delaySeconds)});
 }
 
 void World::startRoutine(Component& owner, Routine routine) {
@@ -238,7 +258,8 @@ void World::endConstruction(Object* root) {
 
 void World::endConstruction(const std::vector<Object*>& roots) {
     if (--constructing_ == 0)
-        for (Object* r : roots) r->notifyActivity();
+        for (Object* r : roots)
+            r->notifyActivity();
 }
 
 Object* World::findObject(std::string_view name) const {
@@ -252,22 +273,27 @@ Object* World::findObject(std::string_view name) const {
 
 const std::vector<System*>& World::systemSnapshot() {
     phaseSystems_.clear();
-    for (auto& s : systems_) phaseSystems_.push_back(s.get());
+    for (auto& s : systems_)
+        phaseSystems_.push_back(s.get());
     return phaseSystems_;
 }
 
 void World::takeMovedObjects(std::vector<Object*>& out) {
     out.clear();
     out.swap(movedObjects_);
-    for (Object* o : out) o->poseQueued_ = false;
+    for (Object* o : out)
+        o->poseQueued_ = false;
 }
 
 void World::addSystem(std::unique_ptr<System> s) {
     systems_.push_back(std::move(s));
-    std::stable_sort(systems_.begin(), systems_.end(), [](const auto& a, const auto& b) { return a->order() < b->order(); });
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](const auto& a, const auto& b) { return a->order() < b->order(); });
 }
 
-void World::registerComponent(Component* c) { components_.push_back(c); }
+void World::registerComponent(Component* c) {
+    components_.push_back(c);
+}
 
 void World::queueDestroy(Object* o) {
     // Mark the whole subtree first, then let its components see that they are disabled.
@@ -276,8 +302,10 @@ void World::queueDestroy(Object* o) {
         Object* x = stack.back();
         stack.pop_back();
         x->destroyed_ = true;
-        for (auto& c : x->components_) c->destroyed_ = true;
-        for (Object* ch : x->children_) stack.push_back(ch);
+        for (auto& c : x->components_)
+            c->destroyed_ = true;
+        for (Object* ch : x->children_)
+            stack.push_back(ch);
     }
     o->notifyActivity();
     destroyQueue_.push_back(o);
@@ -292,7 +320,9 @@ void World::queueDestroy(Component* c) {
     componentDestroyQueue_.push_back(c);
 }
 
-void World::deleteObject(Object* o) { deleteObjects({o}); }
+void World::deleteObject(Object* o) {
+    deleteObjects({o});
+}
 
 void World::deleteObjects(const std::vector<Object*>& tops) {
     std::vector<Object*> all;
@@ -300,7 +330,8 @@ void World::deleteObjects(const std::vector<Object*>& tops) {
         size_t first = all.size();
         all.push_back(top);
         for (size_t i = first; i < all.size(); ++i)
-            for (Object* ch : all[i]->children_) all.push_back(ch);
+            for (Object* ch : all[i]->children_)
+                all.push_back(ch);
     }
     for (Object* x : all) {
         x->destroyed_ = true;
@@ -314,7 +345,8 @@ void World::deleteObjects(const std::vector<Object*>& tops) {
         }
     }
     for (Object* x : all)
-        for (auto& c : x->components_) c->onDestroy();
+        for (auto& c : x->components_)
+            c->onDestroy();
     for (Object* top : tops) {
         auto& list = top->parent_ ? top->parent_->children_ : roots_;
         list.erase(std::find(list.begin(), list.end(), top));
@@ -348,6 +380,5 @@ void World::flushDestroyed() {
         }
     }
 }
-
 
 } // namespace engine

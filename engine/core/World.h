@@ -38,7 +38,8 @@ public:
     // The first object with this name, depth first over the top-level objects (active or not).
     Object* findObject(std::string_view name) const;
     template <class T> void findAll(std::vector<T*>& out, bool includeInactive = false) const {
-        for (Object* r : roots_) r->getAllInChildren<T>(out, includeInactive);
+        for (Object* r : roots_)
+            r->getAllInChildren<T>(out, includeInactive);
     }
     // Removes destroyed objects now instead of at the end of the frame (scene loading).
     void clearDestroyedNow() { flushDestroyed(); }
@@ -92,7 +93,8 @@ private:
     void flushDestroyed();
     void deleteObject(Object* o);
     void deleteObjects(const std::vector<Object*>& tops);
-    Object* copyTree(const Object& src, Object* parent, std::vector<std::pair<const HandleTarget*, HandleTarget*>>& map);
+    Object* copyTree(const Object& src, Object* parent,
+                     std::vector<std::pair<const HandleTarget*, HandleTarget*>>& map);
 
     struct ScheduledCall {
         Ref<Component> target;

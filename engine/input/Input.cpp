@@ -36,9 +36,13 @@ float outsideDeadZone(float v, float deadZone) {
     return v < 0.0f ? -scaled : scaled;
 }
 
-float furthestOf(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+float furthestOf(float a, float b) {
+    return std::fabs(b) > std::fabs(a) ? b : a;
+}
 
-uint32_t bit(int button) { return button >= 0 && button < 32 ? (1u << button) : 0u; }
+uint32_t bit(int button) {
+    return button >= 0 && button < 32 ? (1u << button) : 0u;
+}
 
 } // namespace
 
@@ -48,7 +52,8 @@ Input::Input() = default;
 // here: the pump may already be gone, and it is never called again.
 Input::~Input() {
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return;
-    for (const Pad& p : pads_) SDL_GameControllerClose(p.controller);
+    for (const Pad& p : pads_)
+        SDL_GameControllerClose(p.controller);
 }
 
 Input& Input::of(World& world) {
@@ -80,14 +85,17 @@ void Input::setSettings(std::shared_ptr<InputSettings> settings) {
     buttons_.assign(settings_ ? settings_->buttons.size() : 0, ButtonState{});
 }
 
-void Input::onPlatformEvent(const SDL_Event& event) { events_.keep(event); }
+void Input::onPlatformEvent(const SDL_Event& event) {
+    events_.keep(event);
+}
 
 void Input::frameBegin(World& world) {
     hook(world);
     if (!settings_ && !triedDefault_) {
         triedDefault_ = true;
         registerInputTypes();
-        if (auto loaded = std::dynamic_pointer_cast<InputSettings>(AssetDatabase::instance().tryLoad(InputSettings::kDefaultPath)))
+        if (auto loaded = std::dynamic_pointer_cast<InputSettings>(
+                AssetDatabase::instance().tryLoad(InputSettings::kDefaultPath)))
             setSettings(loaded);
     }
 
@@ -114,13 +122,16 @@ void Input::apply(const SDL_Event& e) {
     case SDL_MOUSEMOTION:
         // Touches also arrive as mouse events; they belong to the UI, not to the mouse.
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        mousePosition_ = WindowPixels::fromWindow(e.motion.windowID, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        mouseDelta_ += WindowPixels::fromWindow(e.motion.windowID, static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+        mousePosition_ = WindowPixels::fromWindow(e.motion.windowID, static_cast<float>(e.motion.x),
+                                                  static_cast<float>(e.motion.y));
+        mouseDelta_ += WindowPixels::fromWindow(e.motion.windowID, static_cast<float>(e.motion.xrel),
+                                                static_cast<float>(e.motion.yrel));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        mousePosition_ = WindowPixels::fromWindow(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        mousePosition_ = WindowPixels::fromWindow(e.button.windowID, static_cast<float>(e.button.x),
+                                                  static_cast<float>(e.button.y));
         mouseButtonChanged(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
         break;
     case SDL_MOUSEWHEEL:
@@ -166,7 +177,8 @@ void Input::mouseButtonChanged(int button, bool down) {
 }
 
 void Input::releaseAll() {
-    for (int32_t k : std::vector<int32_t>(keysHeld_)) keyChanged(k, false);
+    for (int32_t k : std::vector<int32_t>(keysHeld_))
+        keyChanged(k, false);
     mouseUp_ |= mouseHeld_;
     mouseHeld_ = 0;
 }
@@ -181,7 +193,8 @@ void Input::syncControllers() {
     if (scanned_) return;
     scanned_ = true;
     // Controllers connected before the input started; later ones announce themselves.
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        openController(i);
 }
 
 void Input::openController(int deviceIndex) {
@@ -214,13 +227,17 @@ float Input::controllerAxis(int code) const {
     for (const Pad& p : pads_) {
         float v = 0.0f;
         if (code == VirtualAxis::kDpadX) {
-            v = static_cast<float>(SDL_GameControllerGetButton(p.controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) -
-                static_cast<float>(SDL_GameControllerGetButton(p.controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+            v = static_cast<float>(
+                    SDL_GameControllerGetButton(p.controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) -
+                static_cast<float>(
+                    SDL_GameControllerGetButton(p.controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT));
         } else if (code == VirtualAxis::kDpadY) {
-            v = static_cast<float>(SDL_GameControllerGetButton(p.controller, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) -
+            v = static_cast<float>(
+                    SDL_GameControllerGetButton(p.controller, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) -
                 static_cast<float>(SDL_GameControllerGetButton(p.controller, SDL_CONTROLLER_BUTTON_DPAD_UP));
         } else if (code >= 0 && code < SDL_CONTROLLER_AXIS_MAX) {
-            const Sint16 raw = SDL_GameControllerGetAxis(p.controller, static_cast<SDL_GameControllerAxis>(code));
+            const Sint16 raw =
+                SDL_GameControllerGetAxis(p.controller, static_cast<SDL_GameControllerAxis>(code));
             v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
         }
         best = furthestOf(best, v);
@@ -229,15 +246,20 @@ float Input::controllerAxis(int code) const {
 }
 
 bool Input::controllerButton(int code) const {
-    if (code == VirtualButton::kLeftTrigger) return controllerAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerPressed;
-    if (code == VirtualButton::kRightTrigger) return controllerAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerPressed;
+    if (code == VirtualButton::kLeftTrigger)
+        return controllerAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > kTriggerPressed;
+    if (code == VirtualButton::kRightTrigger)
+        return controllerAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerPressed;
     if (code < 0 || code >= SDL_CONTROLLER_BUTTON_MAX) return false;
     for (const Pad& p : pads_)
-        if (SDL_GameControllerGetButton(p.controller, static_cast<SDL_GameControllerButton>(code))) return true;
+        if (SDL_GameControllerGetButton(p.controller, static_cast<SDL_GameControllerButton>(code)))
+            return true;
     return false;
 }
 
-bool Input::keyActive(int32_t key) const { return key != 0 && (contains(keysHeld_, key) || contains(keysDown_, key)); }
+bool Input::keyActive(int32_t key) const {
+    return key != 0 && (contains(keysHeld_, key) || contains(keysDown_, key));
+}
 
 void Input::updateVirtual(float dt) {
     if (!settings_) return;
@@ -276,9 +298,12 @@ void Input::updateVirtual(float dt) {
         const VirtualButton& vb = settings_->buttons[i];
         ButtonState& s = buttons_[i];
         bool held = false;
-        for (int32_t k : vb.bindings.keys) held = held || keyActive(k);
-        for (int m : vb.bindings.mouseButtons) held = held || ((mouseHeld_ | mouseDown_) & bit(m)) != 0;
-        for (int c : vb.bindings.controllerButtons) held = held || controllerButton(c);
+        for (int32_t k : vb.bindings.keys)
+            held = held || keyActive(k);
+        for (int m : vb.bindings.mouseButtons)
+            held = held || ((mouseHeld_ | mouseDown_) & bit(m)) != 0;
+        for (int c : vb.bindings.controllerButtons)
+            held = held || controllerButton(c);
         s.wasHeld = s.held;
         s.held = held;
     }
@@ -288,7 +313,9 @@ const Input::AxisState* Input::furthest(std::string_view name) const {
     const AxisState* best = nullptr;
     if (!settings_) return nullptr;
     for (size_t i = 0; i < settings_->axes.size() && i < axes_.size(); ++i)
-        if (settings_->axes[i].name == name && (!best || std::fabs(axes_[i].result) > std::fabs(best->result))) best = &axes_[i];
+        if (settings_->axes[i].name == name &&
+            (!best || std::fabs(axes_[i].result) > std::fabs(best->result)))
+            best = &axes_[i];
     return best;
 }
 
@@ -296,7 +323,8 @@ void Input::warnMissing(std::string_view kind, std::string_view name) const {
     std::string key = std::string(kind) + ":" + std::string(name);
     if (!warned_.insert(key).second) return;
     Log::write("Input: no virtual ", kind, " named '", name, "' in ",
-               settings_ && !settings_->path().empty() ? settings_->path() : std::string("the input settings"));
+               settings_ && !settings_->path().empty() ? settings_->path()
+                                                       : std::string("the input settings"));
 }
 
 float Input::getAxis(std::string_view name) const {
@@ -332,7 +360,9 @@ Input::ButtonState Input::button(std::string_view name) const {
     return all;
 }
 
-bool Input::getButton(std::string_view name) const { return button(name).held; }
+bool Input::getButton(std::string_view name) const {
+    return button(name).held;
+}
 
 bool Input::getButtonDown(std::string_view name) const {
     const ButtonState b = button(name);
@@ -344,7 +374,9 @@ bool Input::getButtonUp(std::string_view name) const {
     return b.wasHeld && !b.held;
 }
 
-bool Input::getKey(std::string_view keyName) const { return keyActive(InputSettings::keyCode(keyName)); }
+bool Input::getKey(std::string_view keyName) const {
+    return keyActive(InputSettings::keyCode(keyName));
+}
 
 bool Input::getKeyDown(std::string_view keyName) const {
     const int32_t k = InputSettings::keyCode(keyName);
@@ -356,8 +388,14 @@ bool Input::getKeyUp(std::string_view keyName) const {
     return k != 0 && contains(keysUp_, k);
 }
 
-bool Input::getMouseButton(int button) const { return ((mouseHeld_ | mouseDown_) & bit(button)) != 0; }
-bool Input::getMouseButtonDown(int button) const { return (mouseDown_ & bit(button)) != 0; }
-bool Input::getMouseButtonUp(int button) const { return (mouseUp_ & bit(button)) != 0; }
+bool Input::getMouseButton(int button) const {
+    return ((mouseHeld_ | mouseDown_) & bit(button)) != 0;
+}
+bool Input::getMouseButtonDown(int button) const {
+    return (mouseDown_ & bit(button)) != 0;
+}
+bool Input::getMouseButtonUp(int button) const {
+    return (mouseUp_ & bit(button)) != 0;
+}
 
 } // namespace engine

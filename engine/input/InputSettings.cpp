@@ -11,7 +11,9 @@ namespace engine {
 
 namespace {
 
-std::string where(const InputSettings& s) { return s.path().empty() ? std::string("input settings") : s.path(); }
+std::string where(const InputSettings& s) {
+    return s.path().empty() ? std::string("input settings") : s.path();
+}
 
 int32_t bindKey(const InputSettings& s, const char* kind, const std::string& owner, const std::string& name) {
     if (name.empty()) return 0;
@@ -75,10 +77,12 @@ void InputSettings::resolve() {
         a.bindings.altNegative = bindKey(*this, "axis", a.name, a.altNegativeKey);
         a.bindings.mouse = mouseAxisCode(a.mouseAxis);
         if (!a.mouseAxis.empty() && a.bindings.mouse == VirtualAxis::kNone)
-            Log::write(where(*this), ": axis '", a.name, "': unknown mouse axis '", a.mouseAxis, "' (x, y or wheel)");
+            Log::write(where(*this), ": axis '", a.name, "': unknown mouse axis '", a.mouseAxis,
+                       "' (x, y or wheel)");
         a.bindings.controller = controllerAxisCode(a.controllerAxis);
         if (!a.controllerAxis.empty() && a.bindings.controller == VirtualAxis::kNone)
-            Log::write(where(*this), ": axis '", a.name, "': unknown controller axis '", a.controllerAxis, "'");
+            Log::write(where(*this), ": axis '", a.name, "': unknown controller axis '", a.controllerAxis,
+                       "'");
     }
     for (VirtualButton& b : buttons) {
         b.bindings = {};
@@ -86,13 +90,18 @@ void InputSettings::resolve() {
             if (int32_t code = bindKey(*this, "button", b.name, k)) b.bindings.keys.push_back(code);
         for (const std::string& c : b.controllerButtons) {
             const int code = controllerButtonCode(c);
-            if (code < 0) Log::write(where(*this), ": button '", b.name, "': unknown controller button '", c, "'");
-            else b.bindings.controllerButtons.push_back(code);
+            if (code < 0)
+                Log::write(where(*this), ": button '", b.name, "': unknown controller button '", c, "'");
+            else
+                b.bindings.controllerButtons.push_back(code);
         }
         for (const std::string& m : b.mouseButtons) {
             const int code = mouseButtonCode(m);
-            if (code < 0) Log::write(where(*this), ": button '", b.name, "': unknown mouse button '", m, "' (left, middle or right)");
-            else b.bindings.mouseButtons.push_back(code);
+            if (code < 0)
+                Log::write(where(*this), ": button '", b.name, "': unknown mouse button '", m,
+                           "' (left, middle or right)");
+            else
+                b.bindings.mouseButtons.push_back(code);
         }
     }
 }

@@ -5,6 +5,8 @@
 
 namespace engine {
 
-void registerInputTypes() { TypeRegistry::instance().addAsset<InputSettings>("InputSettings"); }
+void registerInputTypes() {
+    TypeRegistry::instance().addAsset<InputSettings>("InputSettings");
+}
 
 } // namespace engine

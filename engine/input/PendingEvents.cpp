@@ -14,11 +14,14 @@ struct PendingEvents::Store {
 PendingEvents::PendingEvents() : store_(std::make_unique<Store>()) {}
 PendingEvents::~PendingEvents() = default;
 
-void PendingEvents::keep(const SDL_Event& event) { store_->kept.push_back(event); }
+void PendingEvents::keep(const SDL_Event& event) {
+    store_->kept.push_back(event);
+}
 
 void PendingEvents::drain(const std::function<void(const SDL_Event&)>& apply) {
     std::swap(store_->kept, store_->draining);
-    for (const SDL_Event& e : store_->draining) apply(e);
+    for (const SDL_Event& e : store_->draining)
+        apply(e);
     store_->draining.clear();
 }
 

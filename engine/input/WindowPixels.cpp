@@ -12,7 +12,8 @@ Vector2 WindowPixels::fromWindow(uint32_t windowId, float x, float y) {
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return {x, y};
-    return {x * static_cast<float>(dw) / static_cast<float>(ww), y * static_cast<float>(dh) / static_cast<float>(wh)};
+    return {x * static_cast<float>(dw) / static_cast<float>(ww),
+            y * static_cast<float>(dh) / static_cast<float>(wh)};
 }
 
 } // namespace engine

@@ -11,7 +11,9 @@ void BoxCollider::setSize(const Vector3& s) {
     changed();
 }
 
-ColliderShape BoxCollider::shape() const { return ColliderShape::box(Vector3::scale(size_, object()->lossyScale()) * 0.5f); }
+ColliderShape BoxCollider::shape() const {
+    return ColliderShape::box(Vector3::scale(size_, object()->lossyScale()) * 0.5f);
+}
 
 void BoxCollider::describe(Fields& f) {
     describeCommon(f);

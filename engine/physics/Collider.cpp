@@ -26,11 +26,17 @@ RigidBody* Collider::attachedRigidbody() const {
     return nullptr;
 }
 
-Vector3 Collider::worldCenter() const { return object()->transformPoint(center_); }
+Vector3 Collider::worldCenter() const {
+    return object()->transformPoint(center_);
+}
 
-Quaternion Collider::worldRotation() const { return object()->rotation(); }
+Quaternion Collider::worldRotation() const {
+    return object()->rotation();
+}
 
-Bounds Collider::bounds() const { return shape().bounds(worldCenter(), worldRotation()); }
+Bounds Collider::bounds() const {
+    return shape().bounds(worldCenter(), worldRotation());
+}
 
 Vector3 Collider::closestPoint(const Vector3& worldPoint) const {
     const Vector3 c = worldCenter();
@@ -42,7 +48,9 @@ Vector3 Collider::closestPoint(const Vector3& worldPoint) const {
     return c + q * nearest;
 }
 
-void Collider::onEnable() { world().system<PhysicsWorld>().addCollider(*this); }
+void Collider::onEnable() {
+    world().system<PhysicsWorld>().addCollider(*this);
+}
 
 void Collider::onDisable() {
     if (physics_) physics_->removeCollider(*this);

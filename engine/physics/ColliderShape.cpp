@@ -33,7 +33,8 @@ ColliderShape ColliderShape::capsule(float radius, float halfHeight, int axis) {
 Vector3 ColliderShape::closestPoint(const Vector3& p) const {
     switch (kind) {
     case Kind::Box:
-        return {MathUtil::clamp(p.x, -halfExtents.x, halfExtents.x), MathUtil::clamp(p.y, -halfExtents.y, halfExtents.y),
+        return {MathUtil::clamp(p.x, -halfExtents.x, halfExtents.x),
+                MathUtil::clamp(p.y, -halfExtents.y, halfExtents.y),
                 MathUtil::clamp(p.z, -halfExtents.z, halfExtents.z)};
     case Kind::Sphere: {
         float d = p.length();
@@ -57,7 +58,8 @@ Bounds ColliderShape::bounds(const Vector3& center, const Quaternion& rotation) 
         Vector3 ax = rotation * Vector3(halfExtents.x, 0, 0);
         Vector3 ay = rotation * Vector3(0, halfExtents.y, 0);
         Vector3 az = rotation * Vector3(0, 0, halfExtents.z);
-        Vector3 e{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x), std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
+        Vector3 e{std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x),
+                  std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
                   std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
         return Bounds(center, e * 2.0f);
     }
@@ -103,7 +105,8 @@ Vector3 ColliderShape::inertia(float mass) const {
         if (total <= 0.0f) return Vector3::zero();
         const float mc = mass * cylinderVolume / total, ms = mass * capsVolume / total;
         const float along = mc * r * r * 0.5f + ms * 0.4f * r * r;
-        const float across = mc * (r * r / 4.0f + h * h / 12.0f) + ms * (0.4f * r * r + h * h / 4.0f + 3.0f * h * r / 8.0f);
+        const float across =
+            mc * (r * r / 4.0f + h * h / 12.0f) + ms * (0.4f * r * r + h * h / 4.0f + 3.0f * h * r / 8.0f);
         Vector3 out = Vector3::one() * across;
         out[axis] = along;
         return out;

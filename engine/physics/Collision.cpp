@@ -8,10 +8,18 @@
 
 namespace engine {
 
-RigidBody* Collision::otherBody() const { return otherBody_.get(); }
-Collider* Collision::otherCollider() const { return otherCollider_.get(); }
-Object* Collision::otherObject() const { return otherObject_.get(); }
-Collider* Collision::thisCollider() const { return thisCollider_.get(); }
+RigidBody* Collision::otherBody() const {
+    return otherBody_.get();
+}
+Collider* Collision::otherCollider() const {
+    return otherCollider_.get();
+}
+Object* Collision::otherObject() const {
+    return otherObject_.get();
+}
+Collider* Collision::thisCollider() const {
+    return thisCollider_.get();
+}
 
 const std::string& Collision::otherName() const {
     static const std::string none;

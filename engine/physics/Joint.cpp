@@ -8,7 +8,9 @@
 
 namespace engine {
 
-RigidBody* Joint::connectedBody() const { return connectedBody_.get(); }
+RigidBody* Joint::connectedBody() const {
+    return connectedBody_.get();
+}
 
 void Joint::setConnectedBody(RigidBody* body) {
     if (connectedBody_.get() == body) return;
@@ -34,7 +36,9 @@ void Joint::setEnableCollision(bool on) {
     changed();
 }
 
-void Joint::onEnable() { world().system<PhysicsWorld>().addJoint(*this); }
+void Joint::onEnable() {
+    world().system<PhysicsWorld>().addJoint(*this);
+}
 
 void Joint::onDisable() {
     if (physics_) physics_->removeJoint(*this);

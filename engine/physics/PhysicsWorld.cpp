@@ -21,11 +21,21 @@ namespace engine {
 
 namespace {
 
-btVector3 toBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-btQuaternion toBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-btTransform toBt(const Vector3& p, const Quaternion& q) { return btTransform(toBt(q), toBt(p)); }
-Vector3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-Quaternion fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+btVector3 toBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion toBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+btTransform toBt(const Vector3& p, const Quaternion& q) {
+    return btTransform(toBt(q), toBt(p));
+}
+Vector3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quaternion fromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
 // Bullet's default box margin; thin boxes get a smaller one so the margin never eats the box.
 constexpr float kBoxMargin = 0.04f;
@@ -52,32 +62,34 @@ struct Actor {
     enum class Kind { Body, Solid, Trigger };
 
     Kind kind = Kind::Solid;
-    uint32_t id = 0;               // the component's physics id: orders pairs and reports
-    RigidBody* body = nullptr;     // Body: its component; Trigger: the body it rides on, if any
-    Actor* carrier = nullptr;      // Trigger: the actor of that body
-    Collider* collider = nullptr;  // Solid, Trigger
-    std::vector<Collider*> parts;  // Body: the solid colliders, in compound child order
+    uint32_t id = 0;              // the component's physics id: orders pairs and reports
+    RigidBody* body = nullptr;    // Body: its component; Trigger: the body it rides on, if any
+    Actor* carrier = nullptr;     // Trigger: the actor of that body
+    Collider* collider = nullptr; // Solid, Trigger
+    std::vector<Collider*> parts; // Body: the solid colliders, in compound child order
     std::vector<PartPose> partPoses;
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;
     std::unique_ptr<btRigidBody> object;
-    uint32_t poseVersion = 0;      // of the object, when the simulation last matched it
-    Vector3 scale;                 // Solid, Trigger: the object scale the shape was made for
-    uint32_t settingsVersion = 0;  // Body: of the settings last applied
-    bool kinematic = false;        // Body: as built
-    bool empty = false;            // Body without a solid collider: takes part in no contact
-    bool dirty = true;             // Body: shape and flags to be built before the next step
-    int depth = 0;                 // Body: number of ancestors, for parent-first write-back
-    Vector3 velocityBefore;        // Body: linear velocity going into the step
-    Vector3 velocityBeforeLast;    // Body: the same for the step before
-    bool stepped = false;          // Body: has been through a step
-    Object* watched = nullptr;     // Solid, static Trigger: its object, watched for moves
+    uint32_t poseVersion = 0;     // of the object, when the simulation last matched it
+    Vector3 scale;                // Solid, Trigger: the object scale the shape was made for
+    uint32_t settingsVersion = 0; // Body: of the settings last applied
+    bool kinematic = false;       // Body: as built
+    bool empty = false;           // Body without a solid collider: takes part in no contact
+    bool dirty = true;            // Body: shape and flags to be built before the next step
+    int depth = 0;                // Body: number of ancestors, for parent-first write-back
+    Vector3 velocityBefore;       // Body: linear velocity going into the step
+    Vector3 velocityBeforeLast;   // Body: the same for the step before
+    bool stepped = false;         // Body: has been through a step
+    Object* watched = nullptr;    // Solid, static Trigger: its object, watched for moves
 
     bool trigger() const { return kind == Kind::Trigger; }
     bool dynamic() const { return kind == Kind::Body && !kinematic; }
 };
 
-Actor* actorOf(const btCollisionObject* o) { return o ? static_cast<Actor*>(o->getUserPointer()) : nullptr; }
+Actor* actorOf(const btCollisionObject* o) {
+    return o ? static_cast<Actor*>(o->getUserPointer()) : nullptr;
+}
 
 // Which pairs the simulation looks at. Pairs of solids need a dynamic body (kinematic against
 // static scenery reports nothing); a trigger meets anything where at least one side has a body,
@@ -159,7 +171,8 @@ void frameAxes(const Vector3& a, const Vector3& b, Vector3& x, Vector3& y, Vecto
     x = a.normalized();
     if (x == Vector3::zero()) x = Vector3::right();
     y = Vector3::projectOnPlane(b, x).normalized();
-    if (y == Vector3::zero()) y = Vector3::projectOnPlane(std::fabs(x.y) < 0.9f ? Vector3::up() : Vector3::right(), x).normalized();
+    if (y == Vector3::zero())
+        y = Vector3::projectOnPlane(std::fabs(x.y) < 0.9f ? Vector3::up() : Vector3::right(), x).normalized();
     z = Vector3::cross(x, y);
 }
 
@@ -170,9 +183,9 @@ struct PhysicsWorld::Impl {
         enum class Role { None, Part, Solid, Trigger };
         Collider* collider = nullptr;
         Role role = Role::None;
-        RigidBody* owner = nullptr;     // the body it moves with (Part, riding Trigger)
-        std::unique_ptr<Actor> actor;   // Solid, Trigger
-        bool dirty = true;              // geometry or flags changed
+        RigidBody* owner = nullptr;   // the body it moves with (Part, riding Trigger)
+        std::unique_ptr<Actor> actor; // Solid, Trigger
+        bool dirty = true;            // geometry or flags changed
     };
     struct JointEntry {
         Joint* joint = nullptr;
@@ -235,9 +248,9 @@ struct PhysicsWorld::Impl {
     // those riding on bodies (few) by looking at each every step.
     World* world = nullptr;
     std::vector<std::pair<const Object*, uint32_t>> staticIndex; // by object, to colliders indices
-    std::vector<uint32_t> riders;                                 // colliders indices
+    std::vector<uint32_t> riders;                                // colliders indices
     std::vector<Object*> movedObjects;
-    std::vector<uint32_t> moved;                                  // colliders indices
+    std::vector<uint32_t> moved; // colliders indices
     bool indexStale = true;
 
     std::vector<FoundManifold> found;
@@ -260,9 +273,12 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
-        for (JointEntry& j : joints) dropConstraint(j);
-        for (ColliderEntry& e : colliders) dropActor(e.actor);
-        for (auto& b : bodies) dropActor(b);
+        for (JointEntry& j : joints)
+            dropConstraint(j);
+        for (ColliderEntry& e : colliders)
+            dropActor(e.actor);
+        for (auto& b : bodies)
+            dropActor(b);
         dynamics.getPairCache()->setOverlapFilterCallback(nullptr);
     }
 
@@ -325,7 +341,8 @@ struct PhysicsWorld::Impl {
 
     // ---- Building actors ---------------------------------------------------------------------
 
-    std::unique_ptr<btRigidBody> newObject(float mass, btCollisionShape* shape, const btVector3& inertia, Actor& a) {
+    std::unique_ptr<btRigidBody> newObject(float mass, btCollisionShape* shape, const btVector3& inertia,
+                                           Actor& a) {
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         auto o = std::make_unique<btRigidBody>(info);
         o->setUserPointer(&a);
@@ -366,21 +383,25 @@ struct PhysicsWorld::Impl {
     Vector3 partsInertia(const Actor& a, float mass) const {
         if (a.parts.empty()) return Vector3::one() * (kNoShapeInertia * mass);
         float volume = 0.0f;
-        for (Collider* c : a.parts) volume += c->shape().volume();
+        for (Collider* c : a.parts)
+            volume += c->shape().volume();
         // The inertia tensor about the body origin: each part's own, turned into the body frame and
         // moved out to its centre; Bullet takes the diagonal.
         float t[3][3] = {};
         for (size_t i = 0; i < a.parts.size(); ++i) {
             const ColliderShape s = a.parts[i]->shape();
-            const float m = volume > 0.0f ? mass * s.volume() / volume : mass / static_cast<float>(a.parts.size());
+            const float m =
+                volume > 0.0f ? mass * s.volume() / volume : mass / static_cast<float>(a.parts.size());
             const Vector3 own = s.inertia(m);
             const PartPose& pose = a.partPoses[i];
-            const Vector3 col[3] = {pose.rotation * Vector3::right(), pose.rotation * Vector3::up(), pose.rotation * Vector3::forward()};
+            const Vector3 col[3] = {pose.rotation * Vector3::right(), pose.rotation * Vector3::up(),
+                                    pose.rotation * Vector3::forward()};
             const Vector3 r = pose.position;
             for (int row = 0; row < 3; ++row)
                 for (int k = 0; k < 3; ++k) {
                     float v = 0.0f;
-                    for (int j = 0; j < 3; ++j) v += col[j][row] * own[j] * col[j][k];
+                    for (int j = 0; j < 3; ++j)
+                        v += col[j][row] * own[j] * col[j][k];
                     v += m * ((row == k ? r.sqrLength() : 0.0f) - r[row] * r[k]);
                     t[row][k] += v;
                 }
@@ -400,7 +421,8 @@ struct PhysicsWorld::Impl {
         }
         o.updateInertiaTensor();
         // Bullet scales velocity by (1 - d)^dt each step: d = 1 - e^(-drag) gives e^(-drag·dt).
-        o.setDamping(1.0f - std::exp(-std::max(0.0f, rb.linearDrag_)), 1.0f - std::exp(-std::max(0.0f, rb.angularDrag_)));
+        o.setDamping(1.0f - std::exp(-std::max(0.0f, rb.linearDrag_)),
+                     1.0f - std::exp(-std::max(0.0f, rb.angularDrag_)));
         o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         o.setGravity(rb.useGravity_ ? toBt(gravity) : btVector3(0, 0, 0));
         float inner = 0.0f;
@@ -427,7 +449,8 @@ struct PhysicsWorld::Impl {
         a.partPoses.clear();
         for (ColliderEntry& e : colliders) {
             PartPose pose;
-            if (e.role == ColliderEntry::Role::Part && e.owner == &rb && relativePose(*e.collider, obj, pose)) {
+            if (e.role == ColliderEntry::Role::Part && e.owner == &rb &&
+                relativePose(*e.collider, obj, pose)) {
                 a.parts.push_back(e.collider);
                 a.partPoses.push_back(pose);
             }
@@ -445,14 +468,16 @@ struct PhysicsWorld::Impl {
             auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(a.parts.size()));
             for (size_t i = 0; i < a.parts.size(); ++i) {
                 a.childShapes.push_back(makeShape(a.parts[i]->shape()));
-                compound->addChildShape(toBt(a.partPoses[i].position, a.partPoses[i].rotation), a.childShapes.back().get());
+                compound->addChildShape(toBt(a.partPoses[i].position, a.partPoses[i].rotation),
+                                        a.childShapes.back().get());
             }
             a.shape = std::move(compound);
             shape = a.shape.get();
         }
         a.kinematic = rb.isKinematic_;
         if (!a.object) {
-            a.object = newObject(a.kinematic ? 0.0f : std::max(rb.mass_, kMinMass), shape, btVector3(1, 1, 1), a);
+            a.object =
+                newObject(a.kinematic ? 0.0f : std::max(rb.mass_, kMinMass), shape, btVector3(1, 1, 1), a);
         } else {
             a.object->setCollisionShape(shape);
         }
@@ -526,11 +551,14 @@ struct PhysicsWorld::Impl {
         moved.clear();
         if (world) world->takeMovedObjects(movedObjects);
         for (const Object* o : movedObjects) {
-            auto it = std::lower_bound(staticIndex.begin(), staticIndex.end(), std::make_pair(o, uint32_t{0}));
-            for (; it != staticIndex.end() && it->first == o; ++it) moved.push_back(it->second);
+            auto it =
+                std::lower_bound(staticIndex.begin(), staticIndex.end(), std::make_pair(o, uint32_t{0}));
+            for (; it != staticIndex.end() && it->first == o; ++it)
+                moved.push_back(it->second);
         }
         for (uint32_t r : riders)
-            if (colliders[r].collider->object()->poseVersion() != colliders[r].actor->poseVersion) moved.push_back(r);
+            if (colliders[r].collider->object()->poseVersion() != colliders[r].actor->poseVersion)
+                moved.push_back(r);
     }
 
     // Among the moved colliders and the parts of bodies, finds moves that may change which body a
@@ -539,7 +567,8 @@ struct PhysicsWorld::Impl {
         for (uint32_t m : moved) {
             ColliderEntry& e = colliders[m];
             if (!e.actor) continue;
-            if (ownerOf(*e.collider, self) != e.owner || e.collider->object()->lossyScale() != e.actor->scale) {
+            if (ownerOf(*e.collider, self) != e.owner ||
+                e.collider->object()->lossyScale() != e.actor->scale) {
                 e.dirty = true;
                 structureDirty = true;
             }
@@ -561,7 +590,8 @@ struct PhysicsWorld::Impl {
                         // A collider on a child object moved within its body.
                         b->partPoses[i] = pose;
                         static_cast<btCompoundShape*>(b->shape.get())
-                            ->updateChildTransform(static_cast<int>(i), toBt(pose.position, pose.rotation), true);
+                            ->updateChildTransform(static_cast<int>(i), toBt(pose.position, pose.rotation),
+                                                   true);
                     }
                 }
             }
@@ -624,7 +654,8 @@ struct PhysicsWorld::Impl {
         if (hinge) {
             auto& h = static_cast<HingeJoint&>(joint);
             auto made = std::make_unique<btHingeConstraint>(ra, rb, frameA, frameB);
-            if (h.useLimits()) made->setLimit(h.minAngle() * MathUtil::kDegToRad, h.maxAngle() * MathUtil::kDegToRad);
+            if (h.useLimits())
+                made->setLimit(h.minAngle() * MathUtil::kDegToRad, h.maxAngle() * MathUtil::kDegToRad);
             c = std::move(made);
         } else {
             auto& ct = static_cast<ConeTwistJoint&>(joint);
@@ -684,15 +715,18 @@ struct PhysicsWorld::Impl {
         bool reorder = writeOrder.size() != bodies.size();
         for (auto& b : bodies) {
             int depth = 0;
-            for (const Object* p = b->body->object()->parent(); p; p = p->parent()) ++depth;
+            for (const Object* p = b->body->object()->parent(); p; p = p->parent())
+                ++depth;
             reorder = reorder || depth != b->depth;
             b->depth = depth;
         }
         if (reorder) {
             writeOrder.clear();
-            for (auto& b : bodies) writeOrder.push_back(b.get());
-            std::sort(writeOrder.begin(), writeOrder.end(),
-                      [](const Actor* x, const Actor* y) { return std::tie(x->depth, x->id) < std::tie(y->depth, y->id); });
+            for (auto& b : bodies)
+                writeOrder.push_back(b.get());
+            std::sort(writeOrder.begin(), writeOrder.end(), [](const Actor* x, const Actor* y) {
+                return std::tie(x->depth, x->id) < std::tie(y->depth, y->id);
+            });
         }
         for (Actor* b : writeOrder) {
             if (b->kinematic) continue;
@@ -711,7 +745,8 @@ struct PhysicsWorld::Impl {
     static Collider* colliderAt(const Actor& a, int part) {
         if (a.kind != Actor::Kind::Body) return a.collider;
         if (a.parts.empty()) return nullptr;
-        if (a.parts.size() > 1 && part >= 0 && static_cast<size_t>(part) < a.parts.size()) return a.parts[static_cast<size_t>(part)];
+        if (a.parts.size() > 1 && part >= 0 && static_cast<size_t>(part) < a.parts.size())
+            return a.parts[static_cast<size_t>(part)];
         return a.parts[0];
     }
 
@@ -746,7 +781,8 @@ struct PhysicsWorld::Impl {
     }
 
     // One touching pair: the collisions of both sides, from all its manifolds.
-    void reportContact(Report::Type type, const PairState& p, const FoundManifold* first, const FoundManifold* last) {
+    void reportContact(Report::Type type, const PairState& p, const FoundManifold* first,
+                       const FoundManifold* last) {
         std::array<Collision, 2> c;
         float deepest = 0.0f;
         for (const FoundManifold* f = first; f != last; ++f) {
@@ -776,8 +812,8 @@ struct PhysicsWorld::Impl {
         for (int s = 0; s < 2; ++s) {
             const Side& self = p.sides[s];
             const Side& other = p.sides[1 - s];
-            c[s].relativeVelocity_ =
-                metLastStep ? other.velocityBeforeLast - self.velocityBeforeLast : other.velocityBefore - self.velocityBefore;
+            c[s].relativeVelocity_ = metLastStep ? other.velocityBeforeLast - self.velocityBeforeLast
+                                                 : other.velocityBefore - self.velocityBefore;
         }
         addReport(type, p.sides[0], p.sides[1], std::move(c[0]));
         addReport(type, p.sides[1], p.sides[0], std::move(c[1]));
@@ -809,21 +845,25 @@ struct PhysicsWorld::Impl {
             const Actor* b = actorOf(m.getBody1());
             if (!a || !b || !wantsPair(*a, *b)) continue;
             const bool aLow = a->id < b->id;
-            found.push_back({{aLow ? a->id : b->id, aLow ? b->id : a->id, a->trigger() || b->trigger()}, i, aLow});
+            found.push_back(
+                {{aLow ? a->id : b->id, aLow ? b->id : a->id, a->trigger() || b->trigger()}, i, aLow});
         }
-        std::sort(found.begin(), found.end(),
-                  [](const FoundManifold& x, const FoundManifold& y) { return std::tie(x.key, x.index) < std::tie(y.key, y.index); });
+        std::sort(found.begin(), found.end(), [](const FoundManifold& x, const FoundManifold& y) {
+            return std::tie(x.key, x.index) < std::tie(y.key, y.index);
+        });
 
         size_t prev = 0;
         for (size_t g = 0; g < found.size();) {
             size_t end = g + 1;
-            while (end < found.size() && found[end].key == found[g].key) ++end;
+            while (end < found.size() && found[end].key == found[g].key)
+                ++end;
             const FoundManifold* first = &found[g];
             const FoundManifold* last = found.data() + end;
             const PairKey key = first->key;
             g = end;
 
-            while (prev < pairs.size() && pairs[prev].key < key) reportEnd(pairs[prev++]);
+            while (prev < pairs.size() && pairs[prev].key < key)
+                reportEnd(pairs[prev++]);
             const bool was = prev < pairs.size() && pairs[prev].key == key;
             if (was) ++prev;
             if (!was && !touches(first, last, key.trigger)) continue;
@@ -836,7 +876,8 @@ struct PhysicsWorld::Impl {
             const btManifoldPoint& pt = m.getContactPoint(0);
             const int lowPart = first->lowIsBody0 ? pt.m_index0 : pt.m_index1;
             const int highPart = first->lowIsBody0 ? pt.m_index1 : pt.m_index0;
-            PairState state{key, {sideOf(low, colliderAt(low, lowPart)), sideOf(high, colliderAt(high, highPart))}};
+            PairState state{
+                key, {sideOf(low, colliderAt(low, lowPart)), sideOf(high, colliderAt(high, highPart))}};
             nextPairs.push_back(state);
             if (key.trigger) {
                 if (!was) {
@@ -847,7 +888,8 @@ struct PhysicsWorld::Impl {
                 reportContact(was ? Report::Type::Continue : Report::Type::Begin, state, first, last);
             }
         }
-        while (prev < pairs.size()) reportEnd(pairs[prev++]);
+        while (prev < pairs.size())
+            reportEnd(pairs[prev++]);
         pairs.swap(nextPairs);
     }
 
@@ -859,9 +901,15 @@ struct PhysicsWorld::Impl {
             Component* c = o->components()[i].get();
             if (!c->isActiveAndEnabled()) continue;
             switch (r.type) {
-            case Report::Type::Begin: c->onCollisionBegin(r.collision); break;
-            case Report::Type::Continue: c->onCollisionContinue(r.collision); break;
-            case Report::Type::End: c->onCollisionEnd(r.collision); break;
+            case Report::Type::Begin:
+                c->onCollisionBegin(r.collision);
+                break;
+            case Report::Type::Continue:
+                c->onCollisionContinue(r.collision);
+                break;
+            case Report::Type::End:
+                c->onCollisionEnd(r.collision);
+                break;
             case Report::Type::TriggerEnter:
                 if (Collider* other = r.collision.otherCollider()) c->onTriggerEnter(*other);
                 break;
@@ -885,7 +933,9 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-const Vector3& PhysicsWorld::gravity() const { return impl_->gravity; }
+const Vector3& PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 
 void PhysicsWorld::setGravity(const Vector3& g) {
     Impl& m = *impl_;
@@ -896,7 +946,8 @@ void PhysicsWorld::setGravity(const Vector3& g) {
         if (b->object && b->body->useGravity_) b->object->setGravity(toBt(g));
 }
 
-std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, float maxDistance) {
+std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction,
+                                                float maxDistance) {
     const Vector3 d = direction.normalized();
     if (d == Vector3::zero() || !(maxDistance > 0.0f)) return std::nullopt;
     const float length = std::min(maxDistance, kMaxRayLength);
@@ -926,10 +977,15 @@ void PhysicsWorld::simulate(World&, float dt) {
     m.deliver();
 }
 
-int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->bodies.size()); }
-int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
+int PhysicsWorld::bodyCount() const {
+    return static_cast<int>(impl_->bodies.size());
+}
+int PhysicsWorld::colliderCount() const {
+    return static_cast<int>(impl_->colliders.size());
+}
 int PhysicsWorld::jointCount() const {
-    return static_cast<int>(std::count_if(impl_->joints.begin(), impl_->joints.end(), [](const Impl::JointEntry& j) { return j.constraint != nullptr; }));
+    return static_cast<int>(std::count_if(impl_->joints.begin(), impl_->joints.end(),
+                                          [](const Impl::JointEntry& j) { return j.constraint != nullptr; }));
 }
 
 void PhysicsWorld::addBody(RigidBody& body) {
@@ -974,7 +1030,8 @@ void PhysicsWorld::removeCollider(Collider& collider) {
     Impl& m = *impl_;
     if (collider.physics_ != this) return;
     collider.physics_ = nullptr;
-    auto it = std::find_if(m.colliders.begin(), m.colliders.end(), [&](const Impl::ColliderEntry& e) { return e.collider == &collider; });
+    auto it = std::find_if(m.colliders.begin(), m.colliders.end(),
+                           [&](const Impl::ColliderEntry& e) { return e.collider == &collider; });
     if (it == m.colliders.end()) return;
     m.dropActor(it->actor);
     for (auto& b : m.bodies)
@@ -1009,7 +1066,8 @@ void PhysicsWorld::removeJoint(Joint& joint) {
     Impl& m = *impl_;
     if (joint.physics_ != this) return;
     joint.physics_ = nullptr;
-    auto it = std::find_if(m.joints.begin(), m.joints.end(), [&](const Impl::JointEntry& e) { return e.joint == &joint; });
+    auto it = std::find_if(m.joints.begin(), m.joints.end(),
+                           [&](const Impl::JointEntry& e) { return e.joint == &joint; });
     if (it == m.joints.end()) return;
     m.dropConstraint(*it);
     m.joints.erase(it);

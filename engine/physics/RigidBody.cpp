@@ -58,32 +58,58 @@ void RigidBody::setAngularVelocity(const Vector3& w) {
 
 void RigidBody::addForce(const Vector3& force, ForceMode mode) {
     switch (mode) {
-    case ForceMode::Force: force_ += force; break;
-    case ForceMode::Acceleration: force_ += force * mass_; break;
-    case ForceMode::Impulse: impulse_ += force; break;
-    case ForceMode::VelocityChange: impulse_ += force * mass_; break;
+    case ForceMode::Force:
+        force_ += force;
+        break;
+    case ForceMode::Acceleration:
+        force_ += force * mass_;
+        break;
+    case ForceMode::Impulse:
+        impulse_ += force;
+        break;
+    case ForceMode::VelocityChange:
+        impulse_ += force * mass_;
+        break;
     }
 }
 
-void RigidBody::addRelativeForce(const Vector3& force, ForceMode mode) { addForce(object()->transformDirection(force), mode); }
+void RigidBody::addRelativeForce(const Vector3& force, ForceMode mode) {
+    addForce(object()->transformDirection(force), mode);
+}
 
 void RigidBody::addForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
     addForce(force, mode);
     const Vector3 arm = position - object()->position();
     switch (mode) {
-    case ForceMode::Force: torque_ += Vector3::cross(arm, force); break;
-    case ForceMode::Acceleration: torque_ += Vector3::cross(arm, force * mass_); break;
-    case ForceMode::Impulse: angularImpulse_ += Vector3::cross(arm, force); break;
-    case ForceMode::VelocityChange: angularImpulse_ += Vector3::cross(arm, force * mass_); break;
+    case ForceMode::Force:
+        torque_ += Vector3::cross(arm, force);
+        break;
+    case ForceMode::Acceleration:
+        torque_ += Vector3::cross(arm, force * mass_);
+        break;
+    case ForceMode::Impulse:
+        angularImpulse_ += Vector3::cross(arm, force);
+        break;
+    case ForceMode::VelocityChange:
+        angularImpulse_ += Vector3::cross(arm, force * mass_);
+        break;
     }
 }
 
 void RigidBody::addTorque(const Vector3& torque, ForceMode mode) {
     switch (mode) {
-    case ForceMode::Force: torque_ += torque; break;
-    case ForceMode::Acceleration: angularAcceleration_ += torque; break;
-    case ForceMode::Impulse: angularImpulse_ += torque; break;
-    case ForceMode::VelocityChange: angularVelocityChange_ += torque; break;
+    case ForceMode::Force:
+        torque_ += torque;
+        break;
+    case ForceMode::Acceleration:
+        angularAcceleration_ += torque;
+        break;
+    case ForceMode::Impulse:
+        angularImpulse_ += torque;
+        break;
+    case ForceMode::VelocityChange:
+        angularVelocityChange_ += torque;
+        break;
     }
 }
 
@@ -92,10 +118,13 @@ void RigidBody::addRelativeTorque(const Vector3& torque, ForceMode mode) {
 }
 
 void RigidBody::clearPending() {
-    force_ = torque_ = impulse_ = angularImpulse_ = angularVelocityChange_ = angularAcceleration_ = Vector3::zero();
+    force_ = torque_ = impulse_ = angularImpulse_ = angularVelocityChange_ = angularAcceleration_ =
+        Vector3::zero();
 }
 
-void RigidBody::settingsChanged() { ++settingsVersion_; }
+void RigidBody::settingsChanged() {
+    ++settingsVersion_;
+}
 
 void RigidBody::describe(Fields& f) {
     f.field("mass", mass_);
@@ -106,7 +135,9 @@ void RigidBody::describe(Fields& f) {
     f.field("collisionDetection", collisionDetection_);
 }
 
-void RigidBody::onEnable() { world().system<PhysicsWorld>().addBody(*this); }
+void RigidBody::onEnable() {
+    world().system<PhysicsWorld>().addBody(*this);
+}
 
 void RigidBody::onDisable() {
     if (physics_) physics_->removeBody(*this);

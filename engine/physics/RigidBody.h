@@ -43,7 +43,9 @@ public:
     // Switching either way leaves the body at rest.
     bool isKinematic() const { return isKinematic_; }
     void setKinematic(bool on);
-    CollisionDetection collisionDetection() const { return static_cast<CollisionDetection>(collisionDetection_); }
+    CollisionDetection collisionDetection() const {
+        return static_cast<CollisionDetection>(collisionDetection_);
+    }
     void setCollisionDetection(CollisionDetection mode);
 
     const Vector3& velocity() const { return velocity_; }

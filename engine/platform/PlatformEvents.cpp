@@ -13,12 +13,15 @@ void PlatformEvents::addListener(PlatformEventListener* listener) {
         listeners_.push_back(listener);
 }
 
-void PlatformEvents::removeListener(PlatformEventListener* listener) { std::erase(listeners_, listener); }
+void PlatformEvents::removeListener(PlatformEventListener* listener) {
+    std::erase(listeners_, listener);
+}
 
 void PlatformEvents::pump() {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) dispatch(e);
+    while (SDL_PollEvent(&e))
+        dispatch(e);
 }
 
 void PlatformEvents::waitAndPump(int timeoutMs) {

@@ -31,7 +31,8 @@ Window::Window(const Settings& settings) : pauseWhenInactive_(settings.pauseWhen
 
 bool Window::open(const Settings& settings, bool gles) {
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -70,14 +71,16 @@ void Window::keepGlDriversLoaded() {
         },
         &drivers);
     // The handles are never closed on purpose.
-    for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    for (const std::string& d : drivers)
+        dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 Window::~Window() {
     makeCurrent();
     // Copy: a handler may remove itself while it runs.
     const auto handlers = lossHandlers_;
-    for (const auto& h : handlers) h.fn();
+    for (const auto& h : handlers)
+        h.fn();
     if (window_) {
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
         SDL_DestroyWindow(window_);
@@ -117,48 +120,50 @@ void Window::setFullscreen(bool on) {
     }
 }
 
-bool Window::paused() const { return pauseWhenInactive_ && (minimised_ || !focused_); }
+bool Window::paused() const {
+    return pauseWhenInactive_ && (minimised_ || !focused_);
+}
 
 void Window::handleEvent(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT:
+    case SDL_QUIT:
+        quitRequested_ = true;
+        break;
+    case SDL_KEYDOWN: {
+        if (e.key.repeat) break;
+        const bool altEnter = (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                              (e.key.keysym.mod & KMOD_ALT);
+        if (e.key.keysym.sym == SDLK_F11 || altEnter) setFullscreen(!fullscreen_);
+        break;
+    }
+    case SDL_WINDOWEVENT: {
+        if (!window_ || e.window.windowID != SDL_GetWindowID(window_)) break;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            minimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
             quitRequested_ = true;
             break;
-        case SDL_KEYDOWN: {
-            if (e.key.repeat) break;
-            const bool altEnter = (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
-                                  (e.key.keysym.mod & KMOD_ALT);
-            if (e.key.keysym.sym == SDLK_F11 || altEnter) setFullscreen(!fullscreen_);
-            break;
-        }
-        case SDL_WINDOWEVENT: {
-            if (!window_ || e.window.windowID != SDL_GetWindowID(window_)) break;
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                    minimised_ = true;
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    minimised_ = false;
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    focused_ = true;
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    focused_ = false;
-                    break;
-                case SDL_WINDOWEVENT_CLOSE:
-                    quitRequested_ = true;
-                    break;
-                default:
-                    break;
-            }
-            break;
-        }
         default:
             break;
+        }
+        break;
+    }
+    default:
+        break;
     }
 }
 

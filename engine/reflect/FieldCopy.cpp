@@ -22,13 +22,15 @@ public:
         case FieldKind::Ref: {
             HandleTarget* target = ref.asRef().target();
             if (!target) return;
-            auto it = std::find_if(table_.begin(), table_.end(), [&](const auto& e) { return e.first == target; });
+            auto it =
+                std::find_if(table_.begin(), table_.end(), [&](const auto& e) { return e.first == target; });
             if (it != table_.end()) ref.asRef().setTarget(it->second);
             return;
         }
         case FieldKind::List: {
             size_t n = ref.listSize(ref.ptr);
-            for (size_t i = 0; i < n; ++i) remap(ref.listAt(ref.ptr, i));
+            for (size_t i = 0; i < n; ++i)
+                remap(ref.listAt(ref.ptr, i));
             return;
         }
         case FieldKind::Struct:

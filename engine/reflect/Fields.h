@@ -29,7 +29,20 @@ namespace engine {
 
 class Fields;
 
-enum class FieldKind { Bool, Int, Float, String, Vector2, Vector3, Quaternion, Color, Ref, Asset, Struct, List };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vector2,
+    Vector3,
+    Quaternion,
+    Color,
+    Ref,
+    Asset,
+    Struct,
+    List
+};
 
 // A typed, type-erased view of one field.
 struct FieldRef {
@@ -70,7 +83,9 @@ struct MethodRef {
 };
 
 template <class T>
-concept Describable = requires(T& t, Fields& f) { t.describe(f); };
+concept Describable = requires(T& t, Fields& f) {
+    t.describe(f);
+};
 
 template <class T> FieldRef makeFieldRef(T& value);
 
@@ -111,19 +126,17 @@ protected:
 };
 
 namespace detail {
-template <class T> void copyValue(void* dst, const void* src) { *static_cast<T*>(dst) = *static_cast<const T*>(src); }
+template <class T> void copyValue(void* dst, const void* src) {
+    *static_cast<T*>(dst) = *static_cast<const T*>(src);
+}
 template <class T> struct IsRef : std::false_type {};
-template <class T> struct IsRef<Ref<T>> : std::true_type {
-    using Target = T;
-};
+template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 template <class T> struct IsAssetPtr : std::false_type {};
 template <class T> struct IsAssetPtr<std::shared_ptr<T>> : std::bool_constant<std::is_base_of_v<Asset, T>> {
     using Target = T;
 };
 template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {
-    using Element = T;
-};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type { using Element = T; };
 } // namespace detail
 
 template <class T> FieldRef makeFieldRef(T& value) {

@@ -19,7 +19,9 @@ public:
 
     template <class T> void addComponent(std::string name) {
         names_[std::type_index(typeid(T))] = name;
-        componentFactories_[std::move(name)] = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+        componentFactories_[std::move(name)] = [] {
+            return std::unique_ptr<Component>(std::make_unique<T>());
+        };
     }
     template <class T> void addAsset(std::string name) {
         names_[std::type_index(typeid(T))] = name;

@@ -21,10 +21,16 @@ void Camera::describe(Fields& f) {
     f.field("fogEnd", fogEnd);
 }
 
-void Camera::onEnable() { world().system<Renderer>().add(this); }
-void Camera::onDisable() { world().system<Renderer>().remove(this); }
+void Camera::onEnable() {
+    world().system<Renderer>().add(this);
+}
+void Camera::onDisable() {
+    world().system<Renderer>().remove(this);
+}
 
-Matrix4 Camera::viewMatrix() const { return Matrix4::view(object()->position(), object()->rotation()); }
+Matrix4 Camera::viewMatrix() const {
+    return Matrix4::view(object()->position(), object()->rotation());
+}
 
 Matrix4 Camera::projectionMatrix(float aspect) const {
     // Keep the volume sound whatever the scene data says.

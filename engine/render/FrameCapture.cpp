@@ -26,7 +26,8 @@ FrameCapture::Image FrameCapture::read(int width, int height) {
         std::memcpy(img.pixels.data() + static_cast<size_t>(y) * row,
                     raw.data() + static_cast<size_t>(height - 1 - y) * row, row);
     // The framebuffer's alpha is whatever blending left there; a picture of the screen is opaque.
-    for (size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
+    for (size_t i = 3; i < img.pixels.size(); i += 4)
+        img.pixels[i] = 255;
     return img;
 }
 

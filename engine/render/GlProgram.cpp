@@ -77,8 +77,12 @@ GlProgram& GlProgram::operator=(GlProgram&& o) noexcept {
     return *this;
 }
 
-void GlProgram::use() const { glUseProgram(id_); }
+void GlProgram::use() const {
+    glUseProgram(id_);
+}
 
-int GlProgram::uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+int GlProgram::uniform(const char* name) const {
+    return glGetUniformLocation(id_, name);
+}
 
 } // namespace engine

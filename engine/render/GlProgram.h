@@ -11,7 +11,8 @@ class GlProgram {
 public:
     GlProgram() = default;
     // Compiles and links; on failure logs the compiler's message under `name` and stays invalid.
-    GlProgram(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource, bool gles);
+    GlProgram(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource,
+              bool gles);
     ~GlProgram();
     GlProgram(GlProgram&& o) noexcept;
     GlProgram& operator=(GlProgram&& o) noexcept;

@@ -12,7 +12,11 @@ void Light::describe(Fields& f) {
     f.field("ambientColor", ambientColor);
 }
 
-void Light::onEnable() { world().system<Renderer>().add(this); }
-void Light::onDisable() { world().system<Renderer>().remove(this); }
+void Light::onEnable() {
+    world().system<Renderer>().add(this);
+}
+void Light::onDisable() {
+    world().system<Renderer>().remove(this);
+}
 
 } // namespace engine

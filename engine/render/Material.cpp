@@ -9,7 +9,9 @@ void Material::NamedColor::describe(Fields& f) {
     f.field("color", color);
 }
 
-void Material::describe(Fields& f) { f.field("colors", colors_); }
+void Material::describe(Fields& f) {
+    f.field("colors", colors_);
+}
 
 void Material::setColor(std::string_view name, const Color& color) {
     for (NamedColor& c : colors_)

@@ -21,8 +21,22 @@ Matrix4 Matrix4::view(const Vector3& position, const Quaternion& rotation) {
     const Vector3 y = rotation * Vector3::up();
     const Vector3 z = rotation * Vector3::forward();
     Matrix4 out;
-    out.m = {x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0, -Vector3::dot(x, position),
-             -Vector3::dot(y, position), -Vector3::dot(z, position), 1};
+    out.m = {x.x,
+             y.x,
+             z.x,
+             0,
+             x.y,
+             y.y,
+             z.y,
+             0,
+             x.z,
+             y.z,
+             z.z,
+             0,
+             -Vector3::dot(x, position),
+             -Vector3::dot(y, position),
+             -Vector3::dot(z, position),
+             1};
     return out;
 }
 
@@ -44,7 +58,8 @@ Matrix4 Matrix4::operator*(const Matrix4& o) const {
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) {
             float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += at(r, k) * o.at(k, c);
+            for (int k = 0; k < 4; ++k)
+                sum += at(r, k) * o.at(k, c);
             out.at(r, c) = sum;
         }
     return out;
@@ -57,7 +72,8 @@ Vector3 Matrix4::transformPoint(const Vector3& p) const {
 }
 
 Vector3 Matrix4::transformDirection(const Vector3& d) const {
-    return {at(0, 0) * d.x + at(0, 1) * d.y + at(0, 2) * d.z, at(1, 0) * d.x + at(1, 1) * d.y + at(1, 2) * d.z,
+    return {at(0, 0) * d.x + at(0, 1) * d.y + at(0, 2) * d.z,
+            at(1, 0) * d.x + at(1, 1) * d.y + at(1, 2) * d.z,
             at(2, 0) * d.x + at(2, 1) * d.y + at(2, 2) * d.z};
 }
 

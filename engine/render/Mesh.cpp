@@ -8,7 +8,9 @@
 
 namespace engine {
 
-void Mesh::Submesh::describe(Fields& f) { f.field("triangles", triangles); }
+void Mesh::Submesh::describe(Fields& f) {
+    f.field("triangles", triangles);
+}
 
 Mesh::Mesh(const std::vector<Vector3>& positions, const std::vector<std::vector<int>>& parts,
            const std::vector<Color>& colors) {
@@ -24,7 +26,8 @@ void Mesh::describe(Fields& f) {
 
 void Mesh::loaded() {
     std::vector<std::vector<int>> parts;
-    for (const Submesh& s : submeshes_) parts.push_back(s.triangles);
+    for (const Submesh& s : submeshes_)
+        parts.push_back(s.triangles);
     if (parts.empty()) parts.push_back(triangles_);
     try {
         if (!triangles_.empty() && !submeshes_.empty())
@@ -62,8 +65,9 @@ void Mesh::build(const std::vector<Vector3>& positions, const std::vector<std::v
         for (size_t t = 0; t < idx.size(); t += 3) {
             for (size_t k = 0; k < 3; ++k)
                 if (idx[t + k] < 0 || static_cast<size_t>(idx[t + k]) >= positions.size())
-                    throw std::runtime_error("triangle index " + std::to_string(idx[t + k]) + " out of range (" +
-                                             std::to_string(positions.size()) + " positions)");
+                    throw std::runtime_error("triangle index " + std::to_string(idx[t + k]) +
+                                             " out of range (" + std::to_string(positions.size()) +
+                                             " positions)");
             const Vector3& a = positions[idx[t]];
             const Vector3& b = positions[idx[t + 1]];
             const Vector3& c = positions[idx[t + 2]];

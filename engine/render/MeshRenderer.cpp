@@ -18,8 +18,12 @@ void MeshRenderer::describe(Fields& f) {
     f.field("materials", materials_);
 }
 
-void MeshRenderer::onEnable() { world().system<Renderer>().add(this); }
-void MeshRenderer::onDisable() { world().system<Renderer>().remove(this); }
+void MeshRenderer::onEnable() {
+    world().system<Renderer>().add(this);
+}
+void MeshRenderer::onDisable() {
+    world().system<Renderer>().remove(this);
+}
 
 void MeshRenderer::setMesh(std::string builtInName) {
     meshName_ = std::move(builtInName);
@@ -61,7 +65,8 @@ void MeshRenderer::refreshPose() const {
     const Bounds& local = m->localBounds();
     Vector3 extents;
     for (int r = 0; r < 3; ++r)
-        extents[r] = std::abs(world_.at(r, 0)) * local.extents.x + std::abs(world_.at(r, 1)) * local.extents.y +
+        extents[r] = std::abs(world_.at(r, 0)) * local.extents.x +
+                     std::abs(world_.at(r, 1)) * local.extents.y +
                      std::abs(world_.at(r, 2)) * local.extents.z;
     bounds_.center = world_.transformPoint(local.center);
     bounds_.extents = extents;

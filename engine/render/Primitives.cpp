@@ -52,12 +52,13 @@ Mesh roundShape(int segments, int rings, float radius, float halfGap) {
     for (int r = 0; r < rings; ++r) {
         const float shift = r < rings / 2 ? halfGap : -halfGap;
         for (int i = 0; i < segments; ++i)
-            b.quad(point(i, r, shift), point(i + 1, r, shift), point(i + 1, r + 1, shift), point(i, r + 1, shift));
+            b.quad(point(i, r, shift), point(i + 1, r, shift), point(i + 1, r + 1, shift),
+                   point(i, r + 1, shift));
     }
     if (halfGap > 0)
         for (int i = 0; i < segments; ++i)
-            b.quad(point(i, rings / 2, halfGap), point(i + 1, rings / 2, halfGap), point(i + 1, rings / 2, -halfGap),
-                   point(i, rings / 2, -halfGap));
+            b.quad(point(i, rings / 2, halfGap), point(i + 1, rings / 2, halfGap),
+                   point(i + 1, rings / 2, -halfGap), point(i, rings / 2, -halfGap));
     return b.build();
 }
 
@@ -77,9 +78,13 @@ Mesh Primitives::box() {
     return b.build();
 }
 
-Mesh Primitives::sphere(int segments, int rings) { return roundShape(segments, rings, 0.5f, 0.0f); }
+Mesh Primitives::sphere(int segments, int rings) {
+    return roundShape(segments, rings, 0.5f, 0.0f);
+}
 
-Mesh Primitives::capsule(int segments, int rings) { return roundShape(segments, rings, 0.5f, 0.5f); }
+Mesh Primitives::capsule(int segments, int rings) {
+    return roundShape(segments, rings, 0.5f, 0.5f);
+}
 
 Mesh Primitives::cylinder(int segments) {
     segments = std::max(3, segments);
@@ -131,12 +136,18 @@ std::shared_ptr<const Mesh> Primitives::builtIn(std::string_view name) {
     static std::map<std::string, std::shared_ptr<const Mesh>, std::less<>> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     Mesh (*make)() = nullptr;
-    if (name == "Box") make = [] { return box(); };
-    else if (name == "Sphere") make = [] { return sphere(); };
-    else if (name == "Capsule") make = [] { return capsule(); };
-    else if (name == "Cylinder") make = [] { return cylinder(); };
-    else if (name == "Cone") make = [] { return cone(); };
-    else if (name == "Plane") make = [] { return plane(); };
+    if (name == "Box")
+        make = [] { return box(); };
+    else if (name == "Sphere")
+        make = [] { return sphere(); };
+    else if (name == "Capsule")
+        make = [] { return capsule(); };
+    else if (name == "Cylinder")
+        make = [] { return cylinder(); };
+    else if (name == "Cone")
+        make = [] { return cone(); };
+    else if (name == "Plane")
+        make = [] { return plane(); };
     if (!make) return nullptr;
     auto mesh = std::make_shared<const Mesh>(make());
     cache.emplace(std::string(name), mesh);

@@ -29,7 +29,9 @@ constexpr Color kNoCameraColor{0.0f, 0.0f, 0.0f};
 
 Renderer::Renderer() = default;
 
-Renderer::~Renderer() { setWindow(nullptr); }
+Renderer::~Renderer() {
+    setWindow(nullptr);
+}
 
 void Renderer::setWindow(Window* window) {
     if (window == window_) return;
@@ -56,12 +58,17 @@ void Renderer::releaseGl() {
 }
 
 void Renderer::addUiPass(UiRenderPass* pass) {
-    if (pass && std::find(uiPasses_.begin(), uiPasses_.end(), pass) == uiPasses_.end()) uiPasses_.push_back(pass);
+    if (pass && std::find(uiPasses_.begin(), uiPasses_.end(), pass) == uiPasses_.end())
+        uiPasses_.push_back(pass);
 }
 
-void Renderer::removeUiPass(UiRenderPass* pass) { std::erase(uiPasses_, pass); }
+void Renderer::removeUiPass(UiRenderPass* pass) {
+    std::erase(uiPasses_, pass);
+}
 
-void Renderer::captureNextFrame(std::string path) { capturePath_ = std::move(path); }
+void Renderer::captureNextFrame(std::string path) {
+    capturePath_ = std::move(path);
+}
 
 void Renderer::finish() {
     if (!scene_) return;
@@ -101,11 +108,15 @@ void Renderer::remove(MeshRenderer* r) {
 void Renderer::add(Camera* c) {
     if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
 }
-void Renderer::remove(Camera* c) { std::erase(cameras_, c); }
+void Renderer::remove(Camera* c) {
+    std::erase(cameras_, c);
+}
 void Renderer::add(Light* l) {
     if (std::find(lights_.begin(), lights_.end(), l) == lights_.end()) lights_.push_back(l);
 }
-void Renderer::remove(Light* l) { std::erase(lights_, l); }
+void Renderer::remove(Light* l) {
+    std::erase(lights_, l);
+}
 
 void Renderer::render(World&) {
     stats_ = {};
@@ -136,7 +147,8 @@ void Renderer::render(World&) {
     }
 
     ui2D_.begin(width, height);
-    for (UiRenderPass* pass : std::vector<UiRenderPass*>(uiPasses_)) pass->draw(ui2D_);
+    for (UiRenderPass* pass : std::vector<UiRenderPass*>(uiPasses_))
+        pass->draw(ui2D_);
     ui_->draw(ui2D_, width, height);
     stats_.drawCalls += ui_->drawCalls();
 
@@ -164,7 +176,8 @@ void Renderer::drawScene(Camera& camera, int width, int height) {
         const auto& parts = mesh->parts();
         for (size_t p = 0; p < parts.size(); ++p) {
             const Material* m = r->material(p);
-            scene_->add(mesh, static_cast<int>(p), world, m ? m->mainColor() : Color::white(), distance, size);
+            scene_->add(mesh, static_cast<int>(p), world, m ? m->mainColor() : Color::white(), distance,
+                        size);
         }
     }
 

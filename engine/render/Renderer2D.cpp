@@ -12,7 +12,9 @@ std::array<Vector2, 4> cornersOf(const Renderer2D::Rect& r) {
             Vector2{r.x, r.y + r.height}};
 }
 
-size_t bytesPerPixel(Renderer2D::TextureFormat f) { return f == Renderer2D::TextureFormat::Rgba8 ? 4 : 1; }
+size_t bytesPerPixel(Renderer2D::TextureFormat f) {
+    return f == Renderer2D::TextureFormat::Rgba8 ? 4 : 1;
+}
 } // namespace
 
 Renderer2D::Rect Renderer2D::Rect::intersect(const Rect& a, const Rect& b) {
@@ -61,8 +63,8 @@ void Renderer2D::image(const Rect& r, TextureId texture, const Rect& uv, const C
     quad(cornersOf(r), texture, cornersOf(uv), tint);
 }
 
-void Renderer2D::quad(const std::array<Vector2, 4>& corners, TextureId texture, const std::array<Vector2, 4>& uvs,
-                      const Color& color) {
+void Renderer2D::quad(const std::array<Vector2, 4>& corners, TextureId texture,
+                      const std::array<Vector2, 4>& uvs, const Color& color) {
     Command c;
     c.shape = Shape::Quad;
     c.corners = corners;
@@ -73,13 +75,16 @@ void Renderer2D::quad(const std::array<Vector2, 4>& corners, TextureId texture, 
     commands_.push_back(c);
 }
 
-void Renderer2D::pushClip(const Rect& r) { clips_.push_back(Rect::intersect(currentClip(), r)); }
+void Renderer2D::pushClip(const Rect& r) {
+    clips_.push_back(Rect::intersect(currentClip(), r));
+}
 
 void Renderer2D::popClip() {
     if (!clips_.empty()) clips_.pop_back();
 }
 
-Renderer2D::TextureId Renderer2D::createTexture(int width, int height, TextureFormat format, const uint8_t* pixels) {
+Renderer2D::TextureId Renderer2D::createTexture(int width, int height, TextureFormat format,
+                                                const uint8_t* pixels) {
     Texture t;
     t.width = std::max(0, width);
     t.height = std::max(0, height);

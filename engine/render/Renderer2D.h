@@ -70,7 +70,8 @@ public:
     void circle(Vector2 center, float radius, const Color& color);
     // A textured rectangle (an image or one glyph); `uv` is the part of the texture, in [0, 1],
     // and `tint` multiplies its colour (Alpha8: the colour of the coverage).
-    void image(const Rect& r, TextureId texture, const Rect& uv = {0, 0, 1, 1}, const Color& tint = Color::white());
+    void image(const Rect& r, TextureId texture, const Rect& uv = {0, 0, 1, 1},
+               const Color& tint = Color::white());
     // An arbitrary four-cornered shape (a rotated image or arrow), corners in the order above.
     void quad(const std::array<Vector2, 4>& corners, TextureId texture, const std::array<Vector2, 4>& uvs,
               const Color& color);

@@ -107,8 +107,12 @@ void main() {
 }
 )";
 
-void setVec3(const GlProgram& p, const char* name, const Vector3& v) { glUniform3f(p.uniform(name), v.x, v.y, v.z); }
-void setColor3(const GlProgram& p, const char* name, const Color& c) { glUniform3f(p.uniform(name), c.r, c.g, c.b); }
+void setVec3(const GlProgram& p, const char* name, const Vector3& v) {
+    glUniform3f(p.uniform(name), v.x, v.y, v.z);
+}
+void setColor3(const GlProgram& p, const char* name, const Color& c) {
+    glUniform3f(p.uniform(name), c.r, c.g, c.b);
+}
 
 void setSkyUniforms(const GlProgram& p, const ScenePass::View& v) {
     setColor3(p, "uSkyTop", v.skyTop);
@@ -136,8 +140,8 @@ ScenePass::~ScenePass() {
     glDeleteVertexArrays(1, &skyVao_);
 }
 
-void ScenePass::add(const std::shared_ptr<const Mesh>& mesh, int part, const Matrix4& world, const Color& color,
-                    float distance, float size) {
+void ScenePass::add(const std::shared_ptr<const Mesh>& mesh, int part, const Matrix4& world,
+                    const Color& color, float distance, float size) {
     const auto key = std::make_pair(mesh.get(), part);
     auto it = batchIndex_.find(key);
     if (it == batchIndex_.end()) {
@@ -153,7 +157,8 @@ void ScenePass::add(const std::shared_ptr<const Mesh>& mesh, int part, const Mat
     b.nearFirst.emplace_back(distance, static_cast<uint32_t>(b.instances.size()));
     Instance inst;
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c) inst.rows[r * 4 + c] = world.at(r, c);
+        for (int c = 0; c < 4; ++c)
+            inst.rows[r * 4 + c] = world.at(r, c);
     inst.color[0] = color.r;
     inst.color[1] = color.g;
     inst.color[2] = color.b;
@@ -176,11 +181,14 @@ ScenePass::GpuMesh& ScenePass::gpuMesh(const std::shared_ptr<const Mesh>& mesh) 
                  GL_STATIC_DRAW);
     const GLsizei stride = sizeof(Mesh::Vertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Mesh::Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Mesh::Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Mesh::Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Mesh::Vertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Mesh::Vertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Mesh::Vertex, color)));
     for (GLuint a = 3; a <= 6; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
@@ -214,14 +222,16 @@ void ScenePass::draw(const View& v) {
 
     // All instances of the frame go up in one buffer, batch after batch, each batch near first.
     batchOrder_.clear();
-    for (size_t i = 0; i < batchIndex_.size(); ++i) batchOrder_.push_back(i);
+    for (size_t i = 0; i < batchIndex_.size(); ++i)
+        batchOrder_.push_back(i);
     std::sort(batchOrder_.begin(), batchOrder_.end(),
               [this](size_t a, size_t b) { return batches_[a].largest < batches_[b].largest; });
     upload_.clear();
     for (size_t i : batchOrder_) {
         Batch& b = batches_[i];
         std::sort(b.nearFirst.begin(), b.nearFirst.end());
-        for (const auto& [distance, index] : b.nearFirst) upload_.push_back(b.instances[index]);
+        for (const auto& [distance, index] : b.nearFirst)
+            upload_.push_back(b.instances[index]);
     }
     if (!upload_.empty() && meshProgram_.valid()) {
         glEnable(GL_DEPTH_TEST);
@@ -261,7 +271,8 @@ void ScenePass::draw(const View& v) {
                                       reinterpret_cast<void*>(base + row * 4 * sizeof(float)));
             glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
                                   reinterpret_cast<void*>(base + offsetof(Instance, color)));
-            glDrawArraysInstanced(GL_TRIANGLES, part.firstVertex, part.vertexCount, static_cast<GLsizei>(count));
+            glDrawArraysInstanced(GL_TRIANGLES, part.firstVertex, part.vertexCount,
+                                  static_cast<GLsizei>(count));
             ++drawCalls_;
             instances_ += static_cast<int>(count);
             first += count;

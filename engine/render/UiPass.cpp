@@ -66,7 +66,8 @@ UiPass::UiPass(bool gles) : program_("ui", kVertex, kFragment, gles) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, localX)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Vertex, localX)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, halfW)));
     glBindVertexArray(0);
@@ -80,7 +81,8 @@ UiPass::UiPass(bool gles) : program_("ui", kVertex, kFragment, gles) {
 }
 
 UiPass::~UiPass() {
-    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [id, t] : textures_)
+        glDeleteTextures(1, &t.id);
     glDeleteTextures(1, &white_);
     glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
@@ -109,7 +111,8 @@ unsigned UiPass::texture(const Renderer2D& list, Renderer2D::TextureId id, float
     return g.id;
 }
 
-void UiPass::drawRun(const Renderer2D::Rect& clip, unsigned textureId, size_t first, size_t count, int height) {
+void UiPass::drawRun(const Renderer2D::Rect& clip, unsigned textureId, size_t first, size_t count,
+                     int height) {
     // GL counts scissor rows from the bottom.
     const int x0 = static_cast<int>(std::floor(clip.x));
     const int y0 = static_cast<int>(std::floor(clip.y));
@@ -156,8 +159,8 @@ void UiPass::draw(const Renderer2D& list, int width, int height) {
             const Vector2 p = cmd.corners[k];
             const Vector2 uv = cmd.uvs[k];
             const Vector2 local = cmd.shape == Renderer2D::Shape::Quad ? Vector2{} : p - center;
-            vertices_.push_back({p.x, p.y, uv.x, uv.y, cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a, local.x,
-                                 local.y, halfW, halfH, radius, mode});
+            vertices_.push_back({p.x, p.y, uv.x, uv.y, cmd.color.r, cmd.color.g, cmd.color.b, cmd.color.a,
+                                 local.x, local.y, halfW, halfH, radius, mode});
         }
     }
     glBindVertexArray(vao_);
@@ -179,7 +182,8 @@ void UiPass::draw(const Renderer2D& list, int width, int height) {
     // One draw per run of shapes with the same texture and clip.
     size_t runStart = 0;
     for (size_t i = 1; i <= commands.size(); ++i) {
-        if (i < commands.size() && textureOf_[i] == textureOf_[runStart] && commands[i].clip == commands[runStart].clip)
+        if (i < commands.size() && textureOf_[i] == textureOf_[runStart] &&
+            commands[i].clip == commands[runStart].clip)
             continue;
         drawRun(commands[runStart].clip, textureOf_[runStart], runStart, i - runStart, height);
         runStart = i;

@@ -21,7 +21,8 @@ AssetDatabase& AssetDatabase::instance() {
 }
 
 void AssetDatabase::setRoot(std::string assetsFolder) {
-    while (assetsFolder.size() > 1 && assetsFolder.back() == '/') assetsFolder.pop_back();
+    while (assetsFolder.size() > 1 && assetsFolder.back() == '/')
+        assetsFolder.pop_back();
     root_ = std::move(assetsFolder);
 }
 
@@ -72,7 +73,8 @@ std::shared_ptr<Asset> AssetDatabase::load(std::string_view path) {
         if (!asset) throw SceneError(*key + ": unknown asset type '" + type + "'");
         for (auto it = j.begin(); it != j.end(); ++it)
             if (it.key() != "type" && it.key() != "fields")
-                throw SceneError(*key + ": unknown member '" + it.key() + "' (an asset has \"type\" and \"fields\")");
+                throw SceneError(*key + ": unknown member '" + it.key() +
+                                 "' (an asset has \"type\" and \"fields\")");
         loading_.push_back(*key);
         try {
             if (j.contains("fields")) FieldReader::read(*asset, j["fields"], *key);
@@ -97,8 +99,12 @@ std::shared_ptr<Asset> AssetDatabase::tryLoad(std::string_view path) {
     }
 }
 
-void AssetDatabase::addLoader(std::string extension, Loader loader) { loaders_[std::move(extension)] = std::move(loader); }
+void AssetDatabase::addLoader(std::string extension, Loader loader) {
+    loaders_[std::move(extension)] = std::move(loader);
+}
 
-void AssetDatabase::clear() { cache_.clear(); }
+void AssetDatabase::clear() {
+    cache_.clear();
+}
 
 } // namespace engine

@@ -23,7 +23,8 @@ void registerEngineTypes() {
     registerInputTypes();
     registerUiTypes();
     // A scene's gravity is the physics world's.
-    SceneManager::addSettingsHook([](World& world, const SceneSettings& s) { world.system<PhysicsWorld>().setGravity(s.gravity); });
+    SceneManager::addSettingsHook(
+        [](World& world, const SceneSettings& s) { world.system<PhysicsWorld>().setGravity(s.gravity); });
 }
 
 } // namespace engine

@@ -41,15 +41,18 @@ private:
     float number(const std::string& field, const json& v) const {
         if (!v.is_number()) fail(field, "expected a number");
         double d = v.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) fail(field, "number out of range");
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+            fail(field, "number out of range");
         return static_cast<float>(d);
     }
 
-    void numbers(const std::string& field, const json& v, float* out, size_t minCount, size_t maxCount) const {
+    void numbers(const std::string& field, const json& v, float* out, size_t minCount,
+                 size_t maxCount) const {
         if (!v.is_array() || v.size() < minCount || v.size() > maxCount)
             fail(field, "expected a list of " + std::to_string(minCount) +
                             (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers");
-        for (size_t i = 0; i < v.size(); ++i) out[i] = number(field, v[i]);
+        for (size_t i = 0; i < v.size(); ++i)
+            out[i] = number(field, v[i]);
     }
 
     void readValue(const std::string& field, const json& v, const FieldRef& ref) {
@@ -88,8 +91,9 @@ private:
         case FieldKind::Quaternion: {
             float f[4] = {0, 0, 0, 1};
             numbers(field, v, f, 3, 4);
-            *static_cast<Quaternion*>(ref.ptr) =
-                v.size() == 3 ? Quaternion::euler(f[0], f[1], f[2]) : Quaternion{f[0], f[1], f[2], f[3]}.normalized();
+            *static_cast<Quaternion*>(ref.ptr) = v.size() == 3
+                                                     ? Quaternion::euler(f[0], f[1], f[2])
+                                                     : Quaternion{f[0], f[1], f[2], f[3]}.normalized();
             return;
         }
         case FieldKind::Color: {
@@ -129,7 +133,8 @@ private:
             } catch (const SceneError& e) {
                 fail(field, e.what());
             }
-            if (!ref.assignAsset(ref.ptr, a)) fail(field, "'" + v.get<std::string>() + "' is not an asset of the expected type");
+            if (!ref.assignAsset(ref.ptr, a))
+                fail(field, "'" + v.get<std::string>() + "' is not an asset of the expected type");
             return;
         }
         case FieldKind::Struct: {
@@ -157,7 +162,8 @@ private:
 
 } // namespace
 
-void FieldReader::read(Component& target, const json& fields, const std::string& where, const RefResolver& refs) {
+void FieldReader::read(Component& target, const json& fields, const std::string& where,
+                       const RefResolver& refs) {
     if (!fields.is_object()) throw SceneError(where + ": \"fields\" must be an object");
     Reader r(fields, where, &refs);
     target.describe(r);

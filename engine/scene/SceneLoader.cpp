@@ -39,13 +39,15 @@ public:
         if (!scene.is_object()) throw SceneError(file_ + ": a scene file holds one JSON object");
         for (auto it = scene.begin(); it != scene.end(); ++it)
             if (it.key() != "settings" && it.key() != "objects")
-                throw SceneError(file_ + ": unknown member '" + it.key() + "' (a scene has \"settings\" and \"objects\")");
+                throw SceneError(file_ + ": unknown member '" + it.key() +
+                                 "' (a scene has \"settings\" and \"objects\")");
         std::vector<Object*> roots;
         auto objects = scene.find("objects");
         if (objects == scene.end()) return roots;
         if (!objects->is_array()) throw SceneError(file_ + ": \"objects\" must be a list");
         Scope& scope = newScope();
-        for (const json& o : *objects) roots.push_back(buildObject(o, nullptr, scope, file_, 0));
+        for (const json& o : *objects)
+            roots.push_back(buildObject(o, nullptr, scope, file_, 0));
         applyFields();
         return roots;
     }
@@ -67,7 +69,9 @@ private:
         return file + ": object '" + o->path() + "'";
     }
 
-    [[noreturn]] static void fail(const std::string& where, const std::string& what) { throw SceneError(where + ": " + what); }
+    [[noreturn]] static void fail(const std::string& where, const std::string& what) {
+        throw SceneError(where + ": " + what);
+    }
 
     static void checkKeys(const json& o, const std::set<std::string>& allowed, const std::string& where) {
         for (auto it = o.begin(); it != o.end(); ++it)
@@ -75,7 +79,8 @@ private:
     }
 
     static Vector3 vec3(const json& v, const std::string& where, const char* what) {
-        if (!v.is_array() || v.size() != 3) fail(where, std::string("\"") + what + "\" must be a list of 3 numbers");
+        if (!v.is_array() || v.size() != 3)
+            fail(where, std::string("\"") + what + "\" must be a list of 3 numbers");
         Vector3 r;
         for (int i = 0; i < 3; ++i) {
             if (!v[i].is_number()) fail(where, std::string("\"") + what + "\" must be a list of 3 numbers");
@@ -91,7 +96,8 @@ private:
                 Quaternion q;
                 float* f[4] = {&q.x, &q.y, &q.z, &q.w};
                 for (int i = 0; i < 4; ++i) {
-                    if (!(*r)[i].is_number()) fail(where, "\"rotation\" must be 3 Euler angles or 4 quaternion numbers");
+                    if (!(*r)[i].is_number())
+                        fail(where, "\"rotation\" must be 3 Euler angles or 4 quaternion numbers");
                     *f[i] = (*r)[i].get<float>();
                 }
                 o->setLocalRotation(q);
@@ -152,20 +158,26 @@ private:
         }
         Object* o = world_.create(name, parent);
         const std::string where = describeObject(file, o);
-        checkKeys(j, {"name", "id", "active", "position", "rotation", "scale", "components", "children", "keep"}, where);
+        checkKeys(j,
+                  {"name", "id", "active", "position", "rotation", "scale", "components", "children", "keep"},
+                  where);
         registerId(scope, j, o, where);
         applyPose(o, j, where);
-        if (auto k = j.find("keep"); k != j.end() && k->is_boolean() && k->get<bool>() && !parent) o->keepAcrossLoads();
+        if (auto k = j.find("keep"); k != j.end() && k->is_boolean() && k->get<bool>() && !parent)
+            o->keepAcrossLoads();
         if (auto c = j.find("components"); c != j.end()) addComponents(o, *c, scope, file);
         if (auto ch = j.find("children"); ch != j.end()) {
             if (!ch->is_array()) fail(where, "\"children\" must be a list");
-            for (const json& child : *ch) buildObject(child, o, scope, file, nesting);
+            for (const json& child : *ch)
+                buildObject(child, o, scope, file, nesting);
         }
         return o;
     }
 
-    Object* instancePrefab(const std::string& path, Object* parent, Scope& prefabScope, int nesting, const std::string& from) {
-        if (nesting >= kMaxPrefabNesting) fail(from, "prefabs nested deeper than " + std::to_string(kMaxPrefabNesting));
+    Object* instancePrefab(const std::string& path, Object* parent, Scope& prefabScope, int nesting,
+                           const std::string& from) {
+        if (nesting >= kMaxPrefabNesting)
+            fail(from, "prefabs nested deeper than " + std::to_string(kMaxPrefabNesting));
         auto key = AssetDatabase::canonical(path);
         if (!key) fail(from, "'" + path + "' is not a valid prefab path");
         prefabDocs_.push_back(JsonFile::read(AssetDatabase::instance().fullPath(*key), *key));
@@ -180,7 +192,10 @@ private:
         Scope& inner = newScope();
         Object* root = instancePrefab(j["prefab"].get<std::string>(), parent, inner, nesting, file);
         std::string where = describeObject(file, root);
-        checkKeys(j, {"prefab", "name", "id", "active", "position", "rotation", "scale", "overrides", "components", "children", "keep"}, where);
+        checkKeys(j,
+                  {"prefab", "name", "id", "active", "position", "rotation", "scale", "overrides",
+                   "components", "children", "keep"},
+                  where);
         if (auto n = j.find("name"); n != j.end()) {
             if (!n->is_string()) fail(where, "\"name\" must be a text");
             root->setName(n->get<std::string>());
@@ -188,15 +203,18 @@ private:
         }
         registerId(scope, j, root, where);
         applyPose(root, j, where);
-        if (auto k = j.find("keep"); k != j.end() && k->is_boolean() && k->get<bool>() && !parent) root->keepAcrossLoads();
+        if (auto k = j.find("keep"); k != j.end() && k->is_boolean() && k->get<bool>() && !parent)
+            root->keepAcrossLoads();
         if (auto ov = j.find("overrides"); ov != j.end()) {
             if (!ov->is_array()) fail(where, "\"overrides\" must be a list");
-            for (const json& o : *ov) applyOverride(root, o, scope, file);
+            for (const json& o : *ov)
+                applyOverride(root, o, scope, file);
         }
         if (auto c = j.find("components"); c != j.end()) addComponents(root, *c, scope, file);
         if (auto ch = j.find("children"); ch != j.end()) {
             if (!ch->is_array()) fail(where, "\"children\" must be a list");
-            for (const json& child : *ch) buildObject(child, root, scope, file, nesting);
+            for (const json& child : *ch)
+                buildObject(child, root, scope, file, nesting);
         }
         return root;
     }
@@ -216,7 +234,8 @@ private:
         applyPose(target, o, where);
         auto comps = o.find("components");
         if (comps == o.end()) return;
-        if (!comps->is_object()) fail(where, "an override's \"components\" maps type names to {\"fields\": ...}");
+        if (!comps->is_object())
+            fail(where, "an override's \"components\" maps type names to {\"fields\": ...}");
         for (auto it = comps->begin(); it != comps->end(); ++it) {
             const std::string cwhere = where + ", component '" + it.key() + "'";
             Component* found = nullptr;
@@ -228,12 +247,14 @@ private:
             if (!found) fail(cwhere, "the prefab has no such component here");
             if (!it->is_object()) fail(cwhere, "expected {\"fields\": ..., \"enabled\": ...}");
             checkKeys(*it, {"fields", "enabled"}, cwhere);
-            if (auto e = it->find("enabled"); e != it->end() && e->is_boolean()) found->setEnabled(e->get<bool>());
+            if (auto e = it->find("enabled"); e != it->end() && e->is_boolean())
+                found->setEnabled(e->get<bool>());
             if (auto f = it->find("fields"); f != it->end()) pending_.push_back({found, &*f, cwhere, &scope});
         }
     }
 
-    static HandleTarget* resolve(const Scope& scope, const json& v, const FieldRef& field, std::string& error) {
+    static HandleTarget* resolve(const Scope& scope, const json& v, const FieldRef& field,
+                                 std::string& error) {
         const json& id = v["ref"];
         if (!id.is_number_integer()) {
             error = "\"ref\" must be a whole number";
@@ -297,7 +318,9 @@ private:
             const PendingFields& p = pending_[i];
             const Scope* scope = p.scope;
             FieldReader::read(*p.component, *p.fields, p.where,
-                              [scope](const json& v, const FieldRef& f, std::string& err) { return resolve(*scope, v, f, err); });
+                              [scope](const json& v, const FieldRef& f, std::string& err) {
+                                  return resolve(*scope, v, f, err);
+                              });
         }
         pending_.clear();
     }
@@ -328,7 +351,8 @@ SceneSettings SceneLoader::settings(const json& scene, const std::string& file) 
                 throw SceneError(where + ", 'fixedDeltaTime': expected seconds between 0 and 1");
             s.fixedDeltaTime = m->get<float>();
         } else if (m.key() == "gravity") {
-            if (!m->is_array() || m->size() != 3 || !(*m)[0].is_number() || !(*m)[1].is_number() || !(*m)[2].is_number())
+            if (!m->is_array() || m->size() != 3 || !(*m)[0].is_number() || !(*m)[1].is_number() ||
+                !(*m)[2].is_number())
                 throw SceneError(where + ", 'gravity': expected a list of 3 numbers");
             s.gravity = {(*m)[0].get<float>(), (*m)[1].get<float>(), (*m)[2].get<float>()};
         } else {
@@ -345,13 +369,16 @@ void SceneLoader::build(World& world, const json& scene, const std::string& file
         Builder b(world, file);
         b.buildScene(scene);
     } catch (...) {
-        std::vector<Object*> made(world.roots().begin() + static_cast<std::ptrdiff_t>(before), world.roots().end());
+        std::vector<Object*> made(world.roots().begin() + static_cast<std::ptrdiff_t>(before),
+                                  world.roots().end());
         world.endConstruction(std::vector<Object*>{});
-        for (Object* o : made) o->destroy();
+        for (Object* o : made)
+            o->destroy();
         world.clearDestroyedNow();
         throw;
     }
-    std::vector<Object*> made(world.roots().begin() + static_cast<std::ptrdiff_t>(before), world.roots().end());
+    std::vector<Object*> made(world.roots().begin() + static_cast<std::ptrdiff_t>(before),
+                              world.roots().end());
     world.endConstruction(made);
 }
 

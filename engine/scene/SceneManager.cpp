@@ -15,12 +15,15 @@ std::vector<SceneManager::SettingsHook>& hooks() {
 }
 } // namespace
 
-void SceneManager::addSettingsHook(SettingsHook hook) { hooks().push_back(std::move(hook)); }
+void SceneManager::addSettingsHook(SettingsHook hook) {
+    hooks().push_back(std::move(hook));
+}
 
 bool SceneManager::isPlainName(std::string_view name) {
     if (name.empty() || name.size() > 64) return false;
     for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                  c == '_';
         if (!ok) return false;
     }
     return true;
@@ -61,7 +64,8 @@ bool SceneManager::loadNow(World& world, std::string_view name) {
         world.clearDestroyedNow();
         settings_ = s;
         world.time().fixedDeltaTime = s.fixedDeltaTime;
-        for (auto& h : hooks()) h(world, s);
+        for (auto& h : hooks())
+            h(world, s);
     } catch (const SceneError& e) {
         lastError_ = e.what();
         Log::line(lastError_);

@@ -64,7 +64,8 @@ const Font::Glyph* Font::Atlas::glyph(uint32_t codepoint) const {
 }
 
 int Font::atlasPixels(float pixelSize) {
-    const int px = static_cast<int>(std::ceil(std::clamp(pixelSize, 1.0f, static_cast<float>(kMaxAtlasPixels))));
+    const int px =
+        static_cast<int>(std::ceil(std::clamp(pixelSize, 1.0f, static_cast<float>(kMaxAtlasPixels))));
     if (px <= 24) return px;
     const int step = px <= 48 ? 2 : 4;
     return std::min(kMaxAtlasPixels, (px + step - 1) / step * step);
@@ -91,8 +92,15 @@ const Font::Atlas& Font::atlas(float requested) {
     std::vector<int> extra(std::begin(kExtraCodepoints), std::end(kExtraCodepoints));
     stbtt_pack_range ranges[3] = {};
     ranges[0] = {STBTT_POINT_SIZE(static_cast<float>(pixelSize)), 32, nullptr, kAscii, chars.data(), 0, 0};
-    ranges[1] = {STBTT_POINT_SIZE(static_cast<float>(pixelSize)), 160, nullptr, kLatin1, chars.data() + kAscii, 0, 0};
-    ranges[2] = {STBTT_POINT_SIZE(static_cast<float>(pixelSize)), 0, extra.data(), kExtra, chars.data() + kAscii + kLatin1, 0, 0};
+    ranges[1] = {
+        STBTT_POINT_SIZE(static_cast<float>(pixelSize)), 160, nullptr, kLatin1, chars.data() + kAscii, 0, 0};
+    ranges[2] = {STBTT_POINT_SIZE(static_cast<float>(pixelSize)),
+                 0,
+                 extra.data(),
+                 kExtra,
+                 chars.data() + kAscii + kLatin1,
+                 0,
+                 0};
 
     // The smallest square that holds every glyph.
     for (int side = kSmallestAtlas; side <= kLargestAtlas; side *= 2) {
@@ -116,9 +124,12 @@ const Font::Atlas& Font::atlas(float requested) {
             stbtt_GetPackedQuad(chars.data(), atlas->width, atlas->height, index, &x, &y, &q, 0);
             atlas->glyphs[codepoint] = {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, x};
         };
-        for (int i = 0; i < kAscii; ++i) add(static_cast<uint32_t>(32 + i), i);
-        for (int i = 0; i < kLatin1; ++i) add(static_cast<uint32_t>(160 + i), kAscii + i);
-        for (int i = 0; i < kExtra; ++i) add(static_cast<uint32_t>(kExtraCodepoints[i]), kAscii + kLatin1 + i);
+        for (int i = 0; i < kAscii; ++i)
+            add(static_cast<uint32_t>(32 + i), i);
+        for (int i = 0; i < kLatin1; ++i)
+            add(static_cast<uint32_t>(160 + i), kAscii + i);
+        for (int i = 0; i < kExtra; ++i)
+            add(static_cast<uint32_t>(kExtraCodepoints[i]), kAscii + kLatin1 + i);
     }
     const Atlas& result = *atlas;
     atlases_[pixelSize] = std::move(atlas);
@@ -130,9 +141,13 @@ float Font::kerning(uint32_t left, uint32_t right, int pixelSize) {
     const uint64_t pair = (static_cast<uint64_t>(left) << 32) | right;
     auto it = kerning_.find(pair);
     if (it == kerning_.end())
-        it = kerning_.emplace(pair, stbtt_GetCodepointKernAdvance(&info, static_cast<int>(left), static_cast<int>(right))).first;
+        it = kerning_
+                 .emplace(pair, stbtt_GetCodepointKernAdvance(&info, static_cast<int>(left),
+                                                              static_cast<int>(right)))
+                 .first;
     if (it->second == 0) return 0.0f;
-    const float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(std::clamp(pixelSize, 1, kMaxAtlasPixels)));
+    const float scale =
+        stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(std::clamp(pixelSize, 1, kMaxAtlasPixels)));
     return static_cast<float>(it->second) * scale;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // A TrueType font, rasterised with stb_truetype into glyph atlases: one coverage texture per pixel
 // size, made the first time that size is asked for. Larger sizes are rounded up to a few steps
-// (and drawn slightly reduced), so resizing the window does not make an atlas per pixel. Sizes are em sizes in pixels (a 36 px font
-// has 36 px from one em line to the next). The atlases hold printable ASCII, Latin-1 and a few
-// marks texts use (dashes, quotes, bullet, ellipsis, euro, arrows, star, check); other characters
+// (and drawn slightly reduced), so resizing the window does not make an atlas per pixel. Sizes are em sizes
+// in pixels (a 36 px font has 36 px from one em line to the next). The atlases hold printable ASCII, Latin-1
+// and a few marks texts use (dashes, quotes, bullet, ellipsis, euro, arrows, star, check); other characters
 // are drawn as '?'.
 #include <cstdint>
 #include <map>

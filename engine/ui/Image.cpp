@@ -16,13 +16,15 @@ void Image::draw(UiPainter& painter, const Renderer2D::Rect& rect, float scale, 
     const bool knownShape = shape == "Rect" || shape == "Circle";
     if ((!knownIcon || !knownShape) && !reported_) {
         reported_ = true;
-        Log::write("UI: image '", object()->path(), "': unknown ", knownIcon ? "shape '" + shape : "icon '" + icon,
+        Log::write("UI: image '", object()->path(), "': unknown ",
+                   knownIcon ? "shape '" + shape : "icon '" + icon,
                    "' (shapes: Rect, Circle; icons: Arrow, Star, Lock, Check)");
     }
     if (i != UiIcon::None) {
         painter.icon(i, rect, c, rotation);
     } else if (shape == "Circle") {
-        painter.circle({rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f}, std::min(rect.width, rect.height) * 0.5f, c);
+        painter.circle({rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f},
+                       std::min(rect.width, rect.height) * 0.5f, c);
     } else if (rotation != 0.0f) {
         painter.rotatedRect(rect, c, rotation);
     } else {

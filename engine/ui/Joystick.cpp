@@ -35,8 +35,10 @@ void Joystick::track(const UiPointer& p) {
     if (radius <= 0.0f) return;
     Vector2 d = (p.position - centre) / radius;
     d.y = -d.y; // the screen's y grows downwards; up is positive
-    if (axes == "Horizontal") d.y = 0.0f;
-    else if (axes == "Vertical") d.x = 0.0f;
+    if (axes == "Horizontal")
+        d.y = 0.0f;
+    else if (axes == "Vertical")
+        d.x = 0.0f;
     float m = d.length();
     if (m > 1.0f) {
         d = d / m;
@@ -67,7 +69,8 @@ void Joystick::draw(UiPainter& painter, const Renderer2D::Rect& rect, float, con
     const float radius = std::min(rect.width, rect.height) * 0.5f;
     painter.circle(centre, radius, tinted(baseColor, tint));
     const float travel = radius * handleRange;
-    painter.circle(centre + Vector2{deflection_.x * travel, -deflection_.y * travel}, radius * knobSize, tinted(knobColor, tint));
+    painter.circle(centre + Vector2{deflection_.x * travel, -deflection_.y * travel}, radius * knobSize,
+                   tinted(knobColor, tint));
 }
 
 void Joystick::describe(Fields& f) {

@@ -42,13 +42,15 @@ float ScrollList::clampedOffset(const Renderer2D::Rect& listRect, float scale) c
     return std::clamp(offset_, 0.0f, most);
 }
 
-void ScrollList::layoutItems(const Renderer2D::Rect& listRect, float scale, std::vector<Renderer2D::Rect>& out) const {
+void ScrollList::layoutItems(const Renderer2D::Rect& listRect, float scale,
+                             std::vector<Renderer2D::Rect>& out) const {
     const auto& children = object()->children();
     out.assign(children.size(), Renderer2D::Rect{});
     if (scale <= 0.0f) return;
     const int cols = std::max(1, columns);
     const float width = listRect.width / scale;
-    const float cell = std::max(0.0f, (width - 2.0f * padding - spacing * static_cast<float>(cols - 1)) / static_cast<float>(cols));
+    const float cell = std::max(0.0f, (width - 2.0f * padding - spacing * static_cast<float>(cols - 1)) /
+                                          static_cast<float>(cols));
     float top = padding - clampedOffset(listRect, scale);
     float rowHeight = 0.0f;
     int col = 0;

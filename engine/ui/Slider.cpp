@@ -43,7 +43,9 @@ void Slider::pointerDown(const UiPointer& p) {
     track(p);
 }
 
-void Slider::pointerDrag(const UiPointer& p) { track(p); }
+void Slider::pointerDrag(const UiPointer& p) {
+    track(p);
+}
 
 void Slider::track(const UiPointer& p) {
     if (!interactable) return;
@@ -63,7 +65,8 @@ void Slider::draw(UiPainter& painter, const Renderer2D::Rect& rect, float, const
     const float x = s.x + s.width * normalizedValue();
     painter.rect({s.x, y, s.width, trackHeight}, tinted(trackColor, tint), trackHeight * 0.5f);
     painter.rect({s.x, y, x - s.x, trackHeight}, tinted(fillColor, tint), trackHeight * 0.5f);
-    painter.circle({x, rect.y + rect.height * 0.5f}, std::min(rect.height, rect.width) * 0.5f, tinted(knobColor, tint));
+    painter.circle({x, rect.y + rect.height * 0.5f}, std::min(rect.height, rect.width) * 0.5f,
+                   tinted(knobColor, tint));
 }
 
 void Slider::describe(Fields& f) {

@@ -12,16 +12,22 @@ TextStyle Text::style(float scale) {
     s.pixelSize = fontSize * scale;
     s.wrap = wrap;
     bool known = true;
-    if (alignment == "Left") s.align = TextAlign::Left;
-    else if (alignment == "Right") s.align = TextAlign::Right;
-    else known = alignment == "Center";
-    if (verticalAlignment == "Top") s.verticalAlign = TextVerticalAlign::Top;
-    else if (verticalAlignment == "Bottom") s.verticalAlign = TextVerticalAlign::Bottom;
-    else known = known && verticalAlignment == "Middle";
+    if (alignment == "Left")
+        s.align = TextAlign::Left;
+    else if (alignment == "Right")
+        s.align = TextAlign::Right;
+    else
+        known = alignment == "Center";
+    if (verticalAlignment == "Top")
+        s.verticalAlign = TextVerticalAlign::Top;
+    else if (verticalAlignment == "Bottom")
+        s.verticalAlign = TextVerticalAlign::Bottom;
+    else
+        known = known && verticalAlignment == "Middle";
     if (!known && !reported_) {
         reported_ = true;
-        Log::write("UI: text '", object() ? object()->path() : std::string("?"), "': unknown alignment '", alignment,
-                   "' / '", verticalAlignment, "' (Left, Center, Right / Top, Middle, Bottom)");
+        Log::write("UI: text '", object() ? object()->path() : std::string("?"), "': unknown alignment '",
+                   alignment, "' / '", verticalAlignment, "' (Left, Center, Right / Top, Middle, Bottom)");
     }
     return s;
 }

@@ -15,7 +15,8 @@ struct Line {
 
 class Measure {
 public:
-    Measure(Font& font, const Font::Atlas& atlas, float factor) : font_(font), atlas_(atlas), factor_(factor) {}
+    Measure(Font& font, const Font::Atlas& atlas, float factor)
+        : font_(font), atlas_(atlas), factor_(factor) {}
 
     float glyphAdvance(uint32_t cp) const {
         const Font::Glyph* g = atlas_.glyph(cp);
@@ -28,7 +29,8 @@ public:
     float advance(uint32_t previous, uint32_t cp) const { return kerning(previous, cp) + glyphAdvance(cp); }
     float width(const std::vector<uint32_t>& cps, size_t begin, size_t end) const {
         float w = 0;
-        for (size_t i = begin; i < end; ++i) w += advance(i > begin ? cps[i - 1] : 0, cps[i]);
+        for (size_t i = begin; i < end; ++i)
+            w += advance(i > begin ? cps[i - 1] : 0, cps[i]);
         return w;
     }
 
@@ -39,7 +41,8 @@ private:
 };
 
 size_t trimEnd(const std::vector<uint32_t>& cps, size_t begin, size_t end) {
-    while (end > begin && cps[end - 1] == ' ') --end;
+    while (end > begin && cps[end - 1] == ' ')
+        --end;
     return end;
 }
 
@@ -121,15 +124,19 @@ int TextLayout::layout(Font& font, std::string_view text, const Renderer2D::Rect
     const float lineHeight = (atlas.ascent - atlas.descent + atlas.lineGap) * factor;
     const float blockHeight = static_cast<float>(lines.size()) * lineHeight - atlas.lineGap * factor;
     float top = box.y;
-    if (style.verticalAlign == TextVerticalAlign::Middle) top += (box.height - blockHeight) * 0.5f;
-    else if (style.verticalAlign == TextVerticalAlign::Bottom) top += box.height - blockHeight;
+    if (style.verticalAlign == TextVerticalAlign::Middle)
+        top += (box.height - blockHeight) * 0.5f;
+    else if (style.verticalAlign == TextVerticalAlign::Bottom)
+        top += box.height - blockHeight;
 
     for (size_t l = 0; l < lines.size(); ++l) {
         const Line& line = lines[l];
         const float width = measure.width(cps, line.begin, line.end);
         float x = box.x;
-        if (style.align == TextAlign::Center) x += (box.width - width) * 0.5f;
-        else if (style.align == TextAlign::Right) x += box.width - width;
+        if (style.align == TextAlign::Center)
+            x += (box.width - width) * 0.5f;
+        else if (style.align == TextAlign::Right)
+            x += box.width - width;
         float pen = std::round(x);
         const float baseline = std::round(top + ascent + static_cast<float>(l) * lineHeight);
         for (size_t i = line.begin; i < line.end; ++i) {
@@ -138,8 +145,9 @@ int TextLayout::layout(Font& font, std::string_view text, const Renderer2D::Rect
             const Font::Glyph* g = atlas.glyph(cp);
             if (g && g->x1 > g->x0 && g->y1 > g->y0) {
                 const float gx = std::round(pen) + g->x0 * factor;
-                out.push_back({{gx, baseline + g->y0 * factor, (g->x1 - g->x0) * factor, (g->y1 - g->y0) * factor},
-                               {g->u0, g->v0, g->u1 - g->u0, g->v1 - g->v0}});
+                out.push_back(
+                    {{gx, baseline + g->y0 * factor, (g->x1 - g->x0) * factor, (g->y1 - g->y0) * factor},
+                     {g->u0, g->v0, g->u1 - g->u0, g->v1 - g->v0}});
             }
             pen += measure.glyphAdvance(cp);
         }

@@ -37,7 +37,8 @@ void Toggle::draw(UiPainter& painter, const Renderer2D::Rect& rect, float, const
     painter.rect(box, tinted(boxColor, tint), side * kBoxRounding);
     if (!on_) return;
     const float inset = side * kCheckInset;
-    painter.icon(UiIcon::Check, {box.x + inset, box.y + inset, side - 2 * inset, side - 2 * inset}, tinted(checkColor, tint));
+    painter.icon(UiIcon::Check, {box.x + inset, box.y + inset, side - 2 * inset, side - 2 * inset},
+                 tinted(checkColor, tint));
 }
 
 void Toggle::describe(Fields& f) {

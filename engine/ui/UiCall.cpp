@@ -35,9 +35,15 @@ void UiCall::describe(Fields& f) {
     f.field("method", method);
 }
 
-bool UiCall::invoke(const Component& source) { return dispatch(source, Arg::None, false, 0.0f); }
-bool UiCall::invoke(const Component& source, bool value) { return dispatch(source, Arg::Bool, value, 0.0f); }
-bool UiCall::invoke(const Component& source, float value) { return dispatch(source, Arg::Float, false, value); }
+bool UiCall::invoke(const Component& source) {
+    return dispatch(source, Arg::None, false, 0.0f);
+}
+bool UiCall::invoke(const Component& source, bool value) {
+    return dispatch(source, Arg::Bool, value, 0.0f);
+}
+bool UiCall::invoke(const Component& source, float value) {
+    return dispatch(source, Arg::Float, false, value);
+}
 
 bool UiCall::dispatch(const Component& source, Arg kind, bool b, float f) {
     Component* first = target.get();
@@ -51,31 +57,40 @@ bool UiCall::dispatch(const Component& source, Arg kind, bool b, float f) {
             c->describe(finder);
             if (!finder.found) continue;
             MethodRef& m = finder.method;
-            if (kind == Arg::Bool && m.callBool) m.callBool(b);
-            else if (kind == Arg::Float && m.callFloat) m.callFloat(f);
-            else if (m.call0) m.call0();
-            else continue; // same name, but takes a value this event does not give
+            if (kind == Arg::Bool && m.callBool)
+                m.callBool(b);
+            else if (kind == Arg::Float && m.callFloat)
+                m.callFloat(f);
+            else if (m.call0)
+                m.call0();
+            else
+                continue; // same name, but takes a value this event does not give
             return true;
         }
     }
     if (!reported_) {
         reported_ = true;
         const std::string where = source.object() ? source.object()->path() : std::string("?");
-        if (!first) Log::write("UI: '", where, "' (", source.typeName(), "): handler '", method, "' has no target");
-        else Log::write("UI: '", where, "' (", source.typeName(), "): no method '", method, "' on '",
-                        first->object() ? first->object()->path() : std::string("?"), "'");
+        if (!first)
+            Log::write("UI: '", where, "' (", source.typeName(), "): handler '", method, "' has no target");
+        else
+            Log::write("UI: '", where, "' (", source.typeName(), "): no method '", method, "' on '",
+                       first->object() ? first->object()->path() : std::string("?"), "'");
     }
     return false;
 }
 
 void UiCall::invokeAll(std::vector<UiCall>& calls, const Component& source) {
-    for (UiCall& c : calls) c.invoke(source);
+    for (UiCall& c : calls)
+        c.invoke(source);
 }
 void UiCall::invokeAll(std::vector<UiCall>& calls, const Component& source, bool value) {
-    for (UiCall& c : calls) c.invoke(source, value);
+    for (UiCall& c : calls)
+        c.invoke(source, value);
 }
 void UiCall::invokeAll(std::vector<UiCall>& calls, const Component& source, float value) {
-    for (UiCall& c : calls) c.invoke(source, value);
+    for (UiCall& c : calls)
+        c.invoke(source, value);
 }
 
 } // namespace engine

@@ -10,14 +10,17 @@
 namespace engine {
 
 float UiCanvas::scaleFor(Vector2 screen) const {
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
+        return 1.0f;
     const float byWidth = std::log2(screen.x / referenceResolution.x);
     const float byHeight = std::log2(screen.y / referenceResolution.y);
     const float t = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     return std::exp2(byWidth + (byHeight - byWidth) * t);
 }
 
-void UiCanvas::onEnable() { UiSystem::of(world()).add(this); }
+void UiCanvas::onEnable() {
+    UiSystem::of(world()).add(this);
+}
 void UiCanvas::onDisable() {
     if (auto* ui = world().findSystem<UiSystem>()) ui->remove(this);
 }

@@ -17,7 +17,9 @@ public:
     // Pointers stop at this graphic and go to the controls of its object and parents.
     virtual bool blocksPointers() const { return false; }
 
-    static Color tinted(const Color& c, const Color& tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
+    static Color tinted(const Color& c, const Color& tint) {
+        return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+    }
 };
 
 } // namespace engine

@@ -36,8 +36,9 @@ bool inRoundedRect(Vector2 p, float x0, float y0, float x1, float y1, float r) {
 }
 
 bool arrow(Vector2 p) {
-    static const std::array<Vector2, 7> shape = {Vector2{0.5f, 0.06f}, {0.92f, 0.5f}, {0.65f, 0.5f}, {0.65f, 0.94f},
-                                                 {0.35f, 0.94f},       {0.35f, 0.5f}, {0.08f, 0.5f}};
+    static const std::array<Vector2, 7> shape = {Vector2{0.5f, 0.06f}, {0.92f, 0.5f},  {0.65f, 0.5f},
+                                                 {0.65f, 0.94f},       {0.35f, 0.94f}, {0.35f, 0.5f},
+                                                 {0.08f, 0.5f}};
     return inPolygon(shape, p);
 }
 
@@ -57,7 +58,8 @@ bool star(Vector2 p) {
 
 bool lock(Vector2 p) {
     const Vector2 hole{0.5f, 0.64f};
-    const bool keyhole = (p - hole).length() < 0.065f || (std::fabs(p.x - 0.5f) < 0.028f && p.y > hole.y && p.y < 0.8f);
+    const bool keyhole =
+        (p - hole).length() < 0.065f || (std::fabs(p.x - 0.5f) < 0.028f && p.y > hole.y && p.y < 0.8f);
     if (inRoundedRect(p, 0.17f, 0.44f, 0.83f, 0.93f, 0.07f)) return !keyhole;
     // The shackle: a half ring over the body, with short legs down into it.
     const Vector2 top{0.5f, 0.32f};
@@ -77,11 +79,16 @@ bool check(Vector2 p) {
 UiIcon UiIcons::parse(std::string_view name, bool* known) {
     UiIcon icon = UiIcon::None;
     bool ok = true;
-    if (name == "Arrow") icon = UiIcon::Arrow;
-    else if (name == "Star") icon = UiIcon::Star;
-    else if (name == "Lock") icon = UiIcon::Lock;
-    else if (name == "Check") icon = UiIcon::Check;
-    else ok = name.empty();
+    if (name == "Arrow")
+        icon = UiIcon::Arrow;
+    else if (name == "Star")
+        icon = UiIcon::Star;
+    else if (name == "Lock")
+        icon = UiIcon::Lock;
+    else if (name == "Check")
+        icon = UiIcon::Check;
+    else
+        ok = name.empty();
     if (known) *known = ok;
     return icon;
 }
@@ -89,11 +96,16 @@ UiIcon UiIcons::parse(std::string_view name, bool* known) {
 bool UiIcons::inside(UiIcon icon, float x, float y) {
     const Vector2 p{x, y};
     switch (icon) {
-    case UiIcon::Arrow: return arrow(p);
-    case UiIcon::Star: return star(p);
-    case UiIcon::Lock: return lock(p);
-    case UiIcon::Check: return check(p);
-    case UiIcon::None: break;
+    case UiIcon::Arrow:
+        return arrow(p);
+    case UiIcon::Star:
+        return star(p);
+    case UiIcon::Lock:
+        return lock(p);
+    case UiIcon::Check:
+        return check(p);
+    case UiIcon::None:
+        break;
     }
     return false;
 }

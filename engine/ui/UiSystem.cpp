@@ -23,13 +23,23 @@ namespace {
 
 constexpr Vector2 kFallbackScreen{1920.0f, 1080.0f};
 
-bool usable(const Component& c) { return c.enabled() && !c.isDestroyed(); }
+bool usable(const Component& c) {
+    return c.enabled() && !c.isDestroyed();
+}
 
-UiPointerTarget* asTarget(Component* c) { return c ? dynamic_cast<UiPointerTarget*>(c) : nullptr; }
+UiPointerTarget* asTarget(Component* c) {
+    return c ? dynamic_cast<UiPointerTarget*>(c) : nullptr;
+}
 
-bool wantsPress(const UiPointerTarget& t) { return t.wantsPress(); }
-bool wantsDrag(const UiPointerTarget& t) { return t.wantsDrag(); }
-bool wantsScroll(const UiPointerTarget& t) { return t.wantsScroll(); }
+bool wantsPress(const UiPointerTarget& t) {
+    return t.wantsPress();
+}
+bool wantsDrag(const UiPointerTarget& t) {
+    return t.wantsDrag();
+}
+bool wantsScroll(const UiPointerTarget& t) {
+    return t.wantsScroll();
+}
 
 // Whether pointers stop at this object: it has a control, or a graphic that blocks them.
 bool takesPointers(const Object& o) {
@@ -96,26 +106,33 @@ void UiSystem::add(UiCanvas* canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
 }
 
-void UiSystem::remove(UiCanvas* canvas) { std::erase(canvases_, canvas); }
+void UiSystem::remove(UiCanvas* canvas) {
+    std::erase(canvases_, canvas);
+}
 
 std::vector<UiCanvas*> UiSystem::canvasesInOrder() const {
     std::vector<UiCanvas*> out;
     for (UiCanvas* c : canvases_)
         if (c->isActiveAndEnabled() && rootCanvasOf(*c->object()) == c) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const UiCanvas* a, const UiCanvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const UiCanvas* a, const UiCanvas* b) { return a->sortOrder < b->sortOrder; });
     return out;
 }
 
 // ---- Events ----
 
-void UiSystem::onPlatformEvent(const SDL_Event& event) { events_.keep(event); }
+void UiSystem::onPlatformEvent(const SDL_Event& event) {
+    events_.keep(event);
+}
 
 void UiSystem::frameBegin(World& world) {
     hook(world);
     events_.drain([this](const SDL_Event& e) { apply(e); });
 }
 
-void UiSystem::render(World& world) { hook(world); }
+void UiSystem::render(World& world) {
+    hook(world);
+}
 
 int UiSystem::fingerPointer(int64_t touch, int64_t finger, bool press) {
     for (const Finger& f : fingers_)
@@ -133,18 +150,23 @@ void UiSystem::apply(const SDL_Event& e) {
     case SDL_MOUSEBUTTONUP: {
         // Touches arrive a second time as mouse events; the finger events carry them.
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        const Vector2 p = WindowPixels::fromWindow(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        if (e.type == SDL_MOUSEBUTTONDOWN) pointerDown(kMousePointer, p);
-        else pointerUp(kMousePointer, p);
+        const Vector2 p = WindowPixels::fromWindow(e.button.windowID, static_cast<float>(e.button.x),
+                                                   static_cast<float>(e.button.y));
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+            pointerDown(kMousePointer, p);
+        else
+            pointerUp(kMousePointer, p);
         break;
     }
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        pointerMove(kMousePointer, WindowPixels::fromWindow(e.motion.windowID, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        pointerMove(kMousePointer, WindowPixels::fromWindow(e.motion.windowID, static_cast<float>(e.motion.x),
+                                                            static_cast<float>(e.motion.y)));
         break;
     case SDL_MOUSEWHEEL: {
         if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-        const Vector2 p = WindowPixels::fromWindow(e.wheel.windowID, static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY));
+        const Vector2 p = WindowPixels::fromWindow(e.wheel.windowID, static_cast<float>(e.wheel.mouseX),
+                                                   static_cast<float>(e.wheel.mouseY));
         scroll(p, (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f) * e.wheel.preciseY);
         break;
     }
@@ -188,7 +210,8 @@ UiSystem::Pointer* UiSystem::find(int id) {
 Component* UiSystem::nearest(Object* from, Wants wants) const {
     for (Object* o = from; o; o = o->parent())
         for (const auto& c : o->components())
-            if (auto* t = dynamic_cast<UiPointerTarget*>(c.get()); t && usable(*c) && wants(*t)) return c.get();
+            if (auto* t = dynamic_cast<UiPointerTarget*>(c.get()); t && usable(*c) && wants(*t))
+                return c.get();
     return nullptr;
 }
 
@@ -269,7 +292,8 @@ void UiSystem::pointerUp(int id, Vector2 position) {
 void UiSystem::cancelPointers() {
     const std::vector<Pointer> held = std::move(pointers_);
     pointers_.clear();
-    for (const Pointer& p : held) lift(p, false);
+    for (const Pointer& p : held)
+        lift(p, false);
 }
 
 void UiSystem::scroll(Vector2 position, float notches) {
@@ -289,7 +313,8 @@ void UiSystem::childLayouts(const Object& parent, const Layout& l, std::vector<L
     if (const ScrollList* list = scrollListOf(parent)) {
         std::vector<Rect> rects;
         list->layoutItems(l.rect, l.scale, rects);
-        for (size_t i = 0; i < children.size(); ++i) out[i].rect = rects[i];
+        for (size_t i = 0; i < children.size(); ++i)
+            out[i].rect = rects[i];
         return;
     }
     for (size_t i = 0; i < children.size(); ++i)
@@ -298,7 +323,8 @@ void UiSystem::childLayouts(const Object& parent, const Layout& l, std::vector<L
 
 UiSystem::Layout UiSystem::layoutOf(const Object& o) const {
     const Vector2 screen = screenSize();
-    if (const UiCanvas* canvas = rootCanvasOf(o)) return {{0, 0, screen.x, screen.y}, canvas->scaleFor(screen)};
+    if (const UiCanvas* canvas = rootCanvasOf(o))
+        return {{0, 0, screen.x, screen.y}, canvas->scaleFor(screen)};
     if (!o.parent()) return {{0, 0, screen.x, screen.y}, 1.0f};
     const Layout parent = layoutOf(*o.parent());
     std::vector<Layout> siblings;
@@ -309,8 +335,12 @@ UiSystem::Layout UiSystem::layoutOf(const Object& o) const {
     return parent;
 }
 
-UiSystem::Rect UiSystem::rectOf(const Object& o) const { return layoutOf(o).rect; }
-float UiSystem::scaleOf(const Object& o) const { return layoutOf(o).scale; }
+UiSystem::Rect UiSystem::rectOf(const Object& o) const {
+    return layoutOf(o).rect;
+}
+float UiSystem::scaleOf(const Object& o) const {
+    return layoutOf(o).scale;
+}
 
 std::vector<UiSystem::Layout>& UiSystem::scratch(size_t depth) const {
     if (scratch_.size() <= depth) scratch_.resize(depth + 1);
@@ -344,7 +374,8 @@ void UiSystem::draw(Renderer2D& r) {
     drawnSize_ = r.size();
     painter_.begin(r);
     const Rect full{0, 0, drawnSize_.x, drawnSize_.y};
-    for (UiCanvas* canvas : canvasesInOrder()) drawObject(*canvas->object(), {full, canvas->scaleFor(drawnSize_)}, 0);
+    for (UiCanvas* canvas : canvasesInOrder())
+        drawObject(*canvas->object(), {full, canvas->scaleFor(drawnSize_)}, 0);
 }
 
 void UiSystem::drawObject(Object& o, const Layout& l, size_t depth) {
@@ -356,14 +387,16 @@ void UiSystem::drawObject(Object& o, const Layout& l, size_t depth) {
             break;
         }
     for (const auto& c : o.components())
-        if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && usable(*c)) g->draw(painter_, l.rect, l.scale, tint);
+        if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && usable(*c))
+            g->draw(painter_, l.rect, l.scale, tint);
 
     if (o.children().empty()) return;
     const bool clip = scrollListOf(o) != nullptr;
     if (clip) painter_.target().pushClip(l.rect);
     childLayouts(o, l, scratch(depth));
     // Deeper levels may grow the scratch lists: each child's layout is copied out first.
-    for (size_t i = 0; i < o.children().size(); ++i) drawObject(*o.children()[i], Layout(scratch(depth)[i]), depth + 1);
+    for (size_t i = 0; i < o.children().size(); ++i)
+        drawObject(*o.children()[i], Layout(scratch(depth)[i]), depth + 1);
     if (clip) painter_.target().popClip();
 }
 

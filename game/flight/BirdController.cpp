@@ -10,8 +10,8 @@
 #include "game/flight/Crash.h"
 #include "game/flight/FlightProfile.h"
 #include "game/flight/FloatValue.h"
-#include "game/flight/StationaryFlight.h"
 #include "game/flight/Standing.h"
+#include "game/flight/StationaryFlight.h"
 #include "game/flight/TakeOff.h"
 #include "game/gameplay/perchScript.h"
 
@@ -33,7 +33,9 @@ void BirdController::describe(engine::Fields& f) {
     f.field("PerchScript", PerchScript);
 }
 
-void BirdController::onStart() { startUp(); }
+void BirdController::onStart() {
+    startUp();
+}
 
 bool BirdController::referencesSet() const {
     std::string missing;
@@ -87,7 +89,9 @@ void BirdController::onPhysicsStep() {
     if (auto next = state->getNextState()) state = std::move(next);
 }
 
-void BirdController::replaceState(std::unique_ptr<BirdState> next) { state = std::move(next); }
+void BirdController::replaceState(std::unique_ptr<BirdState> next) {
+    state = std::move(next);
+}
 
 void BirdController::onCollisionBegin(const engine::Collision& col) {
     engine::Log::write("Col", col.otherName());
@@ -104,8 +108,8 @@ void BirdController::applyTakeOffImpulse() {
 
 bool BirdController::isSteadyFlight() const {
     const BirdState* s = state.get();
-    if (!s || dynamic_cast<const Standing*>(s) || dynamic_cast<const TakeOff*>(s) || dynamic_cast<const Crash*>(s) ||
-        dynamic_cast<const StationaryFlight*>(s))
+    if (!s || dynamic_cast<const Standing*>(s) || dynamic_cast<const TakeOff*>(s) ||
+        dynamic_cast<const Crash*>(s) || dynamic_cast<const StationaryFlight*>(s))
         return false;
     return engine::Vector3::dot(body->velocity(), object()->forward()) >= engine::MathUtil::kSmallest;
 }

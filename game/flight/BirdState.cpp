@@ -12,7 +12,9 @@ namespace game {
 BirdState::BirdState(BirdController& controller, engine::Ref<perchScript> perch)
     : ctrlRef(&controller), body(controller.object()->get<engine::RigidBody>()), PerchScript(perch) {}
 
-const FlightProfile& BirdState::profile() const { return *ctrlRef->Profile; }
+const FlightProfile& BirdState::profile() const {
+    return *ctrlRef->Profile;
+}
 
 void BirdState::setAnimatorFloat(std::string_view name, float value) const {
     if (auto* animator = ctrlRef->WingAnimator.get()) animator->setFloat(name, value);
@@ -23,8 +25,12 @@ float BirdState::animatorFloat(std::string_view name) const {
     return animator ? animator->getFloat(name) : 0.0f;
 }
 
-float BirdState::flapSpeed() const { return 1.0f / profile().FlapDuration; }
+float BirdState::flapSpeed() const {
+    return 1.0f / profile().FlapDuration;
+}
 
-float BirdState::deltaTime() const { return ctrlRef->time().deltaTime; }
+float BirdState::deltaTime() const {
+    return ctrlRef->time().deltaTime;
+}
 
 } // namespace game

@@ -16,7 +16,8 @@ using engine::Object;
 using engine::Quaternion;
 using engine::Vector3;
 
-Crash::Crash(BirdController& controller, const engine::Collision& crashCollision, engine::Ref<perchScript> perch)
+Crash::Crash(BirdController& controller, const engine::Collision& crashCollision,
+             engine::Ref<perchScript> perch)
     : BirdState(controller, perch), collision(crashCollision) {
     // 2. Without a ragdoll the bird stays a visible, solid, physical body, and its own body tells
     //    when the crash has come to rest.
@@ -91,7 +92,8 @@ Crash::Next Crash::getNextState() {
     restTimer += dt;
     Object& bird = *ctrlRef->object();
     const Quaternion rotation = bird.rotation();
-    bird.setRotation(Quaternion::slerp(rotation, Quaternion::euler(0.0f, rotation.eulerAngles().y, 0.0f), dt));
+    bird.setRotation(
+        Quaternion::slerp(rotation, Quaternion::euler(0.0f, rotation.eulerAngles().y, 0.0f), dt));
     if (restTimer > rotateBackCountown) {
         body->setKinematic(false);
         return become<Standing>();

@@ -11,7 +11,9 @@ void CrashAwareBirdState::OnContactStay(const engine::Collision& col) {
     if (!isCrash && !isLand) classify(col);
 }
 
-void CrashAwareBirdState::OnContactEnter(const engine::Collision& col) { classify(col); }
+void CrashAwareBirdState::OnContactEnter(const engine::Collision& col) {
+    classify(col);
+}
 
 void CrashAwareBirdState::classify(const engine::Collision& col) {
     // 1. The impact speed.
@@ -24,7 +26,8 @@ void CrashAwareBirdState::classify(const engine::Collision& col) {
     // 4. The averaged contact normal; normals that cancel out give zero, which passes the slope test.
     const int count = col.getContacts(ctctPts.data(), maxContactPointCount);
     engine::Vector3 sum;
-    for (int i = 0; i < count; ++i) sum += ctctPts[static_cast<size_t>(i)].normal;
+    for (int i = 0; i < count; ++i)
+        sum += ctctPts[static_cast<size_t>(i)].normal;
     const engine::Vector3 normal = sum.normalized();
     // 5. Too steep a surface turns a landing into a crash.
     if (isLand && engine::Vector3::angle(normal, engine::Vector3::up()) > profile().MaxValidSlope) {

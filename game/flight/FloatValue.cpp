@@ -4,6 +4,8 @@
 
 namespace game {
 
-void FloatValue::describe(engine::Fields& f) { f.field("Value", Value); }
+void FloatValue::describe(engine::Fields& f) {
+    f.field("Value", Value);
+}
 
 } // namespace game

@@ -18,7 +18,8 @@ namespace game {
 using engine::MathUtil;
 using engine::Vector3;
 
-Flying::Flying(BirdController& controller, engine::Ref<perchScript> perch) : CrashAwareBirdState(controller, perch) {}
+Flying::Flying(BirdController& controller, engine::Ref<perchScript> perch)
+    : CrashAwareBirdState(controller, perch) {}
 
 void Flying::update() {
     const FlightProfile& p = profile();
@@ -60,7 +61,8 @@ void Flying::update() {
     body->addForceAtPosition(dragForce, position);
     // 14. Flap force and lift act at the offset, mirrored along the nose when flying backwards.
     const float s = forward ? 1.0f : -1.0f;
-    body->addForceAtPosition(flap + lift, position + a.up * p.ApplyForcesAt.y + a.fwd * (s * p.ApplyForcesAt.z));
+    body->addForceAtPosition(flap + lift,
+                             position + a.up * p.ApplyForcesAt.y + a.fwd * (s * p.ApplyForcesAt.z));
     // 15. The forces above act afterwards, in the coming simulation step.
     body->setVelocity(Vector3::clampLength(body->velocity(), p.SpeedLimit));
 }
@@ -73,7 +75,8 @@ Flying::Axes Flying::axes() const {
 
 Vector3 Flying::drag(const Axes& a, const Vector3& v, float glide) const {
     const Vector3& c = profile().DragCoefficients;
-    const Vector3 upDrag = Vector3::dot(v, a.fwd) > 0.0f ? -(glide * c.y) * Vector3::project(v, a.up) : Vector3::zero();
+    const Vector3 upDrag =
+        Vector3::dot(v, a.fwd) > 0.0f ? -(glide * c.y) * Vector3::project(v, a.up) : Vector3::zero();
     const Vector3 forwardDrag = -c.z * Vector3::project(v, a.fwd);
     const Vector3 sideDrag = -c.x * Vector3::project(v, a.right);
     return upDrag + forwardDrag + sideDrag;
@@ -84,7 +87,8 @@ Flying::Attitude Flying::attitude() const {
     const Vector3 fwd = bird.forward();
     const Vector3 flatFwd = Vector3::projectOnPlane(fwd, Vector3::up()).normalized();
     const Vector3 flatRight = Vector3::projectOnPlane(bird.right(), Vector3::up()).normalized();
-    return {Vector3::signedAngle(flatFwd, fwd, flatRight), Vector3::signedAngle(Vector3::up(), bird.up(), flatFwd)};
+    return {Vector3::signedAngle(flatFwd, fwd, flatRight),
+            Vector3::signedAngle(Vector3::up(), bird.up(), flatFwd)};
 }
 
 void Flying::calculateNewTorques() {

@@ -17,7 +17,9 @@ void NoseDive::calculateNewTorques() {
     const float pitchInput = ctrlRef->PitchAxisInput->Value;
     const Attitude now = attitude();
     rollTorque = (r * rotationDamp * p.RollMaxAngle - now.bank) * p.RollTorque;
-    pitchTorque = (p.PitchMaxAngle * pitchFactor + p.PitchMaxAngle * (pitchInput * rotationDamp) - now.pitch) * p.PitchTorque;
+    pitchTorque =
+        (p.PitchMaxAngle * pitchFactor + p.PitchMaxAngle * (pitchInput * rotationDamp) - now.pitch) *
+        p.PitchTorque;
     yawTorque = r * -rotationDamp * p.YawTorque;
 }
 

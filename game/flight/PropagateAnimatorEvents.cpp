@@ -6,12 +6,16 @@
 
 namespace game {
 
-void PropagateAnimatorEvents::onStart() { controller = object()->getInParent<BirdController>(); }
+void PropagateAnimatorEvents::onStart() {
+    controller = object()->getInParent<BirdController>();
+}
 
 void PropagateAnimatorEvents::TakeOffHopEvent() {
     if (BirdController* c = controller.get()) c->applyTakeOffImpulse();
 }
 
-void PropagateAnimatorEvents::describe(engine::Fields& f) { f.method("TakeOffHopEvent", [this] { TakeOffHopEvent(); }); }
+void PropagateAnimatorEvents::describe(engine::Fields& f) {
+    f.method("TakeOffHopEvent", [this] { TakeOffHopEvent(); });
+}
 
 } // namespace game

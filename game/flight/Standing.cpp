@@ -17,7 +17,8 @@ namespace game {
 using engine::Quaternion;
 using engine::Vector3;
 
-Standing::Standing(BirdController& controller, engine::Ref<perchScript> perch) : BirdState(controller, perch) {
+Standing::Standing(BirdController& controller, engine::Ref<perchScript> perch)
+    : BirdState(controller, perch) {
     initialFlapValue = ctrlRef->FlapInput->Value;
     // Legs down, wings at rest. The body is left alone: a bird that lands or recovers stays a
     // physical body until it perches.
@@ -58,7 +59,8 @@ void Standing::update() {
     const Quaternion spin = Quaternion::fromToRotation(bird.forward(), turn * bird.forward());
     const Quaternion goal = align * spin * rotation;
     bird.setRotation(Quaternion::slerp(rotation, goal, slerpToTarget));
-    bird.setPosition(Vector3::lerp(bird.position(), target + profile().StandingYOffset * targetUp, lerpToTarget));
+    bird.setPosition(
+        Vector3::lerp(bird.position(), target + profile().StandingYOffset * targetUp, lerpToTarget));
 }
 
 Standing::Next Standing::getNextState() {

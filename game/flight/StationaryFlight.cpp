@@ -34,7 +34,8 @@ void StationaryFlight::update() {
         dragForce = dragForce * dragForceFactor;
         body->setUseGravity(false);
         const Vector3 steering = a.fwd * ctrlRef->PitchAxisInput->Value * p.StraveSpeed.y -
-                                 a.right * ctrlRef->RollAxisInput->Value * p.StraveSpeed.x - a.up * p.StraveSpeed.z;
+                                 a.right * ctrlRef->RollAxisInput->Value * p.StraveSpeed.x -
+                                 a.up * p.StraveSpeed.z;
         body->setVelocity(Vector3::lerp(v, steering, lerpStrength));
     } else {
         body->addTorque({0.0f, yawTorque, 0.0f});

@@ -41,7 +41,8 @@ Vector3 TakeOff::calculateFlapForce() {
     // 1.
     const float n = std::max(0.0f, animatorFloat("NormalizedForce"));
     // 2.
-    const Vector3 force = (bird.up() * n * p.UpwardsForce + bird.forward() * n * p.ForwardForce) * p.TakeOffForceFactor;
+    const Vector3 force =
+        (bird.up() * n * p.UpwardsForce + bird.forward() * n * p.ForwardForce) * p.TakeOffForceFactor;
     // 3.
     return keepStrokeForward(force);
 }

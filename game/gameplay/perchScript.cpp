@@ -9,8 +9,12 @@ void perchScript::GetStarted() {
     if (!started) started = true;
 }
 
-void perchScript::describe(engine::Fields& f) { f.method("GetStarted", [this] { GetStarted(); }); }
+void perchScript::describe(engine::Fields& f) {
+    f.method("GetStarted", [this] { GetStarted(); });
+}
 
-void perchScript::Landed(const engine::Vector3& p) { engine::Log::write("PS Landed ", p); }
+void perchScript::Landed(const engine::Vector3& p) {
+    engine::Log::write("PS Landed ", p);
+}
 
 } // namespace game

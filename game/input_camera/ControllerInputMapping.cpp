@@ -18,7 +18,9 @@ void ControllerInputMapping::describe(engine::Fields& f) {
 
 // Joining the world's input here, before the first frame, lets it read its settings at the start of
 // that frame, ahead of the first reading.
-void ControllerInputMapping::onEnable() { engine::Input::of(world()); }
+void ControllerInputMapping::onEnable() {
+    engine::Input::of(world());
+}
 
 void ControllerInputMapping::onFrame() {
     const engine::Input& input = engine::Input::of(world());

@@ -24,10 +24,14 @@ namespace {
 
 constexpr int kSlots = FlightCam::trajectoryControlPointCount;
 
-int wrapSlot(int i) { return ((i % kSlots) + kSlots) % kSlots; }
+int wrapSlot(int i) {
+    return ((i % kSlots) + kSlots) % kSlots;
+}
 
 // An input that is not wired reads as 0.
-float valueOf(const std::shared_ptr<FloatValue>& v) { return v ? v->Value : 0.0f; }
+float valueOf(const std::shared_ptr<FloatValue>& v) {
+    return v ? v->Value : 0.0f;
+}
 
 } // namespace
 
@@ -45,7 +49,8 @@ void FlightCam::describe(engine::Fields& f) {
 void FlightCam::onStart() {
     Object* bird = Follow.get();
     if (!bird) {
-        engine::Log::write("FlightCam on '", object()->path(), "': Follow is not set; the camera stays where it is");
+        engine::Log::write("FlightCam on '", object()->path(),
+                           "': Follow is not set; the camera stays where it is");
         return;
     }
     const Quaternion birdRotation = bird->rotation();
@@ -64,9 +69,10 @@ void FlightCam::onStart() {
         maxBodySpeed = ctrl->Profile->SpeedLimit;
     } else {
         maxBodySpeed = FlightProfile().SpeedLimit;
-        engine::Log::write("FlightCam on '", object()->path(), "': '", bird->path(),
-                           "' has no BirdController with a profile; the field of view is scaled to a top speed of ",
-                           maxBodySpeed);
+        engine::Log::write(
+            "FlightCam on '", object()->path(), "': '", bird->path(),
+            "' has no BirdController with a profile; the field of view is scaled to a top speed of ",
+            maxBodySpeed);
     }
     findBird();
 
@@ -111,7 +117,9 @@ Vector3 FlightCam::birdVelocity() const {
     return body ? body->velocity() : Vector3::zero();
 }
 
-float FlightCam::speedRatio(float speed) const { return maxBodySpeed > 0.0f ? speed / maxBodySpeed : 1.0f; }
+float FlightCam::speedRatio(float speed) const {
+    return maxBodySpeed > 0.0f ? speed / maxBodySpeed : 1.0f;
+}
 
 void FlightCam::record(const Object& bird, const Vector3& velocity) {
     trajectoryPositions[currentTrajectorIndex] = bird.position();
@@ -119,7 +127,9 @@ void FlightCam::record(const Object& bird, const Vector3& velocity) {
     trajectoryVelocities[currentTrajectorIndex] = velocity;
 }
 
-void FlightCam::advance() { currentTrajectorIndex = wrapSlot(currentTrajectorIndex + 1); }
+void FlightCam::advance() {
+    currentTrajectorIndex = wrapSlot(currentTrajectorIndex + 1);
+}
 
 // Steady flight: the camera rides on the trail where it enters the sphere of radius r around the bird.
 void FlightCam::stepDynamic(const Object& bird) {

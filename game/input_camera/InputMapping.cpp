@@ -27,7 +27,9 @@ void InputMapping::describe(engine::Fields& f) {
 
 // Joining the world's input here, before the first frame, lets it read its settings at the start of
 // that frame, ahead of the first reading.
-void InputMapping::onEnable() { engine::Input::of(world()); }
+void InputMapping::onEnable() {
+    engine::Input::of(world());
+}
 
 void InputMapping::onFrame() {
     const engine::Input& input = engine::Input::of(world());

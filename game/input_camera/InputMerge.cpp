@@ -11,7 +11,9 @@ void InputMerge::Channel::describe(engine::Fields& f) {
     f.field("To", To);
 }
 
-void InputMerge::describe(engine::Fields& f) { f.field("Channels", Channels); }
+void InputMerge::describe(engine::Fields& f) {
+    f.field("Channels", Channels);
+}
 
 void InputMerge::onFrame() {
     for (const Channel& c : Channels) {

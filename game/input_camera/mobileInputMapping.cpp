@@ -34,7 +34,8 @@ void mobileInputMapping::onFrame() {
             propagate(PropagateInputAxis2, DB::ivert ? v : -v);
         }
     }
-    if (!PropagateInputButton0.empty() && PropagateInputButton0.front()) PropagateInputButton0.front()->Value = flap;
+    if (!PropagateInputButton0.empty() && PropagateInputButton0.front())
+        PropagateInputButton0.front()->Value = flap;
 }
 
 void mobileInputMapping::onFlapDown() {
@@ -42,7 +43,9 @@ void mobileInputMapping::onFlapDown() {
     startGame();
 }
 
-void mobileInputMapping::onFlapUp() { flap = 0.0f; }
+void mobileInputMapping::onFlapUp() {
+    flap = 0.0f;
+}
 
 void mobileInputMapping::onStallDown() {
     flap = 1.0f;

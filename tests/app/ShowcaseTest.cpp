@@ -14,11 +14,21 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::Pixel;
 
-bool isSky(Pixel p) { return p.b > 180 && p.b > p.r + 30; }
-bool isReddish(Pixel p) { return p.r > p.g + 50 && p.r > p.b + 50; }
-bool isTeal(Pixel p) { return p.g > p.r + 30 && p.b > p.r + 30; }
-bool isGrass(Pixel p) { return p.g > p.r + 15 && p.g > p.b + 15; }
-bool isButtonBlue(Pixel p) { return p.b > 200 && p.r < 100; }
+bool isSky(Pixel p) {
+    return p.b > 180 && p.b > p.r + 30;
+}
+bool isReddish(Pixel p) {
+    return p.r > p.g + 50 && p.r > p.b + 50;
+}
+bool isTeal(Pixel p) {
+    return p.g > p.r + 30 && p.b > p.r + 30;
+}
+bool isGrass(Pixel p) {
+    return p.g > p.r + 15 && p.g > p.b + 15;
+}
+bool isButtonBlue(Pixel p) {
+    return p.b > 200 && p.r < 100;
+}
 
 TEST(Showcase, the_game_draws_the_sky_the_boxes_and_the_controls) {
     const bool x11 = std::getenv("ZORVEK_X11_TEST") != nullptr;
@@ -29,8 +39,9 @@ TEST(Showcase, the_game_draws_the_sky_the_boxes_and_the_controls) {
 
     std::string env = "ALSOFT_DRIVERS=null ZORVEK_DATA_DIR='" + (dir / "data").string() + "' ";
     if (!x11) env += "SDL_VIDEODRIVER=offscreen DISPLAY= ";
-    const std::string cmd = env + "'" + ZORVEK_EXE + "' --scene showcase --size 640x360 --frames 20 --screenshot '" +
-                            shot.string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
+    const std::string cmd = env + "'" + ZORVEK_EXE +
+                            "' --scene showcase --size 640x360 --frames 20 --screenshot '" + shot.string() +
+                            "' > '" + (dir / "out.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "the game failed; its output is in " << (dir / "out.txt");
 
     testsupport::Picture pic = testsupport::readPng(shot);

@@ -90,8 +90,8 @@ std::shared_ptr<engine::AnimatorController> testWings() {
     return c;
 }
 
-Object* meshPart(engine::World& world, const std::string& name, Object* parent, const char* mesh, const Vector3& position,
-                 const Vector3& scale) {
+Object* meshPart(engine::World& world, const std::string& name, Object* parent, const char* mesh,
+                 const Vector3& position, const Vector3& scale) {
     Object* o = world.create(name, parent);
     o->setLocalPosition(position);
     o->setLocalScale(scale);
@@ -99,7 +99,8 @@ Object* meshPart(engine::World& world, const std::string& name, Object* parent, 
     return o;
 }
 
-Object* ragdollPart(engine::World& world, const std::string& name, Object* parent, const Vector3& position, float radius, float mass) {
+Object* ragdollPart(engine::World& world, const std::string& name, Object* parent, const Vector3& position,
+                    float radius, float mass) {
     Object* o = world.create(name, parent);
     o->setLocalPosition(position);
     o->add<engine::SphereCollider>()->setRadius(radius);
@@ -184,7 +185,8 @@ Object* BirdTestWorld::addTestBird(const Vector3& position, bool withRagdoll) {
     return b;
 }
 
-Object* BirdTestWorld::addPrefabBird(const Vector3& position, const std::string& prefab, const std::string& ragdoll) {
+Object* BirdTestWorld::addPrefabBird(const Vector3& position, const std::string& prefab,
+                                     const std::string& ragdoll) {
     namespace fs = std::filesystem;
     auto exists = [](const std::string& path) {
         auto canonical = engine::AssetDatabase::canonical(path);
@@ -193,7 +195,8 @@ Object* BirdTestWorld::addPrefabBird(const Vector3& position, const std::string&
     if (!exists(prefab)) return nullptr;
     Object* b = engine::SceneLoader::instantiatePrefab(world, prefab);
     b->setPosition(position);
-    Object* ragdollTemplate = exists(ragdoll) ? engine::SceneLoader::instantiatePrefab(world, ragdoll) : nullptr;
+    Object* ragdollTemplate =
+        exists(ragdoll) ? engine::SceneLoader::instantiatePrefab(world, ragdoll) : nullptr;
     wire(b, ragdollTemplate);
     return b;
 }
@@ -203,7 +206,9 @@ std::string_view BirdTestWorld::state() const {
     return s ? s->toString() : std::string_view{};
 }
 
-game::BirdState* BirdTestWorld::currentState() const { return controller ? controller->currentState() : nullptr; }
+game::BirdState* BirdTestWorld::currentState() const {
+    return controller ? controller->currentState() : nullptr;
+}
 
 bool BirdTestWorld::stepUntil(const std::function<bool()>& done, float seconds) {
     const int steps = static_cast<int>(seconds / fixedStep() + 0.5f);
@@ -222,9 +227,13 @@ bool BirdTestWorld::settle(float seconds) {
     return stepUntil([&] { return state() == "Standing" && body->isKinematic(); }, seconds);
 }
 
-void BirdTestWorld::press(game::FloatValue& button) { button.Value = 1.0f; }
+void BirdTestWorld::press(game::FloatValue& button) {
+    button.Value = 1.0f;
+}
 
-void BirdTestWorld::release(game::FloatValue& button) { button.Value = 0.0f; }
+void BirdTestWorld::release(game::FloatValue& button) {
+    button.Value = 0.0f;
+}
 
 void BirdTestWorld::setInputs(float rollValue, float pitchValue, float flapValue, float rushValue) {
     roll->Value = rollValue;
@@ -234,8 +243,12 @@ void BirdTestWorld::setInputs(float rollValue, float pitchValue, float flapValue
 }
 
 namespace {
-float headingOf(const Vector3& v) { return std::atan2(v.x, v.z) * engine::MathUtil::kRadToDeg; }
-Vector3 flat(const Vector3& v) { return {v.x, 0.0f, v.z}; }
+float headingOf(const Vector3& v) {
+    return std::atan2(v.x, v.z) * engine::MathUtil::kRadToDeg;
+}
+Vector3 flat(const Vector3& v) {
+    return {v.x, 0.0f, v.z};
+}
 } // namespace
 
 void BirdTestWorld::steerTowards(const Vector3& target) {
@@ -243,7 +256,8 @@ void BirdTestWorld::steerTowards(const Vector3& target) {
     const Vector3 to = target - bird->position();
     // Positive roll turns left, towards a smaller heading.
     const float turn = MathUtil::deltaAngle(headingOf(bird->forward()), headingOf(to));
-    setInputs(MathUtil::clamp(-turn / 30.0f, -1.0f, 1.0f), MathUtil::clamp(-to.y / 4.0f, -1.0f, 1.0f), 1.0f, 0.0f);
+    setInputs(MathUtil::clamp(-turn / 30.0f, -1.0f, 1.0f), MathUtil::clamp(-to.y / 4.0f, -1.0f, 1.0f), 1.0f,
+              0.0f);
 }
 
 void BirdTestWorld::hoverTowards(const Vector3& spot) {
@@ -253,7 +267,8 @@ void BirdTestWorld::hoverTowards(const Vector3& spot) {
     Vector3 wanted = flat(spot - bird->position()) * 0.8f;
     wanted = Vector3::clampLength(wanted, 1.5f);
     const Vector3& s = profile->StraveSpeed;
-    const Vector3 a = flat(bird->forward()) * s.y, b = flat(-bird->right()) * s.x, c = flat(-bird->up()) * s.z;
+    const Vector3 a = flat(bird->forward()) * s.y, b = flat(-bird->right()) * s.x,
+                  c = flat(-bird->up()) * s.z;
     const Vector3 rest = wanted - c;
     const float det = a.x * b.z - a.z * b.x;
     float p = 0.0f, r = 0.0f;

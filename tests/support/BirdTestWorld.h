@@ -60,7 +60,8 @@ public:
     engine::Object* addTestBird(const engine::Vector3& position, bool withRagdoll = true);
     // The game's bird prefab and its ragdoll prefab, wired to this world's inputs, profile and game
     // controller. Null when the prefab does not exist.
-    engine::Object* addPrefabBird(const engine::Vector3& position, const std::string& prefab = "Assets/Prefabs/Bird.json",
+    engine::Object* addPrefabBird(const engine::Vector3& position,
+                                  const std::string& prefab = "Assets/Prefabs/Bird.json",
                                   const std::string& ragdoll = "Assets/Prefabs/BirdRagdoll.json");
 
     // The current state's display name; "" when there is none.

@@ -10,12 +10,13 @@
 namespace testsupport {
 
 int ContactRecorder::count(Kind kind) const {
-    return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.kind == kind; }));
 }
 
 int ContactRecorder::count(Kind kind, std::string_view other) const {
-    return static_cast<int>(
-        std::count_if(events.begin(), events.end(), [&](const Event& e) { return e.kind == kind && e.other == other; }));
+    return static_cast<int>(std::count_if(
+        events.begin(), events.end(), [&](const Event& e) { return e.kind == kind && e.other == other; }));
 }
 
 const ContactRecorder::Event* ContactRecorder::first(Kind kind) const {
@@ -25,7 +26,8 @@ const ContactRecorder::Event* ContactRecorder::first(Kind kind) const {
 
 engine::Vector3 ContactRecorder::averageNormal(const engine::Collision& c) {
     engine::Vector3 sum;
-    for (int i = 0; i < c.contactCount(); ++i) sum += c.contact(i).normal;
+    for (int i = 0; i < c.contactCount(); ++i)
+        sum += c.contact(i).normal;
     return sum.normalized();
 }
 
@@ -35,7 +37,8 @@ void ContactRecorder::onPhysicsStep() {
 }
 
 void ContactRecorder::onTriggerEnter(engine::Collider& other) {
-    events.push_back({Kind::TriggerEnter, time().stepCount, other.object()->name(), engine::Collision{}, &other});
+    events.push_back(
+        {Kind::TriggerEnter, time().stepCount, other.object()->name(), engine::Collision{}, &other});
 }
 
 void ContactRecorder::record(Kind kind, const engine::Collision& c) {

@@ -16,8 +16,8 @@ public:
     enum class Kind { Begin, Continue, End, TriggerEnter };
     struct Event {
         Kind kind;
-        uint64_t step;          // physics steps completed before this one
-        std::string other;      // the other object's name (for trigger entries: the entering collider's object)
+        uint64_t step;     // physics steps completed before this one
+        std::string other; // the other object's name (for trigger entries: the entering collider's object)
         engine::Collision collision; // empty for trigger entries
         engine::Collider* otherCollider;
     };

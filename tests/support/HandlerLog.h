@@ -18,12 +18,15 @@ public:
         f.method("Down", [this] { calls.push_back("Down"); });
         f.method("Up", [this] { calls.push_back("Up"); });
         f.method("Changed", [this] { calls.push_back("Changed"); });
-        f.method("Flag", std::function<void(bool)>([this](bool on) { calls.push_back(on ? "Flag:on" : "Flag:off"); }));
-        f.method("Amount", std::function<void(float)>([this](float v) { calls.push_back("Amount:" + std::to_string(v)); }));
+        f.method("Flag", std::function<void(bool)>(
+                             [this](bool on) { calls.push_back(on ? "Flag:on" : "Flag:off"); }));
+        f.method("Amount", std::function<void(float)>(
+                               [this](float v) { calls.push_back("Amount:" + std::to_string(v)); }));
     }
     size_t count(const std::string& call) const {
         size_t n = 0;
-        for (const auto& c : calls) n += c == call;
+        for (const auto& c : calls)
+            n += c == call;
         return n;
     }
 };

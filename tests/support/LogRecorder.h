@@ -18,11 +18,13 @@ public:
     LogRecorder& operator=(const LogRecorder&) = delete;
 
     bool contains(std::string_view part) const {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
     }
     size_t count(std::string_view part) const {
-        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(),
-                                                 [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(part) != std::string::npos;
+        }));
     }
 
     std::vector<std::string> lines;

@@ -15,19 +15,24 @@ PhysicsTestWorld::PhysicsTestWorld(float fixedStep) : physics(world.system<engin
 }
 
 void PhysicsTestWorld::step(int count) {
-    for (int i = 0; i < count; ++i) world.frame(world.time().fixedDeltaTime);
+    for (int i = 0; i < count; ++i)
+        world.frame(world.time().fixedDeltaTime);
 }
 
-void PhysicsTestWorld::simulate(float seconds) { step(static_cast<int>(std::ceil(seconds / fixedStep() - 1e-4f))); }
+void PhysicsTestWorld::simulate(float seconds) {
+    step(static_cast<int>(std::ceil(seconds / fixedStep() - 1e-4f)));
+}
 
-engine::Object* PhysicsTestWorld::staticBox(const std::string& name, const engine::Vector3& center, const engine::Vector3& size) {
+engine::Object* PhysicsTestWorld::staticBox(const std::string& name, const engine::Vector3& center,
+                                            const engine::Vector3& size) {
     engine::Object* o = world.create(name);
     o->setPosition(center);
     o->add<engine::BoxCollider>()->setSize(size);
     return o;
 }
 
-engine::Object* PhysicsTestWorld::triggerBox(const std::string& name, const engine::Vector3& center, const engine::Vector3& size) {
+engine::Object* PhysicsTestWorld::triggerBox(const std::string& name, const engine::Vector3& center,
+                                             const engine::Vector3& size) {
     engine::Object* o = staticBox(name, center, size);
     o->get<engine::BoxCollider>()->setIsTrigger(true);
     return o;
@@ -40,22 +45,24 @@ engine::Object* withBody(engine::Object* o, float mass) {
 }
 } // namespace
 
-engine::Object* PhysicsTestWorld::sphereBody(const std::string& name, const engine::Vector3& position, float radius, float mass) {
+engine::Object* PhysicsTestWorld::sphereBody(const std::string& name, const engine::Vector3& position,
+                                             float radius, float mass) {
     engine::Object* o = world.create(name);
     o->setPosition(position);
     o->add<engine::SphereCollider>()->setRadius(radius);
     return withBody(o, mass);
 }
 
-engine::Object* PhysicsTestWorld::boxBody(const std::string& name, const engine::Vector3& position, const engine::Vector3& size, float mass) {
+engine::Object* PhysicsTestWorld::boxBody(const std::string& name, const engine::Vector3& position,
+                                          const engine::Vector3& size, float mass) {
     engine::Object* o = world.create(name);
     o->setPosition(position);
     o->add<engine::BoxCollider>()->setSize(size);
     return withBody(o, mass);
 }
 
-engine::Object* PhysicsTestWorld::capsuleBody(const std::string& name, const engine::Vector3& position, float radius, float height,
-                                               float mass) {
+engine::Object* PhysicsTestWorld::capsuleBody(const std::string& name, const engine::Vector3& position,
+                                              float radius, float height, float mass) {
     engine::Object* o = world.create(name);
     o->setPosition(position);
     auto* c = o->add<engine::CapsuleCollider>();

@@ -26,13 +26,18 @@ public:
     void simulate(float seconds);
 
     // Static scenery: a box collider on an object of its own.
-    engine::Object* staticBox(const std::string& name, const engine::Vector3& center, const engine::Vector3& size);
+    engine::Object* staticBox(const std::string& name, const engine::Vector3& center,
+                              const engine::Vector3& size);
     // A static trigger box.
-    engine::Object* triggerBox(const std::string& name, const engine::Vector3& center, const engine::Vector3& size);
+    engine::Object* triggerBox(const std::string& name, const engine::Vector3& center,
+                               const engine::Vector3& size);
     // Dynamic bodies with one collider each.
-    engine::Object* sphereBody(const std::string& name, const engine::Vector3& position, float radius, float mass);
-    engine::Object* boxBody(const std::string& name, const engine::Vector3& position, const engine::Vector3& size, float mass);
-    engine::Object* capsuleBody(const std::string& name, const engine::Vector3& position, float radius, float height, float mass);
+    engine::Object* sphereBody(const std::string& name, const engine::Vector3& position, float radius,
+                               float mass);
+    engine::Object* boxBody(const std::string& name, const engine::Vector3& position,
+                            const engine::Vector3& size, float mass);
+    engine::Object* capsuleBody(const std::string& name, const engine::Vector3& position, float radius,
+                                float height, float mass);
 
     static engine::RigidBody& body(engine::Object* o);
 };

@@ -13,7 +13,8 @@ Pixel Picture::at(int x, int y) const {
 size_t Picture::distinctColors() const {
     std::set<uint32_t> seen;
     for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-        seen.insert(static_cast<uint32_t>(rgba[i]) << 16 | static_cast<uint32_t>(rgba[i + 1]) << 8 | rgba[i + 2]);
+        seen.insert(static_cast<uint32_t>(rgba[i]) << 16 | static_cast<uint32_t>(rgba[i + 1]) << 8 |
+                    rgba[i + 2]);
     return seen.size();
 }
 

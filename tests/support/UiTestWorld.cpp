@@ -14,7 +14,8 @@ UiTestWorld::UiTestWorld(engine::Vector2 screenSize)
     log = world.create("Handlers")->add<HandlerLog>();
 }
 
-engine::Object* UiTestWorld::box(const std::string& name, engine::Vector2 centre, engine::Vector2 size, engine::Object* parent) {
+engine::Object* UiTestWorld::box(const std::string& name, engine::Vector2 centre, engine::Vector2 size,
+                                 engine::Object* parent) {
     engine::Object* o = world.create(name, parent ? parent : canvas);
     auto* r = o->add<engine::UiRect>();
     r->anchorMin = r->anchorMax = {0.0f, 0.0f};

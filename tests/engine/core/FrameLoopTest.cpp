@@ -45,9 +45,9 @@ TEST(FrameLoop, callbacks_run_in_the_frame_order) {
     r->events = &ev;
     o->add<Late>()->events = &ev;
     w.frame(0.02f);
-    const std::vector<std::string> expected = {"r:start",        "r:physics",      "system:simulate", "r:frame",
-                                               "system:animate", "late:scheduled", "r:disable",       "r:destroy",
-                                               "late:destroy"};
+    const std::vector<std::string> expected = {"r:start",   "r:physics",      "system:simulate",
+                                               "r:frame",   "system:animate", "late:scheduled",
+                                               "r:disable", "r:destroy",      "late:destroy"};
     EXPECT_EQ(ev, expected);
 }
 
@@ -100,13 +100,15 @@ TEST(FrameLoop, time_scale_zero_stops_steps_game_time_and_scheduled_calls) {
     w.time().timeScale = 0.0f;
     double gameTime = w.time().time;
     ev.clear();
-    for (int i = 0; i < 20; ++i) w.frame(0.02f);
+    for (int i = 0; i < 20; ++i)
+        w.frame(0.02f);
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "r:physics"), 0);
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "r:frame"), 20) << "frames and UI keep running";
     EXPECT_EQ(r->calls, 0);
     EXPECT_EQ(w.time().time, gameTime);
     w.time().timeScale = 1.0f;
-    for (int i = 0; i < 6; ++i) w.frame(0.02f);
+    for (int i = 0; i < 6; ++i)
+        w.frame(0.02f);
     EXPECT_EQ(r->calls, 1);
 }
 
@@ -141,7 +143,8 @@ TEST(FrameLoop, routines_run_to_their_first_wait_then_resume_in_game_time) {
     w.frame(0.02f); // frame 1
     r->startRoutine(countdown(ev, w));
     EXPECT_EQ(ev, (std::vector<std::string>{"begin@1"}));
-    for (int i = 0; i < 7; ++i) w.frame(0.02f); // frames 2..8; game time reaches 0.12 at frame 6
+    for (int i = 0; i < 7; ++i)
+        w.frame(0.02f); // frames 2..8; game time reaches 0.12 at frame 6
     EXPECT_EQ(ev, (std::vector<std::string>{"begin@1", "waited@6", "next@7"}));
     EXPECT_EQ(w.runningRoutines(), 0u);
 }
@@ -152,7 +155,8 @@ TEST(FrameLoop, a_routine_ends_with_its_component) {
     auto* r = w.create("o")->add<Recorder>();
     r->startRoutine(countdown(ev, w));
     r->object()->destroy();
-    for (int i = 0; i < 10; ++i) w.frame(0.02f);
+    for (int i = 0; i < 10; ++i)
+        w.frame(0.02f);
     EXPECT_EQ(ev.size(), 1u);
     EXPECT_EQ(w.runningRoutines(), 0u);
 }

@@ -63,14 +63,16 @@ TEST(Math, positive_rotations_turn_by_the_left_hand_rule) {
 
 TEST(Math, euler_angles_apply_z_then_x_then_y) {
     Quaternion q = Quaternion::euler(30, 40, 50);
-    Quaternion expected = Quaternion::angleAxis(40, Vector3::up()) * Quaternion::angleAxis(30, Vector3::right()) *
+    Quaternion expected = Quaternion::angleAxis(40, Vector3::up()) *
+                          Quaternion::angleAxis(30, Vector3::right()) *
                           Quaternion::angleAxis(50, Vector3::forward());
     EXPECT_NEAR(Quaternion::angle(q, expected), 0, 1e-3f);
 
     const Vector3 angles[] = {{30, 40, 50}, {0, 270, 0}, {350, 10, 200}, {89.9f, 20, 0}, {0, 0, 0}};
     for (const Vector3& a : angles) {
         Vector3 back = Quaternion::euler(a).eulerAngles();
-        EXPECT_NEAR(Quaternion::angle(Quaternion::euler(back), Quaternion::euler(a)), 0, 0.05f) << a << " -> " << back;
+        EXPECT_NEAR(Quaternion::angle(Quaternion::euler(back), Quaternion::euler(a)), 0, 0.05f)
+            << a << " -> " << back;
     }
     EXPECT_NEAR(Quaternion::euler(0, 270, 0).eulerAngles().y, 270, 1e-3f);
 }
@@ -90,15 +92,18 @@ TEST(Math, look_and_from_to_rotations) {
 TEST(Math, slerp_clamps_and_takes_the_short_way) {
     Quaternion a = Quaternion::identity();
     Quaternion b = Quaternion::angleAxis(90, Vector3::up());
-    EXPECT_NEAR(Quaternion::angle(Quaternion::slerp(a, b, 0.5f), Quaternion::angleAxis(45, Vector3::up())), 0, 1e-3f);
+    EXPECT_NEAR(Quaternion::angle(Quaternion::slerp(a, b, 0.5f), Quaternion::angleAxis(45, Vector3::up())), 0,
+                1e-3f);
     EXPECT_NEAR(Quaternion::angle(Quaternion::slerp(a, b, 2.0f), b), 0, 1e-3f);
     Quaternion negB{-b.x, -b.y, -b.z, -b.w};
-    EXPECT_NEAR(Quaternion::angle(Quaternion::slerp(a, negB, 0.5f), Quaternion::angleAxis(45, Vector3::up())), 0, 1e-3f);
+    EXPECT_NEAR(Quaternion::angle(Quaternion::slerp(a, negB, 0.5f), Quaternion::angleAxis(45, Vector3::up())),
+                0, 1e-3f);
 }
 
 TEST(Math, random_source_is_seedable_and_in_range) {
     engine::Random a(42), b(42);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.next(), b.next());
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(a.next(), b.next());
     for (int i = 0; i < 1000; ++i) {
         int v = a.range(3, 7);
         EXPECT_GE(v, 3);

@@ -1,5 +1,5 @@
-#include "tests/support/CaseName.h"
 #include "tests/engine/input/InputTestWorld.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/LogRecorder.h"
 
 #include <SDL.h>
@@ -54,27 +54,57 @@ TEST_P(KeySmoothing, moves_at_the_sensitivity_and_falls_back_at_the_gravity) {
         negative = s.negative;
         w.frame(0.1f);
         EXPECT_NEAR(w.input.getAxis("Roll"), s.value, 1e-4f) << "after step " << i + 1;
-        EXPECT_FLOAT_EQ(w.input.getAxisRaw("Roll"), static_cast<float>(positive) - static_cast<float>(negative));
+        EXPECT_FLOAT_EQ(w.input.getAxisRaw("Roll"),
+                        static_cast<float>(positive) - static_cast<float>(negative));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeySmoothing,
     testing::Values(
-        SmoothingCase{"rises to one and stays", 2, 4, true,
-                      {{true, false, 0.2f}, {true, false, 0.4f}, {true, false, 0.6f}, {true, false, 0.8f},
-                       {true, false, 1.0f}, {true, false, 1.0f}}},
-        SmoothingCase{"falls back at the gravity", 5, 4, true,
-                      {{true, false, 0.5f}, {true, false, 1.0f}, {false, false, 0.6f}, {false, false, 0.2f},
-                       {false, false, 0.0f}, {false, false, 0.0f}}},
-        SmoothingCase{"with snap, reversing starts from zero", 5, 4, true,
+        SmoothingCase{"rises to one and stays",
+                      2,
+                      4,
+                      true,
+                      {{true, false, 0.2f},
+                       {true, false, 0.4f},
+                       {true, false, 0.6f},
+                       {true, false, 0.8f},
+                       {true, false, 1.0f},
+                       {true, false, 1.0f}}},
+        SmoothingCase{"falls back at the gravity",
+                      5,
+                      4,
+                      true,
+                      {{true, false, 0.5f},
+                       {true, false, 1.0f},
+                       {false, false, 0.6f},
+                       {false, false, 0.2f},
+                       {false, false, 0.0f},
+                       {false, false, 0.0f}}},
+        SmoothingCase{"with snap, reversing starts from zero",
+                      5,
+                      4,
+                      true,
                       {{true, false, 0.5f}, {true, false, 1.0f}, {false, true, -0.5f}, {false, true, -1.0f}}},
-        SmoothingCase{"without snap, reversing sweeps through", 5, 4, false,
-                      {{true, false, 0.5f}, {true, false, 1.0f}, {false, true, 0.5f}, {false, true, 0.0f},
+        SmoothingCase{"without snap, reversing sweeps through",
+                      5,
+                      4,
+                      false,
+                      {{true, false, 0.5f},
+                       {true, false, 1.0f},
+                       {false, true, 0.5f},
+                       {false, true, 0.0f},
                        {false, true, -0.5f}}},
-        SmoothingCase{"both directions held cancel out", 5, 4, true,
+        SmoothingCase{"both directions held cancel out",
+                      5,
+                      4,
+                      true,
                       {{true, false, 0.5f}, {true, true, 0.1f}, {true, true, 0.0f}}},
-        SmoothingCase{"zero sensitivity and gravity jump at once", 0, 0, true,
+        SmoothingCase{"zero sensitivity and gravity jump at once",
+                      0,
+                      0,
+                      true,
                       {{true, false, 1.0f}, {false, true, -1.0f}, {false, false, 0.0f}}}),
     [](const testing::TestParamInfo<SmoothingCase>& i) { return testsupport::caseName(i.param.what); });
 

@@ -15,7 +15,8 @@ namespace {
 
 // SDL's virtual controller: six axes and fifteen buttons in SDL's own order.
 int attachPad() {
-    return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                     SDL_CONTROLLER_BUTTON_MAX, 0);
 }
 
 class Controllers : public testing::Test {
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PadCase{"left_stick_right", SDL_CONTROLLER_AXIS_LEFTX, -1, 32767, "Axis 1", -1.0f},
                     PadCase{"left_stick_left", SDL_CONTROLLER_AXIS_LEFTX, -1, -32768, "Axis 1", 1.0f},
                     PadCase{"left_stick_half_right", SDL_CONTROLLER_AXIS_LEFTX, -1, 16384, "Axis 1", -kHalf},
-                    PadCase{"left_stick_within_the_dead_zone", SDL_CONTROLLER_AXIS_LEFTX, -1, 5000, "Axis 1", 0.0f},
+                    PadCase{"left_stick_within_the_dead_zone", SDL_CONTROLLER_AXIS_LEFTX, -1, 5000, "Axis 1",
+                            0.0f},
                     PadCase{"left_stick_up", SDL_CONTROLLER_AXIS_LEFTY, -1, -32768, "Axis 2", 1.0f},
                     PadCase{"right_stick_right", SDL_CONTROLLER_AXIS_RIGHTX, -1, 32767, "Axis 3", 1.0f},
                     PadCase{"right_stick_up", SDL_CONTROLLER_AXIS_RIGHTY, -1, -32768, "Axis 4", 1.0f},
@@ -154,7 +156,8 @@ TEST_F(Controllers, mappings_from_SDL_GAMECONTROLLERCONFIG_are_honoured) {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 
     // A pad whose sticks are wired the other way round.
-    const std::string mapping = id + ",Crossed Pad,a:b0,b:b1,leftx:a1,lefty:a0,rightx:a2,righty:a3,lefttrigger:a4,righttrigger:a5,";
+    const std::string mapping =
+        id + ",Crossed Pad,a:b0,b:b1,leftx:a1,lefty:a0,rightx:a2,righty:a3,lefttrigger:a4,righttrigger:a5,";
     setenv("SDL_GAMECONTROLLERCONFIG", mapping.c_str(), 1);
     ASSERT_TRUE(engine::Input::startControllers());
     plugIn();

@@ -17,9 +17,11 @@ TEST(InputSettingsFile, the_shipped_settings_have_every_name_the_game_reads_and_
     testsupport::LogRecorder log;
     auto s = engine::AssetDatabase::instance().load<InputSettings>(InputSettings::kDefaultPath);
     ASSERT_NE(s, nullptr);
-    for (const char* axis : {"Roll", "Pitch", "OrbitX", "OrbitY", "Axis 1", "Axis 2", "Axis 3", "Axis 4", "Axis 5", "Axis 6", "Axis 7"})
+    for (const char* axis : {"Roll", "Pitch", "OrbitX", "OrbitY", "Axis 1", "Axis 2", "Axis 3", "Axis 4",
+                             "Axis 5", "Axis 6", "Axis 7"})
         EXPECT_TRUE(s->hasAxis(axis)) << axis;
-    for (const char* button : {"Flap", "Rush"}) EXPECT_TRUE(s->hasButton(button)) << button;
+    for (const char* button : {"Flap", "Rush"})
+        EXPECT_TRUE(s->hasButton(button)) << button;
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
@@ -43,16 +45,18 @@ class ShippedKeys : public testing::TestWithParam<KeyCase> {};
 TEST_P(ShippedKeys, drive_their_axis_in_the_documented_direction) {
     InputTestWorld w;
     InputTestWorld::key(GetParam().key, true);
-    for (int i = 0; i < 30; ++i) w.frame();
+    for (int i = 0; i < 30; ++i)
+        w.frame();
     EXPECT_FLOAT_EQ(w.input.getAxis(GetParam().axis), GetParam().sign);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktop, ShippedKeys,
-                         testing::Values(KeyCase{"Left", "Roll", 1}, KeyCase{"A", "Roll", 1}, KeyCase{"Right", "Roll", -1},
-                                         KeyCase{"D", "Roll", -1}, KeyCase{"Up", "Pitch", 1}, KeyCase{"W", "Pitch", 1},
-                                         KeyCase{"Down", "Pitch", -1}, KeyCase{"S", "Pitch", -1}, KeyCase{"E", "OrbitX", 1},
-                                         KeyCase{"Q", "OrbitX", -1}, KeyCase{"R", "OrbitY", 1}, KeyCase{"F", "OrbitY", -1}),
-                         [](const testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.key) + "_" + i.param.axis; });
+INSTANTIATE_TEST_SUITE_P(
+    Desktop, ShippedKeys,
+    testing::Values(KeyCase{"Left", "Roll", 1}, KeyCase{"A", "Roll", 1}, KeyCase{"Right", "Roll", -1},
+                    KeyCase{"D", "Roll", -1}, KeyCase{"Up", "Pitch", 1}, KeyCase{"W", "Pitch", 1},
+                    KeyCase{"Down", "Pitch", -1}, KeyCase{"S", "Pitch", -1}, KeyCase{"E", "OrbitX", 1},
+                    KeyCase{"Q", "OrbitX", -1}, KeyCase{"R", "OrbitY", 1}, KeyCase{"F", "OrbitY", -1}),
+    [](const testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.key) + "_" + i.param.axis; });
 
 TEST(InputSettingsFile, shipped_buttons_flap_on_space_and_rush_on_either_shift) {
     InputTestWorld w;

@@ -12,12 +12,15 @@ void push(SDL_Event& e) {
 }
 } // namespace
 
-InputTestWorld::InputTestWorld(std::shared_ptr<engine::InputSettings> settings) : input(engine::Input::of(world)) {
+InputTestWorld::InputTestWorld(std::shared_ptr<engine::InputSettings> settings)
+    : input(engine::Input::of(world)) {
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) throw std::runtime_error(SDL_GetError());
     if (settings) input.setSettings(std::move(settings));
 }
 
-InputTestWorld::~InputTestWorld() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+InputTestWorld::~InputTestWorld() {
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
 
 void InputTestWorld::key(const std::string& name, bool down, bool repeat) {
     SDL_Event e{};

@@ -71,7 +71,9 @@ struct ClosestCase {
     Vector3 expected;
 };
 
-void PrintTo(const ClosestCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ClosestCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ClosestPoint : public testing::TestWithParam<ClosestCase> {};
 
@@ -96,20 +98,48 @@ INSTANTIATE_TEST_SUITE_P(
         ClosestCase{"box, beside a face", box({2, 2, 2}), {}, {3, 0.5f, 0}, {1, 0.5f, 0}},
         ClosestCase{"box, off a corner", box({2, 2, 2}), {}, {3, 3, -3}, {1, 1, -1}},
         ClosestCase{"box, inside", box({2, 2, 2}), {}, {0.5f, 0.2f, -0.3f}, {0.5f, 0.2f, -0.3f}},
-        ClosestCase{"box, turned 90 degrees about up", box({4, 2, 2}), {{10, 0, 0}, Quaternion::euler(0, 90, 0)}, {10, 0, 5}, {10, 0, 2}},
-        ClosestCase{"box, off-centre and scaled", box({1, 1, 1}, {0, 1, 0}), {{0, 0, 0}, {}, {2, 2, 2}}, {0, 10, 0}, {0, 3, 0}},
-        ClosestCase{"box, inside when scaled", box({1, 1, 1}), {{0, 0, 0}, {}, {4, 1, 1}}, {1.5f, 0, 0}, {1.5f, 0, 0}},
+        ClosestCase{"box, turned 90 degrees about up",
+                    box({4, 2, 2}),
+                    {{10, 0, 0}, Quaternion::euler(0, 90, 0)},
+                    {10, 0, 5},
+                    {10, 0, 2}},
+        ClosestCase{"box, off-centre and scaled",
+                    box({1, 1, 1}, {0, 1, 0}),
+                    {{0, 0, 0}, {}, {2, 2, 2}},
+                    {0, 10, 0},
+                    {0, 3, 0}},
+        ClosestCase{"box, inside when scaled",
+                    box({1, 1, 1}),
+                    {{0, 0, 0}, {}, {4, 1, 1}},
+                    {1.5f, 0, 0},
+                    {1.5f, 0, 0}},
         ClosestCase{"sphere, outside", sphere(0.5f), {{1, 2, 3}}, {1, 2, 10}, {1, 2, 3.5f}},
         ClosestCase{"sphere, inside", sphere(0.5f), {{1, 2, 3}}, {1.1f, 2.1f, 3}, {1.1f, 2.1f, 3}},
-        ClosestCase{"sphere, off-centre", sphere(1.0f, {0, 0, 2}), {{0, 0, 0}, Quaternion::euler(0, 90, 0)}, {5, 0, 0}, {3, 0, 0}},
-        ClosestCase{"sphere, scale takes the largest axis", sphere(0.5f), {{0, 0, 0}, {}, {1, 3, 1}}, {0, 0, 4}, {0, 0, 1.5f}},
+        ClosestCase{"sphere, off-centre",
+                    sphere(1.0f, {0, 0, 2}),
+                    {{0, 0, 0}, Quaternion::euler(0, 90, 0)},
+                    {5, 0, 0},
+                    {3, 0, 0}},
+        ClosestCase{"sphere, scale takes the largest axis",
+                    sphere(0.5f),
+                    {{0, 0, 0}, {}, {1, 3, 1}},
+                    {0, 0, 4},
+                    {0, 0, 1.5f}},
         ClosestCase{"capsule, beside the middle", capsule(0.5f, 3, 1), {}, {2, 0, 0}, {0.5f, 0, 0}},
         ClosestCase{"capsule, above the top cap", capsule(0.5f, 3, 1), {}, {0, 5, 0}, {0, 1.5f, 0}},
-        ClosestCase{"capsule, off the cap at a slant", capsule(0.5f, 3, 1), {}, {2, 2, 0}, {2 * kDiag, 1 + kDiag, 0}},
+        ClosestCase{
+            "capsule, off the cap at a slant", capsule(0.5f, 3, 1), {}, {2, 2, 0}, {2 * kDiag, 1 + kDiag, 0}},
         ClosestCase{"capsule, inside the cap", capsule(0.5f, 3, 1), {}, {0.2f, 1.2f, 0}, {0.2f, 1.2f, 0}},
-        ClosestCase{"capsule along x, turned to lie along z", capsule(0.25f, 2, 0), {{0, 0, 0}, Quaternion::euler(0, -90, 0)}, {0, 0, 3},
+        ClosestCase{"capsule along x, turned to lie along z",
+                    capsule(0.25f, 2, 0),
+                    {{0, 0, 0}, Quaternion::euler(0, -90, 0)},
+                    {0, 0, 3},
                     {0, 0, 1}},
-        ClosestCase{"capsule shorter than its caps is a sphere", capsule(0.5f, 0.5f, 2), {}, {0, 0, 2}, {0, 0, 0.5f}}));
+        ClosestCase{"capsule shorter than its caps is a sphere",
+                    capsule(0.5f, 0.5f, 2),
+                    {},
+                    {0, 0, 2},
+                    {0, 0, 0.5f}}));
 
 struct BoundsCase {
     const char* what;
@@ -118,7 +148,9 @@ struct BoundsCase {
     Vector3 min, max;
 };
 
-void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BoundsCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class WorldBounds : public testing::TestWithParam<BoundsCase> {};
 
@@ -137,11 +169,18 @@ const float kHalfDiag = std::sqrt(2.0f);
 INSTANTIATE_TEST_SUITE_P(
     Shapes, WorldBounds,
     testing::Values(BoundsCase{"box", box({2, 4, 6}, {1, 0, 0}), {{0, 1, 0}}, {0, -1, -3}, {2, 3, 3}},
-                    BoundsCase{"box turned 45 degrees", box({2, 2, 2}), {{0, 0, 0}, Quaternion::euler(0, 45, 0)}, {-kHalfDiag, -1, -kHalfDiag},
+                    BoundsCase{"box turned 45 degrees",
+                               box({2, 2, 2}),
+                               {{0, 0, 0}, Quaternion::euler(0, 45, 0)},
+                               {-kHalfDiag, -1, -kHalfDiag},
                                {kHalfDiag, 1, kHalfDiag}},
                     BoundsCase{"sphere", sphere(0.5f), {{1, 2, 3}}, {0.5f, 1.5f, 2.5f}, {1.5f, 2.5f, 3.5f}},
-                    BoundsCase{"capsule along z", capsule(0.25f, 2, 2), {}, {-0.25f, -0.25f, -1}, {0.25f, 0.25f, 1}},
-                    BoundsCase{"capsule scaled along its axis", capsule(0.25f, 2, 1), {{0, 0, 0}, {}, {1, 2, 1}}, {-0.25f, -2, -0.25f},
+                    BoundsCase{
+                        "capsule along z", capsule(0.25f, 2, 2), {}, {-0.25f, -0.25f, -1}, {0.25f, 0.25f, 1}},
+                    BoundsCase{"capsule scaled along its axis",
+                               capsule(0.25f, 2, 1),
+                               {{0, 0, 0}, {}, {1, 2, 1}},
+                               {-0.25f, -2, -0.25f},
                                {0.25f, 2, 0.25f}}));
 
 TEST(ColliderShape, capsule_inertia_lies_between_its_sphere_and_its_bounding_box) {

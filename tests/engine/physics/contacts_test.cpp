@@ -31,7 +31,9 @@ struct LandingCase {
     float phase;
 };
 
-void PrintTo(const LandingCase& c, std::ostream* os) { *os << "impact " << c.impactSpeed << " u/s, at " << c.phase << " of the step"; }
+void PrintTo(const LandingCase& c, std::ostream* os) {
+    *os << "impact " << c.impactSpeed << " u/s, at " << c.phase << " of the step";
+}
 
 class Landing : public testing::TestWithParam<LandingCase> {};
 
@@ -45,7 +47,8 @@ TEST_P(Landing, begin_report_carries_the_impact_speed_and_an_upward_normal) {
     const int stepsBefore = 4;
     const float startSpeed = lc.impactSpeed - stepsBefore * kGravity * dt;
     float fall = 0.0f;
-    for (int i = 1; i <= stepsBefore; ++i) fall += (startSpeed + i * kGravity * dt) * dt;
+    for (int i = 1; i <= stepsBefore; ++i)
+        fall += (startSpeed + i * kGravity * dt) * dt;
     const float gap = lc.phase * (lc.impactSpeed + kGravity * dt) * dt;
     Object* bird = w.sphereBody("Bird", {0, 0.1f + fall + gap, 0}, 0.1f, 0.15f);
     auto* log = bird->add<ContactRecorder>();
@@ -85,8 +88,9 @@ TEST_P(Landing, begin_report_carries_the_impact_speed_and_an_upward_normal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SlowAndFast, Landing,
-                         testing::Values(LandingCase{1.9f, 0.05f}, LandingCase{1.9f, 0.4f}, LandingCase{1.9f, 0.6f},
-                                         LandingCase{1.9f, 0.95f}, LandingCase{2.1f, 0.05f}, LandingCase{2.1f, 0.4f},
+                         testing::Values(LandingCase{1.9f, 0.05f}, LandingCase{1.9f, 0.4f},
+                                         LandingCase{1.9f, 0.6f}, LandingCase{1.9f, 0.95f},
+                                         LandingCase{2.1f, 0.05f}, LandingCase{2.1f, 0.4f},
                                          LandingCase{2.1f, 0.6f}, LandingCase{2.1f, 0.95f}));
 
 TEST(Contacts, a_resting_body_reports_continue_every_step_and_end_when_lifted) {
@@ -99,7 +103,8 @@ TEST(Contacts, a_resting_body_reports_continue_every_step_and_end_when_lifted) {
     EXPECT_EQ(log->count(Kind::Begin), 1);
     EXPECT_EQ(log->count(Kind::End), 0);
     const int steps = static_cast<int>(log->velocities.size());
-    EXPECT_EQ(log->count(Kind::Continue), steps - 1) << "no step without a report: sleeping must never hide the contact";
+    EXPECT_EQ(log->count(Kind::Continue), steps - 1)
+        << "no step without a report: sleeping must never hide the contact";
     // At rest the contact carries the weight: m·g·dt per step.
     const Collision& last = log->events.back().collision;
     EXPECT_NEAR(last.impulse().y, 0.15f * kGravity * w.fixedStep(), 0.05f * 0.15f * kGravity * w.fixedStep());
@@ -119,7 +124,8 @@ TEST(Contacts, two_bodies_see_each_other_moving) {
     PhysicsTestWorld w;
     Object* a = w.sphereBody("A", {-1, 0, 0}, 0.25f, 1.0f);
     Object* b = w.sphereBody("B", {1, 0, 0}, 0.25f, 2.0f);
-    for (Object* o : {a, b}) PhysicsTestWorld::body(o).setUseGravity(false);
+    for (Object* o : {a, b})
+        PhysicsTestWorld::body(o).setUseGravity(false);
     PhysicsTestWorld::body(a).setVelocity({3, 0, 0});
     PhysicsTestWorld::body(b).setVelocity({-3, 0, 0});
     auto* logA = a->add<ContactRecorder>();
@@ -152,7 +158,8 @@ TEST(Contacts, contacts_are_copied_up_to_the_buffer_size) {
     const Collision& c = log->events.back().collision;
     ASSERT_EQ(c.contactCount(), 4) << "a box resting flat touches at its four corners";
     engine::ContactPoint buffer[8];
-    for (int size : {0, 1, 3, 4, 8}) EXPECT_EQ(c.getContacts(buffer, size), std::min(size, 4)) << size;
+    for (int size : {0, 1, 3, 4, 8})
+        EXPECT_EQ(c.getContacts(buffer, size), std::min(size, 4)) << size;
     c.getContacts(buffer, 8);
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(buffer[i].point.y, 0.0f, 0.02f);
@@ -204,13 +211,20 @@ TEST(Contacts, handlers_may_change_the_world_while_reports_are_handed_out) {
     auto* groundLog = ground->add<ContactRecorder>();
     Object* parent = w.world.create("Holder");
     std::vector<Object*> balls;
-    for (int i = 0; i < 6; ++i) balls.push_back(w.sphereBody("Ball" + std::to_string(i), {i * 2.0f - 5.0f, 0.3f, 0}, 0.1f, 0.15f));
+    for (int i = 0; i < 6; ++i)
+        balls.push_back(w.sphereBody("Ball" + std::to_string(i), {i * 2.0f - 5.0f, 0.3f, 0}, 0.1f, 0.15f));
 
-    balls[0]->add<OnBegin>()->action = [&](const Collision&) { balls[0]->get<engine::SphereCollider>()->setIsTrigger(true); };
-    balls[1]->add<OnBegin>()->action = [&](const Collision&) { PhysicsTestWorld::body(balls[1]).setKinematic(true); };
+    balls[0]->add<OnBegin>()->action = [&](const Collision&) {
+        balls[0]->get<engine::SphereCollider>()->setIsTrigger(true);
+    };
+    balls[1]->add<OnBegin>()->action = [&](const Collision&) {
+        PhysicsTestWorld::body(balls[1]).setKinematic(true);
+    };
     balls[2]->add<OnBegin>()->action = [&](const Collision&) { balls[2]->setParent(parent); };
     balls[3]->add<OnBegin>()->action = [&](const Collision&) { balls[3]->destroy(); };
-    balls[4]->add<OnBegin>()->action = [&](const Collision&) { balls[4]->get<engine::RigidBody>()->destroy(); };
+    balls[4]->add<OnBegin>()->action = [&](const Collision&) {
+        balls[4]->get<engine::RigidBody>()->destroy();
+    };
     balls[5]->add<OnBegin>()->action = [&](const Collision&) {
         balls[5]->get<engine::SphereCollider>()->setRadius(0.05f);
         balls[5]->add<engine::BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});

@@ -43,7 +43,8 @@ TEST(ContinuousDetection, a_small_fast_body_never_passes_a_thin_wall) {
     std::vector<float> speeds;
     EXPECT_EQ(passedThrough(CollisionDetection::Continuous, &speeds), 0);
     ASSERT_EQ(speeds.size(), static_cast<size_t>(kStarts));
-    for (float s : speeds) EXPECT_NEAR(s, kSpeed, 0.02f * kSpeed) << "the begin report comes in the step of the impact";
+    for (float s : speeds)
+        EXPECT_NEAR(s, kSpeed, 0.02f * kSpeed) << "the begin report comes in the step of the impact";
 }
 
 TEST(ContinuousDetection, without_it_the_same_body_tunnels) {

@@ -28,7 +28,9 @@ public:
         const float t = static_cast<float>(time().stepCount);
         rb->addRelativeForce({std::sin(t * 0.1f), 4.0f, std::cos(t * 0.07f)});
         rb->addTorque({0.1f, std::sin(t * 0.05f) * 0.3f, 0});
-        if (time().stepCount % 40 == 0) rb->addForceAtPosition({0, 0.5f, 0.2f}, object()->position() + Vector3(0.1f, 0, 0), engine::ForceMode::Impulse);
+        if (time().stepCount % 40 == 0)
+            rb->addForceAtPosition({0, 0.5f, 0.2f}, object()->position() + Vector3(0.1f, 0, 0),
+                                   engine::ForceMode::Impulse);
     }
 };
 
@@ -53,12 +55,15 @@ struct Hash {
 
 uint64_t scriptedRun(int steps) {
     PhysicsTestWorld w;
-    for (int i = 0; i < 8; ++i) w.staticBox("Block" + std::to_string(i), {i * 1.5f - 6.0f, -0.5f + (i % 3) * 0.3f, 0}, {1.4f, 1, 3});
+    for (int i = 0; i < 8; ++i)
+        w.staticBox("Block" + std::to_string(i), {i * 1.5f - 6.0f, -0.5f + (i % 3) * 0.3f, 0}, {1.4f, 1, 3});
     Object* gate = w.staticBox("Gate", {0, 2, 0}, {1, 1, 1});
     std::vector<Object*> bodies;
     for (int i = 0; i < 10; ++i) {
-        Object* o = i % 2 ? w.sphereBody("Ball" + std::to_string(i), {i * 0.9f - 4.5f, 3.0f + i * 0.4f, 0.3f * (i % 3)}, 0.2f, 0.5f)
-                          : w.boxBody("Crate" + std::to_string(i), {i * 0.9f - 4.5f, 4.0f + i * 0.3f, -0.2f}, {0.4f, 0.3f, 0.5f}, 1.0f);
+        Object* o = i % 2 ? w.sphereBody("Ball" + std::to_string(i),
+                                         {i * 0.9f - 4.5f, 3.0f + i * 0.4f, 0.3f * (i % 3)}, 0.2f, 0.5f)
+                          : w.boxBody("Crate" + std::to_string(i), {i * 0.9f - 4.5f, 4.0f + i * 0.3f, -0.2f},
+                                      {0.4f, 0.3f, 0.5f}, 1.0f);
         o->setRotation(Quaternion::euler(i * 17.0f, i * 31.0f, i * 7.0f));
         bodies.push_back(o);
     }

@@ -38,7 +38,9 @@ template <class J> Limb hangLimb(PhysicsTestWorld& w, J*& joint) {
     return l;
 }
 
-Vector3 armTop(const Limb& l) { return l.arm->transformPoint({0, 0.5f, 0}); }
+Vector3 armTop(const Limb& l) {
+    return l.arm->transformPoint({0, 0.5f, 0});
+}
 
 TEST(Joints, a_cone_twist_joint_keeps_the_anchor_and_the_swing_limit) {
     PhysicsTestWorld w;
@@ -141,7 +143,9 @@ TEST(Joints, nested_bodies_are_written_back_parents_first) {
         EXPECT_LT(PhysicsTestWorld::body(c.links[i]).velocity().length(), 0.05f) << "link " << i;
     }
     for (size_t i = 1; i < c.links.size(); ++i)
-        EXPECT_LT(Vector3::distance(c.links[i]->transformPoint({-0.25f, 0, 0}), c.links[i - 1]->transformPoint({0.25f, 0, 0})), 0.03f)
+        EXPECT_LT(Vector3::distance(c.links[i]->transformPoint({-0.25f, 0, 0}),
+                                    c.links[i - 1]->transformPoint({0.25f, 0, 0})),
+                  0.03f)
             << "joint " << i;
 }
 

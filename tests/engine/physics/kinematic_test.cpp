@@ -28,7 +28,8 @@ TEST(Kinematic, a_body_written_each_step_reports_nothing_with_static_scenery) {
         bird->setPosition({-3.0f + i * 0.1f, 0.05f, 0});
         bird->setRotation(engine::Quaternion::euler(0, i * 5.0f, 0));
         w.step();
-        ASSERT_EQ(bird->position(), Vector3(-3.0f + i * 0.1f, 0.05f, 0)) << "the simulation never moves a kinematic body";
+        ASSERT_EQ(bird->position(), Vector3(-3.0f + i * 0.1f, 0.05f, 0))
+            << "the simulation never moves a kinematic body";
     }
     EXPECT_TRUE(birdLog->events.empty());
     EXPECT_TRUE(roofLog->events.empty());
@@ -78,7 +79,8 @@ TEST(Kinematic, a_kinematic_body_under_a_moving_dynamic_body_follows_it) {
     w.simulate(0.8f);
     EXPECT_LT(spine->position().y, 7.0f);
     EXPECT_NEAR(bird->position().y, spine->position().y, 1e-4f);
-    EXPECT_EQ(markerLog->count(ContactRecorder::Kind::TriggerEnter, "Bird"), 1) << "the simulation saw the bird where it hangs";
+    EXPECT_EQ(markerLog->count(ContactRecorder::Kind::TriggerEnter, "Bird"), 1)
+        << "the simulation saw the bird where it hangs";
     // Made solid, a ray finds it where it hangs.
     bird->get<engine::SphereCollider>()->setIsTrigger(false);
     const Vector3 at = bird->position();

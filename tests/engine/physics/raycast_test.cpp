@@ -51,7 +51,8 @@ TEST_F(Raycast, misses_say_so) {
                           Miss{{0, 25, 0}, {0, 1, 0}, 20.0f},    // away from it
                           Miss{{0, 25, 0}, {0, 0, 0}, 20.0f},    // no direction
                           Miss{{0, 25, 0}, {0, -1, 0}, 0.0f}})   // no length
-        EXPECT_FALSE(w.physics.raycast(m.origin, m.direction, m.length)) << m.origin << " " << m.direction << " " << m.length;
+        EXPECT_FALSE(w.physics.raycast(m.origin, m.direction, m.length))
+            << m.origin << " " << m.direction << " " << m.length;
 }
 
 TEST_F(Raycast, sees_bodies_and_the_child_collider_it_hits) {

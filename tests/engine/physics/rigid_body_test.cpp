@@ -36,7 +36,9 @@ struct DragCase {
     float step;
 };
 
-void PrintTo(const DragCase& c, std::ostream* os) { *os << "drag " << c.drag << " at steps of " << c.step << " s"; }
+void PrintTo(const DragCase& c, std::ostream* os) {
+    *os << "drag " << c.drag << " at steps of " << c.step << " s";
+}
 
 class Drag : public testing::TestWithParam<DragCase> {};
 
@@ -55,8 +57,8 @@ TEST_P(Drag, decays_exponentially_at_any_step_length) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndSteps, Drag,
-                         testing::Values(DragCase{0.0f, 0.02f}, DragCase{2.0f, 0.02f}, DragCase{2.0f, 0.005f}, DragCase{6.0f, 0.02f},
-                                         DragCase{6.0f, 0.01f}));
+                         testing::Values(DragCase{0.0f, 0.02f}, DragCase{2.0f, 0.02f}, DragCase{2.0f, 0.005f},
+                                         DragCase{6.0f, 0.02f}, DragCase{6.0f, 0.01f}));
 
 struct ModeCase {
     ForceMode mode;

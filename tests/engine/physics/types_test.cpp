@@ -23,7 +23,9 @@ struct TypeCase {
     std::vector<std::string> fields;
 };
 
-void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.type; }
+void PrintTo(const TypeCase& c, std::ostream* os) {
+    *os << c.type;
+}
 
 class PhysicsTypes : public testing::TestWithParam<TypeCase> {};
 
@@ -38,14 +40,19 @@ TEST_P(PhysicsTypes, are_made_by_name_and_describe_their_fields) {
     EXPECT_EQ(f.names, t.fields);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, PhysicsTypes,
-    testing::Values(TypeCase{"RigidBody", {"mass", "linearDrag", "angularDrag", "useGravity", "isKinematic", "collisionDetection"}},
-                    TypeCase{"BoxCollider", {"isTrigger", "center", "size"}},
-                    TypeCase{"SphereCollider", {"isTrigger", "center", "radius"}},
-                    TypeCase{"CapsuleCollider", {"isTrigger", "center", "radius", "height", "direction"}},
-                    TypeCase{"ConeTwistJoint",
-                             {"connectedBody", "anchor", "axis", "enableCollision", "swingAxis", "swingLimit1", "swingLimit2", "twistLimit"}},
-                    TypeCase{"HingeJoint", {"connectedBody", "anchor", "axis", "enableCollision", "useLimits", "minAngle", "maxAngle"}}));
+INSTANTIATE_TEST_SUITE_P(All, PhysicsTypes,
+                         testing::Values(TypeCase{"RigidBody",
+                                                  {"mass", "linearDrag", "angularDrag", "useGravity",
+                                                   "isKinematic", "collisionDetection"}},
+                                         TypeCase{"BoxCollider", {"isTrigger", "center", "size"}},
+                                         TypeCase{"SphereCollider", {"isTrigger", "center", "radius"}},
+                                         TypeCase{"CapsuleCollider",
+                                                  {"isTrigger", "center", "radius", "height", "direction"}},
+                                         TypeCase{"ConeTwistJoint",
+                                                  {"connectedBody", "anchor", "axis", "enableCollision",
+                                                   "swingAxis", "swingLimit1", "swingLimit2", "twistLimit"}},
+                                         TypeCase{"HingeJoint",
+                                                  {"connectedBody", "anchor", "axis", "enableCollision",
+                                                   "useLimits", "minAngle", "maxAngle"}}));
 
 } // namespace

@@ -25,7 +25,8 @@ bool closedAndConsistent(const Mesh& m) {
     std::map<std::pair<Key, Key>, int> edges;
     const auto& v = m.vertices();
     for (size_t t = 0; t + 2 < v.size(); t += 3)
-        for (size_t k = 0; k < 3; ++k) ++edges[{keyOf(v[t + k].position), keyOf(v[t + (k + 1) % 3].position)}];
+        for (size_t k = 0; k < 3; ++k)
+            ++edges[{keyOf(v[t + k].position), keyOf(v[t + (k + 1) % 3].position)}];
     for (const auto& [e, n] : edges) {
         auto back = edges.find({e.second, e.first});
         if (n != 1 || back == edges.end() || back->second != 1) return false;
@@ -42,7 +43,7 @@ TEST(Primitives, built_in_meshes_have_their_documented_sizes_and_face_outwards) 
         bool closed;
     };
     const Case cases[] = {
-        {"Box", {1, 1, 1}, true},     {"Sphere", {1, 1, 1}, true}, {"Capsule", {1, 2, 1}, true},
+        {"Box", {1, 1, 1}, true},      {"Sphere", {1, 1, 1}, true}, {"Capsule", {1, 2, 1}, true},
         {"Cylinder", {1, 2, 1}, true}, {"Cone", {1, 1, 1}, true},   {"Plane", {10, 0, 10}, false},
     };
     for (const Case& c : cases) {
@@ -64,8 +65,10 @@ TEST(Primitives, built_in_meshes_have_their_documented_sizes_and_face_outwards) 
             const Vector3 n = v[t].normal;
             EXPECT_NEAR(n.length(), 1, 1e-4f);
             EXPECT_EQ(n, v[t + 1].normal) << "one normal per face";
-            if (c.closed) EXPECT_GT(Vector3::dot(n, centroid), 0) << "triangle " << t / 3;
-            else EXPECT_EQ(n, Vector3::up());
+            if (c.closed)
+                EXPECT_GT(Vector3::dot(n, centroid), 0) << "triangle " << t / 3;
+            else
+                EXPECT_EQ(n, Vector3::up());
         }
     }
     EXPECT_EQ(Primitives::builtIn("Teapot"), nullptr);
@@ -85,7 +88,8 @@ TEST(Mesh, authored_triangles_get_face_normals_colours_and_parts) {
     ASSERT_EQ(m.parts().size(), 2u);
     EXPECT_EQ(m.parts()[1].firstVertex, 3);
     EXPECT_EQ(m.parts()[1].vertexCount, 3);
-    for (const auto& v : m.vertices()) EXPECT_EQ(v.normal, (Vector3{0, 0, -1}));
+    for (const auto& v : m.vertices())
+        EXPECT_EQ(v.normal, (Vector3{0, 0, -1}));
     EXPECT_EQ(m.vertices()[1].color, (engine::Color{0, 1, 0}));
     EXPECT_EQ(m.vertices()[5].color, (engine::Color{1, 1, 1}));
     EXPECT_EQ(m.localBounds().min(), (Vector3{0, 0, 1}));

@@ -31,7 +31,9 @@ protected:
         db.clear();
         db.setRoot(previousRoot);
     }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir / "Data" / name) << text; }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / "Data" / name) << text;
+    }
 
     testsupport::ScratchDir dir;
     AssetDatabase& db = AssetDatabase::instance();
@@ -77,7 +79,8 @@ TEST_F(RenderAssets, a_bad_mesh_file_is_reported_with_its_name_and_stays_empty) 
         {"Far.json", R"("positions": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [0, 1, 3])", "out of range"},
         {"Loose.json", R"("positions": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [0, 1])", "multiple of 3"},
         {"Both.json", R"("positions": [[0,0,0],[1,0,0],[0,1,0]], "triangles": [0, 1, 2],
-                          "submeshes": [{"triangles": [0, 1, 2]}])", "not both"},
+                          "submeshes": [{"triangles": [0, 1, 2]}])",
+         "not both"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -93,7 +96,8 @@ TEST_F(RenderAssets, a_bad_mesh_file_is_reported_with_its_name_and_stays_empty) 
 }
 
 TEST_F(RenderAssets, scene_data_makes_a_renderer_by_type_name_with_its_fields) {
-    write("Wall.json", R"({"type": "Material", "fields": {"colors": [{"name": "_ColorMain", "color": "336699"}]}})");
+    write("Wall.json",
+          R"({"type": "Material", "fields": {"colors": [{"name": "_ColorMain", "color": "336699"}]}})");
     World world;
     auto component = TypeRegistry::instance().createComponent("MeshRenderer");
     ASSERT_NE(component, nullptr);

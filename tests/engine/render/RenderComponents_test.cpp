@@ -39,7 +39,8 @@ TEST(Material, named_colours_are_set_read_and_default_to_white) {
 TEST(RenderTypes, scene_files_can_create_every_render_type) {
     registerRenderTypes();
     auto& reg = TypeRegistry::instance();
-    for (const char* name : {"MeshRenderer", "Camera", "Light"}) EXPECT_NE(reg.createComponent(name), nullptr) << name;
+    for (const char* name : {"MeshRenderer", "Camera", "Light"})
+        EXPECT_NE(reg.createComponent(name), nullptr) << name;
     EXPECT_NE(std::dynamic_pointer_cast<Material>(reg.createAsset("Material")), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<Mesh>(reg.createAsset("Mesh")), nullptr);
 }
@@ -196,5 +197,6 @@ TEST(Frustum, keeps_boxes_in_view_and_drops_those_outside) {
         {"above", {0, 30, 10}, 1, false},
         {"around the camera", {0, 0, 0}, 3, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(f.intersects(Bounds(c.center, Vector3::one() * c.size)), c.seen) << c.where;
+    for (const Case& c : cases)
+        EXPECT_EQ(f.intersects(Bounds(c.center, Vector3::one() * c.size)), c.seen) << c.where;
 }

@@ -24,10 +24,18 @@ namespace {
 constexpr int kW = TestScene::kWidth;
 constexpr int kH = TestScene::kHeight;
 
-bool reddish(Pixel p) { return p.r > 100 && p.r > 2 * p.g && p.r > 2 * p.b; }
-bool greenish(Pixel p) { return p.g > 80 && p.g > p.r + 30 && p.g > p.b + 30; }
-bool skyBlue(Pixel p) { return p.b > 150 && p.b > p.r + 20; }
-int brightness(Pixel p) { return p.r + p.g + p.b; }
+bool reddish(Pixel p) {
+    return p.r > 100 && p.r > 2 * p.g && p.r > 2 * p.b;
+}
+bool greenish(Pixel p) {
+    return p.g > 80 && p.g > p.r + 30 && p.g > p.b + 30;
+}
+bool skyBlue(Pixel p) {
+    return p.b > 150 && p.b > p.r + 20;
+}
+int brightness(Pixel p) {
+    return p.r + p.g + p.b;
+}
 
 class RenderScene : public ::testing::Test {
 protected:
@@ -58,9 +66,11 @@ TEST_F(RenderScene, draws_sky_on_top_box_in_the_middle_and_ground_below) {
     ASSERT_EQ(pic.height, kH);
 
     EXPECT_GT(pic.distinctColors(), 10u) << "the frame is blank";
-    for (int x : {0, kW / 2, kW - 1}) EXPECT_TRUE(skyBlue(pic.at(x, 0))) << "sky at the top, x=" << x;
+    for (int x : {0, kW / 2, kW - 1})
+        EXPECT_TRUE(skyBlue(pic.at(x, 0))) << "sky at the top, x=" << x;
     EXPECT_TRUE(reddish(pic.at(kW / 2, kH / 2))) << "the box in the middle";
-    for (int x : {5, kW - 5}) EXPECT_TRUE(greenish(pic.at(x, kH - 3))) << "ground at the bottom, x=" << x;
+    for (int x : {5, kW - 5})
+        EXPECT_TRUE(greenish(pic.at(x, kH - 3))) << "ground at the bottom, x=" << x;
     // Left and right of the box is ground or sky, not box.
     EXPECT_FALSE(reddish(pic.at(10, kH / 2)));
     EXPECT_FALSE(reddish(pic.at(kW - 10, kH / 2)));
@@ -93,7 +103,8 @@ TEST_F(RenderScene, far_scenery_fades_into_the_sky) {
 
 TEST_F(RenderScene, only_renderers_in_view_are_drawn_and_equal_meshes_share_one_draw) {
     scene.buildDefault();
-    for (int i = 0; i < 40; ++i) scene.addBox(-4.0f + 0.2f * static_cast<float>(i), 4);
+    for (int i = 0; i < 40; ++i)
+        scene.addBox(-4.0f + 0.2f * static_cast<float>(i), 4);
     // Behind the camera and far to the side: outside the view.
     scene.addBox(0, -10);
     scene.addBox(200, 2);
@@ -129,7 +140,8 @@ TEST_F(RenderScene, recolouring_a_shared_material_recolours_every_model_using_it
     r->materials()[0]->setColor("_ColorMain", {0.1f, 0.1f, 0.9f});
     const Picture pic = scene.drawTo(dir / "blue.png");
     for (int x = 0; x < kW; ++x)
-        for (int y = 0; y < kH; ++y) ASSERT_FALSE(reddish(pic.at(x, y))) << x << "," << y;
+        for (int y = 0; y < kH; ++y)
+            ASSERT_FALSE(reddish(pic.at(x, y))) << x << "," << y;
 }
 
 TEST_F(RenderScene, the_enabled_camera_with_the_highest_depth_draws) {

@@ -52,7 +52,8 @@ void pushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
 }
 
 Window::Settings small() {
-    if (const char* d = std::getenv("SDL_VIDEODRIVER"); d && std::string(d) == "offscreen") unsetenv("DISPLAY");
+    if (const char* d = std::getenv("SDL_VIDEODRIVER"); d && std::string(d) == "offscreen")
+        unsetenv("DISPLAY");
     Window::Settings s;
     s.width = 64;
     s.height = 48;
@@ -132,8 +133,10 @@ TEST_F(WindowEvents, losing_focus_or_minimising_pauses_until_it_comes_back) {
         bool paused;
     };
     const Step steps[] = {
-        {SDL_WINDOWEVENT_FOCUS_LOST, true}, {SDL_WINDOWEVENT_FOCUS_GAINED, false},
-        {SDL_WINDOWEVENT_MINIMIZED, true},  {SDL_WINDOWEVENT_RESTORED, false},
+        {SDL_WINDOWEVENT_FOCUS_LOST, true},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, false},
+        {SDL_WINDOWEVENT_MINIMIZED, true},
+        {SDL_WINDOWEVENT_RESTORED, false},
     };
     EXPECT_FALSE(window.paused()) << "a window that was never told otherwise has focus";
     for (const Step& s : steps) {

@@ -97,7 +97,8 @@ TEST_F(SceneLoading, objects_components_fields_references_and_shared_assets) {
     Object* child = root->find("Child");
     EXPECT_EQ(h->path[0].marker.get(), child);
     EXPECT_FALSE(h->path[1].marker);
-    EXPECT_EQ(h->recorder.get(), child->get<Recorder>()) << "an object id picks the component of the field's type";
+    EXPECT_EQ(h->recorder.get(), child->get<Recorder>())
+        << "an object id picks the component of the field's type";
     EXPECT_FALSE(child->activeSelf());
     EXPECT_EQ(child->get<Recorder>()->tag, "kid");
 }
@@ -133,19 +134,26 @@ TEST_F(SceneLoading, a_bad_file_is_refused_with_one_message_naming_file_object_a
     };
     const Case cases[] = {
         {"syntax", R"({"objects": [ {"name": "A",, } ]})", {"Assets/Scenes/syntax.json", "not valid JSON"}},
-        {"unknowntype", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+        {"unknowntype",
+         R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
          {"Assets/Scenes/unknowntype.json", "'A/B'", "'Nope'", "unknown component type"}},
-        {"unknownfield", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"cuont": 1}}]}]})",
+        {"unknownfield",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"cuont": 1}}]}]})",
          {"'A'", "'Holder'", "'cuont'", "no such field"}},
-        {"wrongkind", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"count": "seven"}}]}]})",
+        {"wrongkind",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"count": "seven"}}]}]})",
          {"'A'", "'count'", "whole number"}},
-        {"bigint", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"count": 9999999999}}]}]})",
+        {"bigint",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"count": 9999999999}}]}]})",
          {"'count'", "out of range"}},
-        {"badref", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"recorder": {"ref": 99}}}]}]})",
+        {"badref",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"recorder": {"ref": 99}}}]}]})",
          {"'recorder'", "id 99"}},
-        {"badasset", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"number": "../secret.json"}}]}]})",
+        {"badasset",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"number": "../secret.json"}}]}]})",
          {"'number'", "not a valid asset path"}},
-        {"missingasset", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"number": "Data/None.json"}}]}]})",
+        {"missingasset",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"number": "Data/None.json"}}]}]})",
          {"'number'", "Assets/Data/None.json", "cannot be read"}},
         {"deep", R"({"objects": )" + deep + "}", {"Assets/Scenes/deep.json", "nested deeper than 256"}},
         {"notobject", R"([1, 2])", {"one JSON object"}},
@@ -155,7 +163,8 @@ TEST_F(SceneLoading, a_bad_file_is_refused_with_one_message_naming_file_object_a
         testsupport::LogRecorder log;
         EXPECT_FALSE(load(c.name)) << c.name;
         ASSERT_EQ(log.lines.size(), 1u) << c.name;
-        for (const std::string& m : c.mentions) EXPECT_NE(log.lines[0].find(m), std::string::npos) << c.name << ": " << log.lines[0];
+        for (const std::string& m : c.mentions)
+            EXPECT_NE(log.lines[0].find(m), std::string::npos) << c.name << ": " << log.lines[0];
     }
     EXPECT_TRUE(world.roots().empty()) << "nothing of a refused scene stays";
 
@@ -178,7 +187,8 @@ TEST_F(SceneLoading, a_refused_scene_leaves_the_running_scene_alone) {
 
 TEST_F(SceneLoading, a_load_requested_mid_frame_happens_at_its_end_and_keeps_surviving_objects) {
     assets.write("Scenes/one.json", R"({"objects": [{"name": "Old"}, {"name": "Store", "keep": true}]})");
-    assets.write("Scenes/two.json", R"({"objects": [{"name": "New", "components": [{"type": "Recorder"}]}]})");
+    assets.write("Scenes/two.json",
+                 R"({"objects": [{"name": "New", "components": [{"type": "Recorder"}]}]})");
     ASSERT_TRUE(load("one"));
 
     // A component that asks for the next scene from its per-frame callback, and looks around after.

@@ -71,12 +71,13 @@ TEST_P(ButtonPress, clicks_only_when_pressed_and_released_over_it) {
     EXPECT_EQ(ui.log->count("Hit"), GetParam().clicks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ButtonPress,
-                         testing::Values(PressCase{"inside", {900, 500}, {1000, 580}, 1},
-                                         PressCase{"pressed inside, released outside", {900, 500}, {1200, 500}, 0},
-                                         PressCase{"pressed outside, released inside", {1200, 500}, {900, 500}, 0},
-                                         PressCase{"both outside", {100, 100}, {120, 100}, 0}),
-                         [](const testing::TestParamInfo<PressCase>& i) { return testsupport::caseName(i.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ButtonPress,
+    testing::Values(PressCase{"inside", {900, 500}, {1000, 580}, 1},
+                    PressCase{"pressed inside, released outside", {900, 500}, {1200, 500}, 0},
+                    PressCase{"pressed outside, released inside", {1200, 500}, {900, 500}, 0},
+                    PressCase{"both outside", {100, 100}, {120, 100}, 0}),
+    [](const testing::TestParamInfo<PressCase>& i) { return testsupport::caseName(i.param.what); });
 
 TEST(Button, does_not_click_when_not_interactable_hidden_switched_off_or_covered) {
     struct Case {
@@ -84,10 +85,15 @@ TEST(Button, does_not_click_when_not_interactable_hidden_switched_off_or_covered
         void (*spoil)(UiTestWorld&, engine::Object& button);
     };
     const Case cases[] = {
-        {"not interactable", [](UiTestWorld&, engine::Object& b) { b.get<engine::Button>()->interactable = false; }},
+        {"not interactable",
+         [](UiTestWorld&, engine::Object& b) { b.get<engine::Button>()->interactable = false; }},
         {"hidden", [](UiTestWorld&, engine::Object& b) { b.setActive(false); }},
-        {"button switched off", [](UiTestWorld&, engine::Object& b) { b.get<engine::Button>()->setEnabled(false); }},
-        {"covered by a panel", [](UiTestWorld& ui, engine::Object&) { ui.box("Panel", {960, 540}, {1920, 1080})->add<engine::Image>(); }},
+        {"button switched off",
+         [](UiTestWorld&, engine::Object& b) { b.get<engine::Button>()->setEnabled(false); }},
+        {"covered by a panel",
+         [](UiTestWorld& ui, engine::Object&) {
+             ui.box("Panel", {960, 540}, {1920, 1080})->add<engine::Image>();
+         }},
     };
     for (const Case& c : cases) {
         UiTestWorld ui;

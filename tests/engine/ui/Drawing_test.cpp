@@ -137,8 +137,9 @@ class IconShape : public testing::TestWithParam<IconPoint> {};
 
 std::string iconPointName(const testing::TestParamInfo<IconPoint>& i) {
     const char* names[] = {"None", "Arrow", "Star", "Lock", "Check"};
-    return std::string(names[static_cast<int>(i.param.icon)]) + "_" + std::to_string(static_cast<int>(i.param.x * 100)) +
-           "_" + std::to_string(static_cast<int>(i.param.y * 100)) + (i.param.inside ? "_in" : "_out");
+    return std::string(names[static_cast<int>(i.param.icon)]) + "_" +
+           std::to_string(static_cast<int>(i.param.x * 100)) + "_" +
+           std::to_string(static_cast<int>(i.param.y * 100)) + (i.param.inside ? "_in" : "_out");
 }
 
 TEST_P(IconShape, covers_its_figure_and_leaves_the_rest_clear) {
@@ -147,19 +148,22 @@ TEST_P(IconShape, covers_its_figure_and_leaves_the_rest_clear) {
     const std::vector<uint8_t> mask = UiIcons::mask(p.icon);
     const auto px = static_cast<size_t>(p.x * UiIcons::kSize), py = static_cast<size_t>(p.y * UiIcons::kSize);
     const uint8_t coverage = mask[py * UiIcons::kSize + px];
-    if (p.inside) EXPECT_GT(coverage, 200);
-    else EXPECT_LT(coverage, 55);
+    if (p.inside)
+        EXPECT_GT(coverage, 200);
+    else
+        EXPECT_LT(coverage, 55);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, IconShape,
-                         testing::Values(IconPoint{UiIcon::Arrow, 0.5f, 0.2f, true}, IconPoint{UiIcon::Arrow, 0.5f, 0.85f, true},
-                                         IconPoint{UiIcon::Arrow, 0.15f, 0.8f, false}, IconPoint{UiIcon::Star, 0.5f, 0.55f, true},
-                                         IconPoint{UiIcon::Star, 0.5f, 0.12f, true}, IconPoint{UiIcon::Star, 0.1f, 0.1f, false},
-                                         IconPoint{UiIcon::Star, 0.5f, 0.9f, false}, IconPoint{UiIcon::Lock, 0.3f, 0.8f, true},
-                                         IconPoint{UiIcon::Lock, 0.5f, 0.64f, false}, IconPoint{UiIcon::Lock, 0.5f, 0.12f, true},
-                                         IconPoint{UiIcon::Lock, 0.5f, 0.3f, false}, IconPoint{UiIcon::Check, 0.4f, 0.76f, true},
-                                         IconPoint{UiIcon::Check, 0.8f, 0.8f, false}),
-                         iconPointName);
+INSTANTIATE_TEST_SUITE_P(
+    Points, IconShape,
+    testing::Values(IconPoint{UiIcon::Arrow, 0.5f, 0.2f, true}, IconPoint{UiIcon::Arrow, 0.5f, 0.85f, true},
+                    IconPoint{UiIcon::Arrow, 0.15f, 0.8f, false}, IconPoint{UiIcon::Star, 0.5f, 0.55f, true},
+                    IconPoint{UiIcon::Star, 0.5f, 0.12f, true}, IconPoint{UiIcon::Star, 0.1f, 0.1f, false},
+                    IconPoint{UiIcon::Star, 0.5f, 0.9f, false}, IconPoint{UiIcon::Lock, 0.3f, 0.8f, true},
+                    IconPoint{UiIcon::Lock, 0.5f, 0.64f, false}, IconPoint{UiIcon::Lock, 0.5f, 0.12f, true},
+                    IconPoint{UiIcon::Lock, 0.5f, 0.3f, false}, IconPoint{UiIcon::Check, 0.4f, 0.76f, true},
+                    IconPoint{UiIcon::Check, 0.8f, 0.8f, false}),
+    iconPointName);
 
 TEST(UiDrawing, a_scroll_list_cuts_its_items_to_its_rectangle) {
     UiTestWorld ui;
@@ -185,10 +189,11 @@ TEST(UiDrawing, controls_without_graphics_of_their_own_draw_a_default_look) {
     Renderer2D list;
     ui.draw(list);
     const auto& c = list.commands();
-    ASSERT_EQ(c.size(), 2u + 2u + 3u); // stick: base and knob; toggle: box and check; slider: track, fill, knob
+    ASSERT_EQ(c.size(),
+              2u + 2u + 3u); // stick: base and knob; toggle: box and check; slider: track, fill, knob
     EXPECT_EQ(c[0].shape, Shape::Circle);
     EXPECT_NEAR(c[1].corners[0].x + c[1].cornerRadius, 400.0f, 1e-3f); // the knob moved to the rim
-    EXPECT_NE(c[3].texture, 0u);                                        // the check
+    EXPECT_NE(c[3].texture, 0u);                                       // the check
     EXPECT_EQ(c[6].shape, Shape::Circle);
     EXPECT_NEAR(c[6].corners[0].x + c[6].cornerRadius, 960.0f, 1e-3f); // the slider's knob in the middle
     EXPECT_TRUE(stick->held());

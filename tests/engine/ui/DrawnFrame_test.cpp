@@ -62,7 +62,7 @@ TEST(UiDrawnFrame, lies_over_the_scene_where_its_layout_puts_it) {
             white += q.r > 200 && q.g > 200 && q.b > 200;
             black += q.r < 20 && q.g < 20 && q.b < 20;
         }
-    EXPECT_GT(white, 40);  // the letters
+    EXPECT_GT(white, 40);   // the letters
     EXPECT_GT(black, 2000); // the bar around them
     // The box of the 3D scene still shows in the middle.
     const rendertest::Pixel box = p.at(80, 60);

@@ -37,8 +37,10 @@ TEST_P(CanvasScale, follows_width_height_or_both_from_the_reference_resolution) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CanvasScale,
-                         testing::Values(ScaleCase{{1920, 1080}, 0.5f, 1.0f}, ScaleCase{{960, 540}, 0.5f, 0.5f},
-                                         ScaleCase{{3840, 1080}, 0.0f, 2.0f}, ScaleCase{{3840, 1080}, 1.0f, 1.0f},
+                         testing::Values(ScaleCase{{1920, 1080}, 0.5f, 1.0f},
+                                         ScaleCase{{960, 540}, 0.5f, 0.5f},
+                                         ScaleCase{{3840, 1080}, 0.0f, 2.0f},
+                                         ScaleCase{{3840, 1080}, 1.0f, 1.0f},
                                          ScaleCase{{3840, 1080}, 0.5f, std::sqrt(2.0f)},
                                          ScaleCase{{1280, 720}, 0.5f, 2.0f / 3.0f}));
 
@@ -64,13 +66,34 @@ TEST_P(RectPlacement, anchors_pivot_position_and_size_place_the_rectangle) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RectPlacement,
     testing::Values(
-        PlaceCase{"centred point", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 20}, {250, 130, 100, 40}},
-        PlaceCase{"top left corner, pivot top left", {0, 0}, {0, 0}, {0, 0}, {10, 5}, {50, 20}, {120, 60, 100, 40}},
-        PlaceCase{"bottom right, pivot bottom right", {1, 1}, {1, 1}, {1, 1}, {-10, -5}, {50, 20}, {380, 200, 100, 40}},
-        PlaceCase{"stretched over the parent", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50, 400, 200}},
-        PlaceCase{"stretched, inset by 10 each side", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {120, 70, 360, 160}},
+        PlaceCase{
+            "centred point", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 20}, {250, 130, 100, 40}},
+        PlaceCase{
+            "top left corner, pivot top left", {0, 0}, {0, 0}, {0, 0}, {10, 5}, {50, 20}, {120, 60, 100, 40}},
+        PlaceCase{"bottom right, pivot bottom right",
+                  {1, 1},
+                  {1, 1},
+                  {1, 1},
+                  {-10, -5},
+                  {50, 20},
+                  {380, 200, 100, 40}},
+        PlaceCase{
+            "stretched over the parent", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {100, 50, 400, 200}},
+        PlaceCase{"stretched, inset by 10 each side",
+                  {0, 0},
+                  {1, 1},
+                  {0.5f, 0.5f},
+                  {0, 0},
+                  {-20, -20},
+                  {120, 70, 360, 160}},
         PlaceCase{"a bar along the top", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 30}, {100, 50, 400, 60}},
-        PlaceCase{"inset larger than the parent stays empty", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-500, -500}, {300, 150, 0, 0}}),
+        PlaceCase{"inset larger than the parent stays empty",
+                  {0, 0},
+                  {1, 1},
+                  {0.5f, 0.5f},
+                  {0, 0},
+                  {-500, -500},
+                  {300, 150, 0, 0}}),
     [](const testing::TestParamInfo<PlaceCase>& i) { return testsupport::caseName(i.param.what); });
 
 TEST(UiLayout, nested_rects_scale_with_the_canvas_and_plain_objects_take_their_parents_rect) {

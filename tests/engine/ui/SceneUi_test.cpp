@@ -58,7 +58,8 @@ TEST(SceneUi, a_menu_from_scene_data_works_by_the_names_it_is_written_with) {
     testsupport::ScratchAssets assets;
     assets.write("Scenes/menu.json", kMenu);
     engine::World world;
-    ASSERT_TRUE(world.system<engine::SceneManager>().loadNow(world, "menu")) << world.system<engine::SceneManager>().lastError();
+    ASSERT_TRUE(world.system<engine::SceneManager>().loadNow(world, "menu"))
+        << world.system<engine::SceneManager>().lastError();
     auto& ui = engine::UiSystem::of(world);
     ui.setScreenSize({1280, 720});
     world.frame(1.0f / 60.0f);

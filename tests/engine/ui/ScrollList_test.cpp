@@ -21,7 +21,8 @@ struct ListWorld : testsupport::UiTestWorld {
         list->padding = 10;
         list->spacing = 10;
         list->wheelStep = 100;
-        for (int i = 0; i < 10; ++i) buttons.push_back(button("Level" + std::to_string(i + 1), {}, {0, 100}, "Hit", listObject));
+        for (int i = 0; i < 10; ++i)
+            buttons.push_back(button("Level" + std::to_string(i + 1), {}, {0, 100}, "Hit", listObject));
     }
     engine::Object* listObject;
     ScrollList* list;
@@ -76,7 +77,8 @@ TEST(ScrollList, items_scrolled_out_of_the_list_take_no_pointers) {
 TEST(ScrollList, removing_items_pulls_the_offset_back_into_the_content) {
     ListWorld w;
     w.list->setScrollOffset(600);
-    for (size_t i = 3; i < w.buttons.size(); ++i) w.buttons[i]->setActive(false);
+    for (size_t i = 3; i < w.buttons.size(); ++i)
+        w.buttons[i]->setActive(false);
     // Three items: content 10 + 300 + 20 + 10 = 340, less than the list: no scrolling.
     EXPECT_FLOAT_EQ(w.ui.rectOf(*w.buttons[0]).y, 300.0f);
 }

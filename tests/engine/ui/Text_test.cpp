@@ -124,7 +124,8 @@ TEST(TextComponent, draws_glyphs_from_a_coverage_atlas_in_its_colour_at_the_canv
     Renderer2D list;
     ui.draw(list);
     ASSERT_EQ(list.commands().size(), 8u);
-    for (const auto& c : list.commands()) EXPECT_EQ(c.color, (engine::Color{1, 1, 0, 1}));
+    for (const auto& c : list.commands())
+        EXPECT_EQ(c.color, (engine::Color{1, 1, 0, 1}));
     const Renderer2D::Texture* atlas = list.texture(list.commands()[0].texture);
     ASSERT_NE(atlas, nullptr);
     EXPECT_EQ(atlas->format, Renderer2D::TextureFormat::Alpha8);

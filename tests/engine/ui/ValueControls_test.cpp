@@ -123,8 +123,8 @@ TEST(Slider, pressing_and_dragging_set_the_value_under_the_pointer_and_raise_the
     s.ui.pointerUp(kMouse, {2000, 600});
     EXPECT_FLOAT_EQ(s.slider->value(), 2.0f);
     EXPECT_FLOAT_EQ(s.fill->anchorMax.x, 1.0f);
-    EXPECT_EQ(s.log->calls, (std::vector<std::string>{"Amount:0.500000", "Changed", "Amount:1.500000", "Changed",
-                                                      "Amount:2.000000", "Changed"}));
+    EXPECT_EQ(s.log->calls, (std::vector<std::string>{"Amount:0.500000", "Changed", "Amount:1.500000",
+                                                      "Changed", "Amount:2.000000", "Changed"}));
 }
 
 } // namespace

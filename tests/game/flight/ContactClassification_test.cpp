@@ -75,11 +75,17 @@ TEST(ContactClassification, speed_and_slope_at_and_beyond_their_limits) {
         {"slow on level ground lands", {Surface::Ground, 0, 1}, Limit::Profile, "Standing"},
         {"the default limit of 2 itself lands", {Surface::Ground, 0, 2}, Limit::Profile, "Standing"},
         {"speed equal to the limit lands", {Surface::Ground, 0, 1.7f}, Limit::SpeedAtContact, "Standing"},
-        {"a hair faster than the limit crashes", {Surface::Ground, 0, 1.7f}, Limit::SpeedBelowContact, "Crashing"},
+        {"a hair faster than the limit crashes",
+         {Surface::Ground, 0, 1.7f},
+         Limit::SpeedBelowContact,
+         "Crashing"},
         {"fast on level ground crashes", {Surface::Ground, 0, 6}, Limit::Profile, "Crashing"},
         {"a gentle slope lands", {Surface::Ground, 12, 1}, Limit::Profile, "Standing"},
         {"slope equal to the limit lands", {Surface::Ground, 20, 1}, Limit::SlopeAtContact, "Standing"},
-        {"a hair steeper than the limit crashes", {Surface::Ground, 20, 1}, Limit::SlopeBelowContact, "Crashing"},
+        {"a hair steeper than the limit crashes",
+         {Surface::Ground, 20, 1},
+         Limit::SlopeBelowContact,
+         "Crashing"},
         {"a steep roof crashes", {Surface::Ground, 35, 1}, Limit::Profile, "Crashing"},
         {"a slow touch against a wall crashes", {Surface::Wall, 0, 1}, Limit::Profile, "Crashing"},
     };
@@ -91,11 +97,20 @@ TEST(ContactClassification, speed_and_slope_at_and_beyond_their_limits) {
             const Outcome probe = fly(r.approach, limits);
             ASSERT_GT(probe.speed, 0.0f);
             switch (r.limit) {
-            case Limit::SpeedAtContact: limits.MaxValidLandingVelocity = probe.speed; break;
-            case Limit::SpeedBelowContact: limits.MaxValidLandingVelocity = std::nextafter(probe.speed, 0.0f); break;
-            case Limit::SlopeAtContact: limits.MaxValidSlope = probe.slope; break;
-            case Limit::SlopeBelowContact: limits.MaxValidSlope = std::nextafter(probe.slope, 0.0f); break;
-            case Limit::Profile: break;
+            case Limit::SpeedAtContact:
+                limits.MaxValidLandingVelocity = probe.speed;
+                break;
+            case Limit::SpeedBelowContact:
+                limits.MaxValidLandingVelocity = std::nextafter(probe.speed, 0.0f);
+                break;
+            case Limit::SlopeAtContact:
+                limits.MaxValidSlope = probe.slope;
+                break;
+            case Limit::SlopeBelowContact:
+                limits.MaxValidSlope = std::nextafter(probe.slope, 0.0f);
+                break;
+            case Limit::Profile:
+                break;
             }
         }
         const Outcome out = fly(r.approach, limits);

@@ -2,8 +2,8 @@
 // ragdoll. The small test bird is thrown hard at the ground without gravity.
 #include "engine/anim/Animator.h"
 #include "engine/core/Quaternion.h"
-#include "engine/physics/RigidBody.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
 #include "game/flight/Flying.h"
 #include "tests/support/BirdTestWorld.h"
 #include "tests/support/LogRecorder.h"

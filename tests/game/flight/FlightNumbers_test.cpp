@@ -58,7 +58,8 @@ TEST(FlightProfile, new_profile_carries_the_defaults) {
         {"TakeOffForceFactor", p.TakeOffForceFactor, 1.5f},
         {"GroundSpeed", p.GroundSpeed, 1.0f},
     };
-    for (const Row& r : rows) EXPECT_EQ(r.actual, r.expected) << r.field;
+    for (const Row& r : rows)
+        EXPECT_EQ(r.actual, r.expected) << r.field;
     EXPECT_EQ(p.DragCoefficients, Vector3(1, 1, 0));
     EXPECT_EQ(p.ApplyForcesAt, Vector3(0, 0, 0));
     EXPECT_EQ(p.StartHop, Vector3(0, 0.8f, 0));
@@ -69,7 +70,8 @@ TEST(FlightProfile, new_profile_carries_the_defaults) {
 TEST(FlightProfile, asset_file_sets_its_fields_and_keeps_the_other_defaults) {
     testsupport::registerAllTypes();
     testsupport::ScratchAssets assets;
-    assets.write("Data/Light.json", R"({"type": "FlightProfile", "fields": {"Mass": 0.2, "StraveSpeed": [1, 2, 1.5]}})");
+    assets.write("Data/Light.json",
+                 R"({"type": "FlightProfile", "fields": {"Mass": 0.2, "StraveSpeed": [1, 2, 1.5]}})");
     assets.write("Data/Roll.json", R"({"type": "FloatValue", "fields": {"Value": -0.25}})");
     auto p = engine::AssetDatabase::instance().load<game::FlightProfile>("Assets/Data/Light.json");
     ASSERT_TRUE(p);
@@ -86,7 +88,8 @@ TEST(FlightProfile, a_wing_beat_of_no_length_falls_back_to_the_default) {
     testsupport::registerAllTypes();
     testsupport::ScratchAssets assets;
     assets.write("Data/Bad.json", R"({"type": "FlightProfile", "fields": {"FlapDuration": 0}})");
-    EXPECT_EQ(engine::AssetDatabase::instance().load<game::FlightProfile>("Data/Bad.json")->FlapDuration, 0.4f);
+    EXPECT_EQ(engine::AssetDatabase::instance().load<game::FlightProfile>("Data/Bad.json")->FlapDuration,
+              0.4f);
 }
 
 TEST(FlightProfile, game_profile_loads_with_a_positive_wing_beat) {

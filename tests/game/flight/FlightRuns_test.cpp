@@ -30,7 +30,9 @@ protected:
         ASSERT_NE(bird, nullptr) << "the game's bird prefab is missing";
         ASSERT_TRUE(w.settle());
     }
-    float horizontalDistance(const Vector3& a, const Vector3& b) const { return Vector3::distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
+    float horizontalDistance(const Vector3& a, const Vector3& b) const {
+        return Vector3::distance({a.x, 0, a.z}, {b.x, 0, b.z});
+    }
     // Takes off with a flap press and flies until the flying state has its inputs.
     void takeOff() {
         w.press(*w.flap);

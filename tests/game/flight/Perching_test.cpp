@@ -160,7 +160,8 @@ TEST(Perching, landing_in_a_dive_while_rush_is_released_passes_through_flight) {
         w.enter<game::NoseDive>();
         w.bird->setRotation(Quaternion::identity());
         w.body->setVelocity({0, -1, 0});
-        ASSERT_TRUE(w.stepUntil([&] { return contacts->first(testsupport::ContactRecorder::Kind::Begin) != nullptr; }, 1.0f));
+        ASSERT_TRUE(w.stepUntil(
+            [&] { return contacts->first(testsupport::ContactRecorder::Kind::Begin) != nullptr; }, 1.0f));
         ASSERT_EQ(w.state(), "Nosediving");
         if (!keepRush) w.rush->Value = 0;
         w.step();

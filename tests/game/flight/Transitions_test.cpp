@@ -42,11 +42,21 @@ struct Row {
 
 void enter(BirdTestWorld& w, Start s) {
     switch (s) {
-    case Start::Standing: w.enter<game::Standing>(); break;
-    case Start::TakeOff: w.enter<game::TakeOff>(); break;
-    case Start::Flying: w.enter<game::Flying>(); break;
-    case Start::NoseDive: w.enter<game::NoseDive>(); break;
-    case Start::StationaryFlight: w.enter<game::StationaryFlight>(); break;
+    case Start::Standing:
+        w.enter<game::Standing>();
+        break;
+    case Start::TakeOff:
+        w.enter<game::TakeOff>();
+        break;
+    case Start::Flying:
+        w.enter<game::Flying>();
+        break;
+    case Start::NoseDive:
+        w.enter<game::NoseDive>();
+        break;
+    case Start::StationaryFlight:
+        w.enter<game::StationaryFlight>();
+        break;
     }
 }
 
@@ -74,82 +84,147 @@ void play(const Row& row) {
 
 TEST(Transitions, standing) {
     const Row rows[] = {
-        {"a bird whose inputs stay 0 stands forever", Start::Standing, 0, {{5, 0, 0, Check::Keeps, "Standing"}}},
-        {"a bird made while flap is 0 takes off on the first press", Start::Standing, 0,
+        {"a bird whose inputs stay 0 stands forever",
+         Start::Standing,
+         0,
+         {{5, 0, 0, Check::Keeps, "Standing"}}},
+        {"a bird made while flap is 0 takes off on the first press",
+         Start::Standing,
+         0,
          {{0.5f, 0, 0, Check::Keeps, "Standing"}, {0.02f, 1, 0, Check::EndsIn, "TakeOff"}}},
-        {"flap held through the landing does not relaunch; release and press again", Start::Standing, 1,
-         {{1, 1, 0, Check::Keeps, "Standing"}, {0.1f, 0, 0, Check::Keeps, "Standing"}, {0.02f, 1, 0, Check::EndsIn, "TakeOff"}}},
-        {"any change of an analogue value counts", Start::Standing, 0.3f,
+        {"flap held through the landing does not relaunch; release and press again",
+         Start::Standing,
+         1,
+         {{1, 1, 0, Check::Keeps, "Standing"},
+          {0.1f, 0, 0, Check::Keeps, "Standing"},
+          {0.02f, 1, 0, Check::EndsIn, "TakeOff"}}},
+        {"any change of an analogue value counts",
+         Start::Standing,
+         0.3f,
          {{0.2f, 0.3f, 0, Check::Keeps, "Standing"}, {0.02f, 0.6f, 0, Check::EndsIn, "TakeOff"}}},
-        {"a change down to 0 waits for a press above 0", Start::Standing, 0.5f,
+        {"a change down to 0 waits for a press above 0",
+         Start::Standing,
+         0.5f,
          {{0.5f, 0, 0, Check::Keeps, "Standing"}, {0.02f, 0.01f, 0, Check::EndsIn, "TakeOff"}}},
         {"rush does nothing on the ground", Start::Standing, 0, {{1, 0, 1, Check::Keeps, "Standing"}}},
     };
-    for (const Row& r : rows) play(r);
+    for (const Row& r : rows)
+        play(r);
 }
 
 TEST(Transitions, take_off) {
     const Row rows[] = {
-        {"hands over to flight after 1.5 s", Start::TakeOff, 0,
+        {"hands over to flight after 1.5 s",
+         Start::TakeOff,
+         0,
          {{1.48f, 0, 0, Check::Keeps, "TakeOff"}, {0.04f, 0, 0, Check::EndsIn, "Flying"}}},
-        {"flap and rush change nothing", Start::TakeOff, 0,
+        {"flap and rush change nothing",
+         Start::TakeOff,
+         0,
          {{1.48f, 1, 1, Check::Keeps, "TakeOff"}, {0.04f, 1, 1, Check::EndsIn, "Flying"}}},
     };
-    for (const Row& r : rows) play(r);
+    for (const Row& r : rows)
+        play(r);
 }
 
 TEST(Transitions, flying) {
     const Row rows[] = {
-        {"no hover during the first half second", Start::Flying, 0,
+        {"no hover during the first half second",
+         Start::Flying,
+         0,
          {{0.48f, 1, 1, Check::Keeps, "Flying"}, {0.04f, 1, 1, Check::EndsIn, "StationaryFlight"}}},
-        {"rush held from the start dives as soon as the delay ends", Start::Flying, 0,
+        {"rush held from the start dives as soon as the delay ends",
+         Start::Flying,
+         0,
          {{0.48f, 0, 1, Check::Keeps, "Flying"}, {0.04f, 0, 1, Check::EndsIn, "Nosediving"}}},
-        {"rush held for more than 0.3 s dives", Start::Flying, 0,
-         {{0.6f, 0, 0, Check::Keeps, "Flying"}, {0.28f, 0, 1, Check::Keeps, "Flying"}, {0.04f, 0, 1, Check::EndsIn, "Nosediving"}}},
-        {"releasing rush for one step restarts the count", Start::Flying, 0,
+        {"rush held for more than 0.3 s dives",
+         Start::Flying,
+         0,
+         {{0.6f, 0, 0, Check::Keeps, "Flying"},
+          {0.28f, 0, 1, Check::Keeps, "Flying"},
+          {0.04f, 0, 1, Check::EndsIn, "Nosediving"}}},
+        {"releasing rush for one step restarts the count",
+         Start::Flying,
+         0,
          {{0.6f, 0, 0, Check::Keeps, "Flying"},
           {0.2f, 0, 1, Check::Keeps, "Flying"},
           {0.02f, 0, 0, Check::Keeps, "Flying"},
           {0.28f, 0, 1, Check::Keeps, "Flying"},
           {0.04f, 0, 1, Check::EndsIn, "Nosediving"}}},
-        {"flap and rush together hover whatever the dive timer says", Start::Flying, 0,
-         {{0.6f, 0, 0, Check::Keeps, "Flying"}, {0.2f, 0, 1, Check::Keeps, "Flying"}, {0.02f, 1, 1, Check::EndsIn, "StationaryFlight"}}},
+        {"flap and rush together hover whatever the dive timer says",
+         Start::Flying,
+         0,
+         {{0.6f, 0, 0, Check::Keeps, "Flying"},
+          {0.2f, 0, 1, Check::Keeps, "Flying"},
+          {0.02f, 1, 1, Check::EndsIn, "StationaryFlight"}}},
         {"rush of exactly 0.1 is not pressed", Start::Flying, 0, {{2, 0, 0.1f, Check::Keeps, "Flying"}}},
-        {"flap of exactly 0.1 with rush is no hover, it dives", Start::Flying, 0,
+        {"flap of exactly 0.1 with rush is no hover, it dives",
+         Start::Flying,
+         0,
          {{0.48f, 0.1f, 1, Check::Keeps, "Flying"}, {0.04f, 0.1f, 1, Check::EndsIn, "Nosediving"}}},
         {"flap alone flies on", Start::Flying, 0, {{2, 1, 0, Check::Keeps, "Flying"}}},
     };
-    for (const Row& r : rows) play(r);
+    for (const Row& r : rows)
+        play(r);
 }
 
 TEST(Transitions, nose_dive) {
     const Row rows[] = {
-        {"rush of exactly 0.1 keeps the dive", Start::NoseDive, 0, {{1, 0, 0.1f, Check::Keeps, "Nosediving"}}},
-        {"rush below 0.1 ends it at once", Start::NoseDive, 0,
+        {"rush of exactly 0.1 keeps the dive",
+         Start::NoseDive,
+         0,
+         {{1, 0, 0.1f, Check::Keeps, "Nosediving"}}},
+        {"rush below 0.1 ends it at once",
+         Start::NoseDive,
+         0,
          {{0.1f, 0, 1, Check::Keeps, "Nosediving"}, {0.02f, 0, 0.09f, Check::EndsIn, "Flying"}}},
-        {"the flight after a dive starts its input delay afresh", Start::NoseDive, 0,
-         {{0.02f, 0, 0, Check::EndsIn, "Flying"}, {0.48f, 1, 1, Check::Keeps, "Flying"}, {0.04f, 1, 1, Check::EndsIn, "StationaryFlight"}}},
-        {"flap goes straight to hovering", Start::NoseDive, 0, {{0.02f, 0.2f, 1, Check::EndsIn, "StationaryFlight"}}},
-        {"flap goes to hovering even with rush released", Start::NoseDive, 0, {{0.02f, 1, 0, Check::EndsIn, "StationaryFlight"}}},
-        {"flap of exactly 0.1 is not pressed", Start::NoseDive, 0, {{1, 0.1f, 1, Check::Keeps, "Nosediving"}}},
+        {"the flight after a dive starts its input delay afresh",
+         Start::NoseDive,
+         0,
+         {{0.02f, 0, 0, Check::EndsIn, "Flying"},
+          {0.48f, 1, 1, Check::Keeps, "Flying"},
+          {0.04f, 1, 1, Check::EndsIn, "StationaryFlight"}}},
+        {"flap goes straight to hovering",
+         Start::NoseDive,
+         0,
+         {{0.02f, 0.2f, 1, Check::EndsIn, "StationaryFlight"}}},
+        {"flap goes to hovering even with rush released",
+         Start::NoseDive,
+         0,
+         {{0.02f, 1, 0, Check::EndsIn, "StationaryFlight"}}},
+        {"flap of exactly 0.1 is not pressed",
+         Start::NoseDive,
+         0,
+         {{1, 0.1f, 1, Check::Keeps, "Nosediving"}}},
     };
-    for (const Row& r : rows) play(r);
+    for (const Row& r : rows)
+        play(r);
 }
 
 TEST(Transitions, hovering) {
     const Row rows[] = {
-        {"flap and rush held keep the hover", Start::StationaryFlight, 0, {{3, 1, 1, Check::Keeps, "StationaryFlight"}}},
-        {"the slightest values above 0 count as held", Start::StationaryFlight, 0,
+        {"flap and rush held keep the hover",
+         Start::StationaryFlight,
+         0,
+         {{3, 1, 1, Check::Keeps, "StationaryFlight"}}},
+        {"the slightest values above 0 count as held",
+         Start::StationaryFlight,
+         0,
          {{2, 0.01f, 0.01f, Check::Keeps, "StationaryFlight"}}},
-        {"releasing for more than half a second leaves", Start::StationaryFlight, 0,
+        {"releasing for more than half a second leaves",
+         Start::StationaryFlight,
+         0,
          {{0.48f, 1, 0, Check::Keeps, "StationaryFlight"}, {0.04f, 1, 0, Check::EndsIn, "Flying"}}},
-        {"separate releases add up", Start::StationaryFlight, 0,
+        {"separate releases add up",
+         Start::StationaryFlight,
+         0,
          {{0.3f, 1, 0, Check::Keeps, "StationaryFlight"},
           {1, 1, 1, Check::Keeps, "StationaryFlight"},
           {0.18f, 0, 1, Check::Keeps, "StationaryFlight"},
           {0.04f, 0, 1, Check::EndsIn, "Flying"}}},
     };
-    for (const Row& r : rows) play(r);
+    for (const Row& r : rows)
+        play(r);
 }
 
 // What the states do to gravity: the hover switches it off after 0.3 s and every way out of the

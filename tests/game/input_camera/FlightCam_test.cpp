@@ -79,7 +79,8 @@ protected:
     }
     Vector3 steps(int n) {
         Vector3 seen;
-        for (int i = 0; i < n; ++i) seen = step();
+        for (int i = 0; i < n; ++i)
+            seen = step();
         return seen;
     }
 };
@@ -98,7 +99,8 @@ TEST_F(FlightCamTest, level_flight_along_x_rides_on_the_trail_3_1_behind_the_bir
     EXPECT_NEAR(lens->fieldOfView, 55.0f + 25.0f * 10.0f / 11.0f, 1e-3f);
     EXPECT_NEAR(lens->fieldOfView, 77.73f, 0.01f);
     // On the trail side, |OffsetZ| behind the bird, trailing it by 40 % of a step's 0.2 per 60 % caught up.
-    expectNear(camera->position(), B - Vector3(5.0f + 0.2f * 0.4f / 0.6f, 0, 0), 2e-3f, "camera behind the bird");
+    expectNear(camera->position(), B - Vector3(5.0f + 0.2f * 0.4f / 0.6f, 0, 0), 2e-3f,
+               "camera behind the bird");
     expectNear(camera->forward(), {1, 0, 0}, 1e-4f, "looking along the flight");
 }
 
@@ -154,8 +156,10 @@ TEST_F(FlightCamTest, follow_mode_stays_behind_for_either_sign_of_the_offset) {
         build({0, 10, 0}, 0, {0, 0, 0}, {0, 1, -4}, true);
         const Vector3 B = steps(120);
         EXPECT_LT(camera->position().z, B.z - 5.0f);
-        if (z < 0) EXPECT_GT(camera->position().y, B.y + 2.0f);
-        else EXPECT_LT(camera->position().y, B.y + 2.0f);
+        if (z < 0)
+            EXPECT_GT(camera->position().y, B.y + 2.0f);
+        else
+            EXPECT_LT(camera->position().y, B.y + 2.0f);
         bird->destroy();
         camera->destroy();
         scene.step();

@@ -48,8 +48,12 @@ InjectedInput::InjectedInput(std::shared_ptr<engine::InputSettings> s)
     input_->setSettings(settings);
 }
 
-void InjectedInput::press(const std::string& name) { injectKey(*input_, name, true); }
-void InjectedInput::release(const std::string& name) { injectKey(*input_, name, false); }
+void InjectedInput::press(const std::string& name) {
+    injectKey(*input_, name, true);
+}
+void InjectedInput::release(const std::string& name) {
+    injectKey(*input_, name, false);
+}
 
 std::vector<std::string> InjectedInput::warnings() const {
     std::vector<std::string> out;

@@ -51,7 +51,8 @@ TEST_F(InputMappingTest, buttons_write_exactly_1_while_held_and_0_otherwise) {
         bool held;
         float after;
     };
-    for (const Case c : {Case{0.37f, true, 1.0f}, Case{0.37f, false, 0.0f}, Case{-3.0f, true, 1.0f}, Case{7.5f, false, 0.0f}}) {
+    for (const Case c : {Case{0.37f, true, 1.0f}, Case{0.37f, false, 0.0f}, Case{-3.0f, true, 1.0f},
+                         Case{7.5f, false, 0.0f}}) {
         SCOPED_TRACE(testing::Message() << c.before << (c.held ? " held" : " released"));
         auto v = valueOf(c.before);
         mapping->PropagateInputButton0 = {v};
@@ -89,7 +90,8 @@ TEST_F(InputMappingTest, a_value_in_two_slots_ends_the_frame_with_the_later_slot
     in.press("Y");
     for (const Case c : {Case{0, 4}, Case{1, 7}, Case{3, 5}, Case{4, 0}, Case{2, 3}, Case{0, 1}}) {
         SCOPED_TRACE(testing::Message() << "slots " << c.first << " and " << c.second);
-        for (int i = 0; i < 8; ++i) slot(i)->clear();
+        for (int i = 0; i < 8; ++i)
+            slot(i)->clear();
         auto v = valueOf(0.5f);
         slot(c.first)->push_back(v);
         slot(c.second)->push_back(v);
@@ -139,7 +141,8 @@ TEST_F(ControllerMappingTest, slot_n_carries_axis_n_unchanged) {
         const std::string key = std::string("F") + std::to_string(pushed + 1);
         in.press(key);
         in.frame();
-        for (int i = 0; i < 7; ++i) EXPECT_EQ(values[i]->Value, i == pushed ? -1.0f : 0.0f) << "slot " << i + 1;
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ(values[i]->Value, i == pushed ? -1.0f : 0.0f) << "slot " << i + 1;
         in.release(key);
     }
 }
@@ -182,8 +185,8 @@ TEST(InputMergeTest, the_source_pushed_furthest_wins_the_first_of_equals) {
     auto* merge = in.world.create("Merge")->add<game::InputMerge>();
     auto keys = valueOf(0), pad = valueOf(0), touch = valueOf(0), to = valueOf(0.5f);
     merge->Channels.push_back({{keys, pad, touch}, to});
-    for (const Case c : {Case{0, 0, 0, 0}, Case{1, 0, 0, 1}, Case{0, -0.6f, 0.3f, -0.6f}, Case{0.5f, -0.5f, 0, 0.5f},
-                         Case{0, 0, 1, 1}, Case{-1, 0.99f, 0, -1}}) {
+    for (const Case c : {Case{0, 0, 0, 0}, Case{1, 0, 0, 1}, Case{0, -0.6f, 0.3f, -0.6f},
+                         Case{0.5f, -0.5f, 0, 0.5f}, Case{0, 0, 1, 1}, Case{-1, 0.99f, 0, -1}}) {
         keys->Value = c.keys;
         pad->Value = c.pad;
         touch->Value = c.touch;

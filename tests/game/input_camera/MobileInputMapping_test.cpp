@@ -32,7 +32,8 @@ protected:
     engine::Object* stick = nullptr;
     engine::Object* flapButton = nullptr;
     engine::Object* stallButton = nullptr;
-    std::shared_ptr<game::FloatValue> roll = valueOf(0), pitch = valueOf(0), flap = valueOf(0), stall = valueOf(0);
+    std::shared_ptr<game::FloatValue> roll = valueOf(0), pitch = valueOf(0), flap = valueOf(0),
+                                      stall = valueOf(0);
     bool ihorz = DB::ihorz, ivert = DB::ivert;
 
     void SetUp() override {
@@ -108,7 +109,8 @@ TEST_F(MobileInputMappingTest, stick_directions_flip_by_the_players_options) {
              Case{false, false, {0, -1}, 0, -1},
              Case{true, false, {0, 1}, 0, 1},
          }) {
-        SCOPED_TRACE(testing::Message() << "ihorz " << c.ihorz << " ivert " << c.ivert << " push " << c.screen);
+        SCOPED_TRACE(testing::Message()
+                     << "ihorz " << c.ihorz << " ivert " << c.ivert << " push " << c.screen);
         DB::ihorz = c.ihorz;
         DB::ivert = c.ivert;
         push(c.screen);

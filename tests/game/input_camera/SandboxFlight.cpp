@@ -72,14 +72,18 @@ SandboxFlight::~SandboxFlight() {
     engine::AssetDatabase::instance().setRoot(previousAssetRoot_);
 }
 
-engine::Object* SandboxFlight::bird() const { return world.findObject("Bird"); }
+engine::Object* SandboxFlight::bird() const {
+    return world.findObject("Bird");
+}
 
 game::BirdController* SandboxFlight::controller() const {
     engine::Object* b = bird();
     return b ? b->get<game::BirdController>() : nullptr;
 }
 
-engine::Object* SandboxFlight::camera() const { return world.findObject("Camera"); }
+engine::Object* SandboxFlight::camera() const {
+    return world.findObject("Camera");
+}
 
 std::string_view SandboxFlight::state() const {
     const game::BirdController* c = controller();
@@ -87,8 +91,12 @@ std::string_view SandboxFlight::state() const {
     return s ? s->toString() : std::string_view();
 }
 
-void SandboxFlight::press(const std::string& key) { injectKey(engine::Input::of(world), key, true); }
-void SandboxFlight::release(const std::string& key) { injectKey(engine::Input::of(world), key, false); }
+void SandboxFlight::press(const std::string& key) {
+    injectKey(engine::Input::of(world), key, true);
+}
+void SandboxFlight::release(const std::string& key) {
+    injectKey(engine::Input::of(world), key, false);
+}
 
 void SandboxFlight::run(float seconds) {
     const int frames = static_cast<int>(std::ceil(seconds / kFrameSeconds - 1e-3f));
@@ -100,7 +108,8 @@ void SandboxFlight::run(float seconds) {
 
 engine::FrameCapture::Image SandboxFlight::draw() {
     world.frame(kFrameSeconds);
-    engine::FrameCapture::Image image = engine::FrameCapture::read(window->drawableWidth(), window->drawableHeight());
+    engine::FrameCapture::Image image =
+        engine::FrameCapture::read(window->drawableWidth(), window->drawableHeight());
     window->swap();
     return image;
 }

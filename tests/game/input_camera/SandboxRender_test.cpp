@@ -26,7 +26,9 @@ Rgb at(const engine::FrameCapture::Image& image, int x, int y) {
 
 // The bird's feathers are browns (red over green over blue, all well apart); nothing else in the
 // sandbox has that colour: walls, roofs and grass are greys, blues, teals, pinks, brick and green.
-bool feather(Rgb p) { return p.r > p.g + 20 && p.g > p.b + 12 && p.r < 235; }
+bool feather(Rgb p) {
+    return p.r > p.g + 20 && p.g > p.b + 12 && p.r < 235;
+}
 
 struct Stain {
     int count = 0;
@@ -53,8 +55,8 @@ Stain feathers(const engine::FrameCapture::Image& image) {
 size_t distinctColours(const engine::FrameCapture::Image& image) {
     std::set<uint32_t> seen;
     for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
-        seen.insert(static_cast<uint32_t>(image.pixels[i]) << 16 | static_cast<uint32_t>(image.pixels[i + 1]) << 8 |
-                    image.pixels[i + 2]);
+        seen.insert(static_cast<uint32_t>(image.pixels[i]) << 16 |
+                    static_cast<uint32_t>(image.pixels[i + 1]) << 8 | image.pixels[i + 2]);
     return seen.size();
 }
 

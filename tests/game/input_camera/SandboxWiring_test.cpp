@@ -31,17 +31,24 @@ protected:
         const game::BirdController& bird = *sandbox.controller();
         const game::FlightCam& cam = *sandbox.camera()->get<game::FlightCam>();
         switch (r) {
-        case Reader::Roll: return bird.RollAxisInput->Value;
-        case Reader::Pitch: return bird.PitchAxisInput->Value;
-        case Reader::Flap: return bird.FlapInput->Value;
-        case Reader::Rush: return bird.RushInput->Value;
-        case Reader::OrbitX: return cam.OrbitX->Value;
-        case Reader::OrbitY: return cam.OrbitY->Value;
+        case Reader::Roll:
+            return bird.RollAxisInput->Value;
+        case Reader::Pitch:
+            return bird.PitchAxisInput->Value;
+        case Reader::Flap:
+            return bird.FlapInput->Value;
+        case Reader::Rush:
+            return bird.RushInput->Value;
+        case Reader::OrbitX:
+            return cam.OrbitX->Value;
+        case Reader::OrbitY:
+            return cam.OrbitY->Value;
         }
         return 0;
     }
     engine::Vector2 centreOf(const char* path) {
-        const auto r = engine::UiSystem::of(sandbox.world).rectOf(*sandbox.world.findObject("HUD")->find(path));
+        const auto r =
+            engine::UiSystem::of(sandbox.world).rectOf(*sandbox.world.findObject("HUD")->find(path));
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
     bool started() const { return sandbox.world.findObject("Game")->get<game::perchScript>()->started; }
@@ -53,10 +60,11 @@ TEST_F(SandboxWiring, keys_fly_the_bird_and_turn_the_camera_without_starting_the
         Reader reader;
         float value;
     };
-    for (const Case c : {Case{"Left", Reader::Roll, 1}, Case{"D", Reader::Roll, -1}, Case{"Up", Reader::Pitch, 1},
-                         Case{"S", Reader::Pitch, -1}, Case{"Space", Reader::Flap, 1}, Case{"Left Shift", Reader::Rush, 1},
-                         Case{"Right Shift", Reader::Rush, 1}, Case{"E", Reader::OrbitX, 1}, Case{"Q", Reader::OrbitX, -1},
-                         Case{"R", Reader::OrbitY, 1}}) {
+    for (const Case c :
+         {Case{"Left", Reader::Roll, 1}, Case{"D", Reader::Roll, -1}, Case{"Up", Reader::Pitch, 1},
+          Case{"S", Reader::Pitch, -1}, Case{"Space", Reader::Flap, 1}, Case{"Left Shift", Reader::Rush, 1},
+          Case{"Right Shift", Reader::Rush, 1}, Case{"E", Reader::OrbitX, 1}, Case{"Q", Reader::OrbitX, -1},
+          Case{"R", Reader::OrbitY, 1}}) {
         SCOPED_TRACE(c.key);
         sandbox.press(c.key);
         sandbox.run(0.5f);
@@ -117,16 +125,18 @@ TEST_F(SandboxWiring, a_controller_flies_the_bird_and_turns_the_camera) {
         Reader reader;
         float value;
     };
-    for (const Case c : {Case{"left stick right banks right", SDL_CONTROLLER_AXIS_LEFTX, 32767, -1, Reader::Roll, -1},
-                         Case{"left stick forward: nose down", SDL_CONTROLLER_AXIS_LEFTY, -32768, -1, Reader::Pitch, 1},
-                         Case{"right stick right", SDL_CONTROLLER_AXIS_RIGHTX, 32767, -1, Reader::OrbitX, 1},
-                         Case{"right stick forward", SDL_CONTROLLER_AXIS_RIGHTY, -32768, -1, Reader::OrbitY, 1},
-                         Case{"A flaps", -1, 0, SDL_CONTROLLER_BUTTON_A, Reader::Flap, 1},
-                         Case{"B rushes", -1, 0, SDL_CONTROLLER_BUTTON_B, Reader::Rush, 1},
-                         Case{"right trigger flaps", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, -1, Reader::Flap, 1},
-                         Case{"left trigger rushes", SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, -1, Reader::Rush, 1}}) {
+    for (const Case c :
+         {Case{"left stick right banks right", SDL_CONTROLLER_AXIS_LEFTX, 32767, -1, Reader::Roll, -1},
+          Case{"left stick forward: nose down", SDL_CONTROLLER_AXIS_LEFTY, -32768, -1, Reader::Pitch, 1},
+          Case{"right stick right", SDL_CONTROLLER_AXIS_RIGHTX, 32767, -1, Reader::OrbitX, 1},
+          Case{"right stick forward", SDL_CONTROLLER_AXIS_RIGHTY, -32768, -1, Reader::OrbitY, 1},
+          Case{"A flaps", -1, 0, SDL_CONTROLLER_BUTTON_A, Reader::Flap, 1},
+          Case{"B rushes", -1, 0, SDL_CONTROLLER_BUTTON_B, Reader::Rush, 1},
+          Case{"right trigger flaps", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, -1, Reader::Flap, 1},
+          Case{"left trigger rushes", SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, -1, Reader::Rush, 1}}) {
         SCOPED_TRACE(c.what);
-        const bool trigger = c.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || c.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+        const bool trigger =
+            c.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || c.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
         if (c.axis >= 0) SDL_JoystickSetVirtualAxis(pad, c.axis, static_cast<Sint16>(c.raw));
         if (c.button >= 0) SDL_JoystickSetVirtualButton(pad, c.button, SDL_PRESSED);
         sandbox.run(0.1f);
