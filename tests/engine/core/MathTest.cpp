@@ -3,19 +3,16 @@
 #include "engine/core/Random.h"
 #include "engine/core/Vector3.h"
 
+#include "tests/support/VectorAsserts.h"
+
 #include <gtest/gtest.h>
 
 using engine::MathUtil;
 using engine::Quaternion;
 using engine::Vector3;
+using testsupport::expectNear;
 
 namespace {
-
-void expectNear(const Vector3& a, const Vector3& b, float eps = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST(Math, normalising_a_vector_of_length_up_to_1e5_gives_zero) {
     EXPECT_EQ(Vector3(1e-5f, 0, 0).normalized(), Vector3::zero());

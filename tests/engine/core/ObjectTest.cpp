@@ -1,6 +1,8 @@
 #include "engine/core/World.h"
 #include "tests/support/Recorder.h"
 
+#include "tests/support/VectorAsserts.h"
+
 #include <gtest/gtest.h>
 
 using engine::Object;
@@ -8,15 +10,10 @@ using engine::Quaternion;
 using engine::Ref;
 using engine::Vector3;
 using engine::World;
+using testsupport::expectNear;
 using testsupport::Recorder;
 
 namespace {
-
-void expectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 TEST(Object, world_pose_follows_parents_and_reparenting_keeps_it) {
     World w;
@@ -25,22 +22,22 @@ TEST(Object, world_pose_follows_parents_and_reparenting_keeps_it) {
     parent->setLocalScale({2, 2, 2});
     Object* child = w.create("child", parent);
     child->setLocalPosition({0, 0, 1});
-    expectNear(child->position(), {12, 0, 0});
-    expectNear(child->forward(), {1, 0, 0});
+    expectNear(child->position(), {12, 0, 0}, 1e-4f);
+    expectNear(child->forward(), {1, 0, 0}, 1e-4f);
 
     parent->setLocalPosition({0, 5, 0});
-    expectNear(child->position(), {2, 5, 0});
+    expectNear(child->position(), {2, 5, 0}, 1e-4f);
 
     Object* other = w.create("other");
     other->setLocalPose({-3, 1, 4}, Quaternion::euler(10, 20, 30));
     Vector3 before = child->position();
     Quaternion rot = child->rotation();
     child->setParent(other);
-    expectNear(child->position(), before);
+    expectNear(child->position(), before, 1e-4f);
     EXPECT_NEAR(Quaternion::angle(child->rotation(), rot), 0, 1e-2f);
-    expectNear(child->lossyScale(), {2, 2, 2});
+    expectNear(child->lossyScale(), {2, 2, 2}, 1e-4f);
     child->setParent(nullptr);
-    expectNear(child->position(), before);
+    expectNear(child->position(), before, 1e-4f);
     EXPECT_EQ(w.roots().size(), 3u);
 }
 
