@@ -32,10 +32,7 @@ constexpr float kSpacing = 3.0f;
 
 void chooseDriver() {
     setenv("LP_NUM_THREADS", "2", 0);
-    if (!std::getenv("SDL_VIDEODRIVER")) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        unsetenv("DISPLAY");
-    }
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
 enum class View {

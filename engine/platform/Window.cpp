@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <link.h>
 #include <string>
@@ -13,6 +14,9 @@ namespace engine {
 
 Window::Window(const Settings& settings) : pauseWhenInactive_(settings.pauseWhenInactive) {
     if (settings.headless) return;
+    // The offscreen driver must not find an X server: EGL would pick it up through DISPLAY.
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && std::string(driver) == "offscreen")
+        unsetenv("DISPLAY");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::write("Window: no display (", SDL_GetError(), "); running without a window");
         return;

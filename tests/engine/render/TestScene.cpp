@@ -11,9 +11,6 @@
 namespace rendertest {
 
 TestScene::TestScene(bool preferGles) {
-    // The offscreen driver must not find an X server: EGL would pick it up through DISPLAY.
-    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && std::string(driver) == "offscreen")
-        unsetenv("DISPLAY");
     engine::Window::Settings s;
     s.width = kWidth;
     s.height = kHeight;

@@ -52,8 +52,6 @@ void pushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
 }
 
 Window::Settings small() {
-    if (const char* d = std::getenv("SDL_VIDEODRIVER"); d && std::string(d) == "offscreen")
-        unsetenv("DISPLAY");
     Window::Settings s;
     s.width = 64;
     s.height = 48;

@@ -21,9 +21,6 @@ namespace inputtest {
 namespace {
 
 engine::Window::Settings windowed(int width, int height) {
-    // The offscreen driver must not find an X server: EGL would pick it up through DISPLAY.
-    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && std::string(driver) == "offscreen")
-        unsetenv("DISPLAY");
     engine::Window::Settings s;
     s.width = width;
     s.height = height;
