@@ -1,6 +1,7 @@
 #include "engine/platform/TextResources.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/PlainName.h"
 
 #include <fstream>
 #include <iterator>
@@ -14,10 +15,6 @@ std::filesystem::path& root() {
     return assets;
 }
 
-bool plainCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-}
-
 } // namespace
 
 void TextResources::setAssetsRoot(std::filesystem::path assets) {
@@ -29,10 +26,7 @@ const std::filesystem::path& TextResources::assetsRoot() {
 }
 
 bool TextResources::isPlainName(std::string_view name) {
-    if (name.empty() || name.size() > kMaxNameLength) return false;
-    for (char c : name)
-        if (!plainCharacter(c)) return false;
-    return true;
+    return engine::isPlainName(name, kMaxNameLength);
 }
 
 std::optional<std::filesystem::path> TextResources::pathOf(std::string_view name) {

@@ -64,8 +64,8 @@ void main() {
 }
 )";
 
-// One colour per vertex, worked out above: the pixels only take it over.
-constexpr const char* kMeshFragment = R"(
+// Mesh and sky both work their colour out per vertex: the pixels only take it over.
+constexpr const char* kVertexColorFragment = R"(
 in vec3 vColor;
 out vec4 fragColor;
 void main() {
@@ -99,14 +99,6 @@ void main() {
 }
 )";
 
-constexpr const char* kSkyFragment = R"(
-in vec3 vColor;
-out vec4 fragColor;
-void main() {
-    fragColor = vec4(vColor, 1.0);
-}
-)";
-
 void setVec3(const GlProgram& p, const char* name, const Vector3& v) {
     glUniform3f(p.uniform(name), v.x, v.y, v.z);
 }
@@ -125,8 +117,8 @@ constexpr int kFramesBetweenPurges = 120;
 } // namespace
 
 ScenePass::ScenePass(bool gles)
-    : meshProgram_("mesh", std::string(kSkyFunction) + kMeshVertex, kMeshFragment, gles),
-      skyProgram_("sky", std::string(kSkyFunction) + kSkyVertex, kSkyFragment, gles) {
+    : meshProgram_("mesh", std::string(kSkyFunction) + kMeshVertex, kVertexColorFragment, gles),
+      skyProgram_("sky", std::string(kSkyFunction) + kSkyVertex, kVertexColorFragment, gles) {
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceBuffer_);
 }

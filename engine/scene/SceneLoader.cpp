@@ -161,17 +161,28 @@ private:
         checkKeys(j,
                   {"name", "id", "active", "position", "rotation", "scale", "components", "children", "keep"},
                   where);
+        place(o, j, scope, where);
+        fill(o, j, scope, file, where, nesting);
+        return o;
+    }
+
+    // The members an object and a prefab instance share: id, pose, active flag, keep.
+    void place(Object* o, const json& j, Scope& scope, const std::string& where) {
         registerId(scope, j, o, where);
         applyPose(o, j, where);
-        if (auto k = j.find("keep"); k != j.end() && k->is_boolean() && k->get<bool>() && !parent)
+        if (auto k = j.find("keep"); k != j.end() && k->is_boolean() && k->get<bool>() && !o->parent())
             o->keepAcrossLoads();
+    }
+
+    // Components and children, written on an object or added to a prefab instance.
+    void fill(Object* o, const json& j, Scope& scope, const std::string& file, const std::string& where,
+              int nesting) {
         if (auto c = j.find("components"); c != j.end()) addComponents(o, *c, scope, file);
         if (auto ch = j.find("children"); ch != j.end()) {
             if (!ch->is_array()) fail(where, "\"children\" must be a list");
             for (const json& child : *ch)
                 buildObject(child, o, scope, file, nesting);
         }
-        return o;
     }
 
     Object* instancePrefab(const std::string& path, Object* parent, Scope& prefabScope, int nesting,
@@ -201,21 +212,13 @@ private:
             root->setName(n->get<std::string>());
             where = describeObject(file, root);
         }
-        registerId(scope, j, root, where);
-        applyPose(root, j, where);
-        if (auto k = j.find("keep"); k != j.end() && k->is_boolean() && k->get<bool>() && !parent)
-            root->keepAcrossLoads();
+        place(root, j, scope, where);
         if (auto ov = j.find("overrides"); ov != j.end()) {
             if (!ov->is_array()) fail(where, "\"overrides\" must be a list");
             for (const json& o : *ov)
                 applyOverride(root, o, scope, file);
         }
-        if (auto c = j.find("components"); c != j.end()) addComponents(root, *c, scope, file);
-        if (auto ch = j.find("children"); ch != j.end()) {
-            if (!ch->is_array()) fail(where, "\"children\" must be a list");
-            for (const json& child : *ch)
-                buildObject(child, root, scope, file, nesting);
-        }
+        fill(root, j, scope, file, where, nesting);
         return root;
     }
 
@@ -238,12 +241,7 @@ private:
             fail(where, "an override's \"components\" maps type names to {\"fields\": ...}");
         for (auto it = comps->begin(); it != comps->end(); ++it) {
             const std::string cwhere = where + ", component '" + it.key() + "'";
-            Component* found = nullptr;
-            for (auto& c : target->components())
-                if (c->typeName() == it.key()) {
-                    found = c.get();
-                    break;
-                }
+            Component* found = componentNamed(*target, it.key());
             if (!found) fail(cwhere, "the prefab has no such component here");
             if (!it->is_object()) fail(cwhere, "expected {\"fields\": ..., \"enabled\": ...}");
             checkKeys(*it, {"fields", "enabled"}, cwhere);
@@ -251,6 +249,13 @@ private:
                 found->setEnabled(e->get<bool>());
             if (auto f = it->find("fields"); f != it->end()) pending_.push_back({found, &*f, cwhere, &scope});
         }
+    }
+
+    // The first component of the object whose registered type has this name.
+    static Component* componentNamed(const Object& o, std::string_view type) {
+        for (auto& c : o.components())
+            if (c->typeName() == type) return c.get();
+        return nullptr;
     }
 
     static HandleTarget* resolve(const Scope& scope, const json& v, const FieldRef& field,
@@ -284,12 +289,7 @@ private:
                 error = "\"component\" needs an object reference and a type name";
                 return nullptr;
             }
-            HandleTarget* picked = nullptr;
-            for (auto& comp : o->components())
-                if (comp->typeName() == c->get<std::string>()) {
-                    picked = comp.get();
-                    break;
-                }
+            HandleTarget* picked = componentNamed(*o, c->get<std::string>());
             if (!picked) {
                 error = "object '" + o->path() + "' has no component '" + c->get<std::string>() + "'";
                 return nullptr;

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/PlainName.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneError.h"
 
@@ -20,21 +21,18 @@ void SceneManager::addSettingsHook(SettingsHook hook) {
 }
 
 bool SceneManager::isPlainName(std::string_view name) {
-    if (name.empty() || name.size() > 64) return false;
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                  c == '_';
-        if (!ok) return false;
-    }
-    return true;
+    return engine::isPlainName(name, kMaxNameLength);
+}
+
+bool SceneManager::acceptName(std::string_view name) {
+    if (isPlainName(name)) return true;
+    lastError_ = "scene name '" + std::string(name) + "' refused: use letters, digits, '-' and '_' only";
+    Log::line(lastError_);
+    return false;
 }
 
 bool SceneManager::load(std::string_view name) {
-    if (!isPlainName(name)) {
-        lastError_ = "scene name '" + std::string(name) + "' refused: use letters, digits, '-' and '_' only";
-        Log::line(lastError_);
-        return false;
-    }
+    if (!acceptName(name)) return false;
     pending_ = std::string(name);
     return true;
 }
@@ -47,11 +45,7 @@ void SceneManager::endOfFrame(World& world) {
 }
 
 bool SceneManager::loadNow(World& world, std::string_view name) {
-    if (!isPlainName(name)) {
-        lastError_ = "scene name '" + std::string(name) + "' refused: use letters, digits, '-' and '_' only";
-        Log::line(lastError_);
-        return false;
-    }
+    if (!acceptName(name)) return false;
     const std::string file = "Assets/Scenes/" + std::string(name) + ".json";
     try {
         nlohmann::json scene = SceneLoader::readScene(file);

@@ -15,6 +15,8 @@ namespace engine {
 
 class SceneManager : public System {
 public:
+    // Longest scene name accepted.
+    static constexpr size_t kMaxNameLength = 64;
     // Scene names are plain: letters, digits, '-' and '_'.
     static bool isPlainName(std::string_view name);
 
@@ -36,6 +38,8 @@ public:
     void endOfFrame(World& world) override;
 
 private:
+    // False, with the message logged, for a name that is not plain.
+    bool acceptName(std::string_view name);
     std::optional<std::string> pending_;
     std::string current_;
     std::string lastError_;
