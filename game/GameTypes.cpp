@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/audio_anim/soundScript.h"
 #include "game/flight/BirdController.h"
 #include "game/flight/FlightProfile.h"
 #include "game/flight/FloatValue.h"
@@ -23,6 +24,8 @@ void registerGameTypes() {
     types.addComponent<PropagateAnimatorEvents>("PropagateAnimatorEvents");
     // Gameplay.
     types.addComponent<perchScript>("perchScript");
+    // Sound.
+    types.addComponent<soundScript>("soundScript");
     // Input and camera.
     types.addComponent<InputMapping>("InputMapping");
     types.addComponent<ControllerInputMapping>("ControllerInputMapping");

@@ -16,6 +16,6 @@ namespace engine {
 #ifdef NDEBUG
 #define ZV_ASSERT(condition, message) ((void)0)
 #else
-#define ZV_ASSERT(condition, message) \
+#define ZV_ASSERT(condition, message)                                                                        \
     ((condition) ? (void)0 : ::engine::assertFailed(#condition, message, __FILE__, __LINE__))
 #endif
