@@ -1,6 +1,7 @@
 // The game's executable: reads the command line, opens the player's data folder and the log,
 // loads the start scene and runs the frame loop until the player quits (or --frames runs out).
 #include "app/AppOptions.h"
+#include "engine/asset/AssetDatabase.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -14,7 +15,6 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/AssetDatabase.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GameTypes.h"

@@ -4,6 +4,7 @@
 // simulation's own allocator) and times the frame.
 #include "bench/support/AllocationCounter.h"
 #include "engine/anim/AnimTypes.h"
+#include "engine/asset/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/World.h"
@@ -11,7 +12,6 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/scene/AssetDatabase.h"
 #include "engine/scene/EngineTypes.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/GameTypes.h"

@@ -1,9 +1,9 @@
 #include "engine/scene/SceneManager.h"
 
+#include "engine/asset/SceneError.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlainName.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneError.h"
 
 #include <nlohmann/json.hpp>
 
