@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/LogFile.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/TextResources.h"
@@ -96,11 +97,28 @@ int run(const app::AppOptions& options) {
     if (options.benchFrames) frameMs.reserve(static_cast<size_t>(*options.benchFrames));
     auto last = Clock::now();
     long frame = 0;
-    while (!window.quitRequested() && !events.quitRequested()) {
+    auto report = [&] {
+        if (frameMs.empty()) return;
+        std::sort(frameMs.begin(), frameMs.end());
+        auto at = [&](double q) {
+            return frameMs[std::min(frameMs.size() - 1,
+                                    static_cast<size_t>(q * static_cast<double>(frameMs.size())))];
+        };
+        std::cout << std::fixed << std::setprecision(2) << "frames " << frameMs.size() << "  median "
+                  << at(0.5) << " ms  p99 " << at(0.99) << " ms  max " << frameMs.back() << " ms"
+                  << std::endl;
+    };
+    // One frame of the game; false when the run is over (in a browser the page calls it once per
+    // animation frame, so everything a run ends with happens here).
+    engine::MainLoop::run([&] {
+        if (window.quitRequested() || events.quitRequested()) {
+            report();
+            return false;
+        }
         if (window.paused()) {
             events.waitAndPump(100);
             last = Clock::now();
-            continue;
+            return true;
         }
         auto now = Clock::now();
         float dt = fixedFrames
@@ -113,21 +131,18 @@ int run(const app::AppOptions& options) {
             audio.setListenerPose(cam->object()->position(), cam->object()->rotation());
         world.frame(dt);
         if (!window.headless()) window.swap();
-        if (options.benchFrames)
+        if (options.benchFrames) {
+            // A frame's time includes the GPU's work on it.
+            renderer.finish();
             frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - now).count());
+        }
         ++frame;
-        if (lastFrame && frame >= lastFrame) break;
-    }
-
-    if (!frameMs.empty()) {
-        std::sort(frameMs.begin(), frameMs.end());
-        auto at = [&](double q) {
-            return frameMs[std::min(frameMs.size() - 1,
-                                    static_cast<size_t>(q * static_cast<double>(frameMs.size())))];
-        };
-        std::cout << std::fixed << std::setprecision(2) << "frames " << frameMs.size() << "  median "
-                  << at(0.5) << " ms  p99 " << at(0.99) << " ms  max " << frameMs.back() << " ms\n";
-    }
+        if (lastFrame && frame >= lastFrame) {
+            report();
+            return false;
+        }
+        return true;
+    });
     return 0;
 }
 

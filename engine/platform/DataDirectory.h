@@ -20,6 +20,11 @@ public:
     // choose(), then creates the folder. When it cannot be created, one log line says so and the
     // path is returned anyway: the store and the log then fall back on their own.
     static std::filesystem::path resolve(std::string_view commandLine);
+
+    // Makes what was just written in the data folder last beyond this run where the folder is kept
+    // in memory: in a browser it is copied to the page's IndexedDB in the background. On the
+    // desktop the files are already on disk and this does nothing.
+    static void persist();
 };
 
 } // namespace engine

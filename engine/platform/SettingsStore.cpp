@@ -1,6 +1,7 @@
 #include "engine/platform/SettingsStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataDirectory.h"
 
 #include <sqlite3.h>
 
@@ -261,6 +262,7 @@ bool SettingsStore::flush() {
     }
     if (stepOnce(commit_) != SQLITE_DONE) return abandon("committing");
     pending_.clear();
+    DataDirectory::persist();
     return true;
 }
 

@@ -5,9 +5,11 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
-#include <string>
+#endif
 #include <vector>
 
 namespace engine {
@@ -62,6 +64,7 @@ bool Window::open(const Settings& settings, bool gles) {
 }
 
 void Window::keepGlDriversLoaded() {
+#ifndef __EMSCRIPTEN__
     // SDL unloads the GL driver with the last window, and what Mesa allocated then reads as a leak
     // at exit. Pinning the driver libraries keeps them (and their memory) until the process ends.
     std::vector<std::string> drivers;
@@ -77,6 +80,7 @@ void Window::keepGlDriversLoaded() {
     // The handles are never closed on purpose.
     for (const std::string& d : drivers)
         dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 Window::~Window() {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/GlApi.h"
 #include <stb_image_write.h>
 
 #include <algorithm>

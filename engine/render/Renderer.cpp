@@ -13,7 +13,7 @@
 #include "engine/render/UiPass.h"
 #include "engine/render/UiRenderPass.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/GlApi.h"
 
 #include <algorithm>
 #include <cmath>
