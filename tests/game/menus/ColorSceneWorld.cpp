@@ -45,6 +45,13 @@ std::string shippedSetsWithOpen(const std::set<int>& open) {
     return RecordJson::write(sets);
 }
 
+std::string shippedSet(int id) {
+    const RecordList<BirdColor> sets = shippedSets();
+    for (const auto& c : *sets)
+        if (c->Id == id) return RecordJson::write(c);
+    return "null";
+}
+
 std::string shippedColor(int id, const std::string& part) {
     const RecordList<BirdColor> sets = shippedSets();
     for (const auto& c : *sets)

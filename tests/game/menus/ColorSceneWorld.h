@@ -30,6 +30,8 @@ namespace menutest {
 
 // The shipped colour-set resource's JSON with only these Ids unlocked.
 std::string shippedSetsWithOpen(const std::set<int>& open);
+// One shipped set as a stored record's JSON.
+std::string shippedSet(int id);
 // The colour text of a part of a shipped set ("body" of set 3: "3F86CF").
 std::string shippedColor(int id, const std::string& part);
 // One of the five shared bird materials by part name ("body", ...), as the asset database has it.

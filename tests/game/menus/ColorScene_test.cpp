@@ -4,6 +4,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/AssetDatabase.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollList.h"
@@ -15,6 +16,7 @@
 #include "game/menus/birdColorSelectorScript.h"
 #include "game/menus/colorsetButtonScript.h"
 #include "game/menus/colorsetScript.h"
+#include "game/menus/setBirdColorScript.h"
 #include "tests/game/menus/ColorSceneWorld.h"
 
 #include <SDL.h>
@@ -107,6 +109,31 @@ TEST(ColorScene, a_picked_set_is_worn_stored_at_once_and_kept_by_the_next_launch
         EXPECT_EQ(colorOf(birdMaterial(part)), shippedColor(3, part)) << part;
 }
 
+TEST(ColorScene, every_bird_model_of_the_level_wears_the_worn_set) {
+    ColorSceneWorld w(std::set<int>{1, 5}, menutest::shippedSet(5));
+    w.open("sandbox");
+    std::set<std::string> worn;
+    for (const char* part : {"body", "belly", "beak", "neck", "eye"})
+        worn.insert(shippedColor(5, part));
+    // The flying bird and the ragdoll template that a crash shows in its place.
+    for (const char* name : {"Bird", "BirdRagdoll"}) {
+        SCOPED_TRACE(name);
+        engine::Object* bird = w.scene->world.findObject(name);
+        ASSERT_NE(bird, nullptr);
+        std::vector<engine::MeshRenderer*> renderers;
+        bird->getAllInChildren(renderers, true);
+        ASSERT_FALSE(renderers.empty());
+        for (const engine::MeshRenderer* r : renderers)
+            for (const auto& m : r->materials())
+                EXPECT_TRUE(worn.count(colorOf(m))) << r->object()->path() << " draws " << colorOf(m);
+    }
+    const auto* painter = w.scene->world.findObject("Bird")->find("Model")->get<game::setBirdColorScript>();
+    ASSERT_NE(painter, nullptr) << "the bird prefab's model colours itself";
+    for (const char* part : {"body", "belly", "beak", "neck", "eye"})
+        EXPECT_EQ(colorOf(birdMaterial(part)), shippedColor(5, part)) << part;
+    EXPECT_EQ(painter->materials.body, birdMaterial("body")) << "the shared material itself";
+}
+
 TEST(ColorScene, picking_the_worn_set_again_changes_nothing_but_saves_again) {
     ColorSceneWorld w(std::set<int>{1, 2});
     w.open();
@@ -130,12 +157,7 @@ TEST(ColorScene, a_stored_choice_that_is_not_in_the_list_is_worn_until_another_i
         {"a set the list no longer has",
          R"({"Id":9,"body":"123456","belly":"ABCDEF","beak":"000000","neck":"222222","eye":"FFFFFF","xp":18000,"locked":false})",
          "123456"},
-        {"a set that is locked again", RecordJson::write((*[] {
-             Assets::Data::RecordList<Assets::Data::BirdColor> s;
-             std::string p;
-             RecordJson::read(menutest::shippedSetsWithOpen({}), s, p);
-             return s;
-         }())[6]),
+        {"a set that is locked again", menutest::shippedSet(7),
          shippedColor(7, "body")},
     };
     for (const Case& c : cases) {
