@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Fields.h"
-#include "engine/scene/AssetDatabase.h"
+#include "engine/asset/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "game/data/DB.h"

@@ -2,7 +2,7 @@
 
 #include "engine/platform/TextResources.h"
 #include "engine/render/Material.h"
-#include "engine/scene/AssetDatabase.h"
+#include "engine/asset/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiSystem.h"
 #include "game/data/RecordJson.h"
