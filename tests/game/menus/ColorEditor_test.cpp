@@ -34,6 +34,11 @@ constexpr const char* kThreeSets =
     R"({"Id":3,"body":"C81E2A","belly":"DE4B4B","beak":"F07A1E","neck":"2B0F10","eye":"0D0D0D","xp":6000,"locked":true}])"
     "\n";
 
+// The set that the editor's Add and the command's add both make from the same five colours after
+// the three sets above: the next Id, locked, 2000 XP per Id.
+constexpr const char* kAddedFourth =
+    R"({"Id":4,"body":"336699","belly":"FF8000","beak":"000000","neck":"FFFFFF","eye":"7F801A","xp":8000,"locked":true})";
+
 std::string readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -89,15 +94,8 @@ TEST_F(ColorEditor, shows_the_sets_in_turn_adds_the_models_colours_as_a_locked_s
     const std::string before = readFile(file());
     press("Add as new set");
     ASSERT_EQ(editor->birdColors->size(), 4u);
-    const BirdColor& added = *editor->birdColors->back();
-    EXPECT_EQ(added.Id, 4);
-    EXPECT_TRUE(added.locked);
-    EXPECT_EQ(added.xp, 8000);
-    EXPECT_EQ(added.body, "336699");
-    EXPECT_EQ(added.belly, "FF8000");
-    EXPECT_EQ(added.beak, "000000");
-    EXPECT_EQ(added.neck, "FFFFFF");
-    EXPECT_EQ(added.eye, "7F801A") << "each channel times 255 to the nearest whole number";
+    // The eye's channels (0.498, 0.502, 0.1) times 255 to the nearest whole number: 7F 80 1A.
+    EXPECT_EQ(RecordJson::write(editor->birdColors->back()), kAddedFourth);
     EXPECT_EQ(readFile(file()), before) << "nothing written before Save";
 
     press("Save file");
@@ -249,13 +247,7 @@ TEST_F(ColorsCommand, lists_shows_and_adds_sets_like_the_editor) {
     const RecordList<BirdColor> back = readSets(file());
     ASSERT_TRUE(back);
     ASSERT_EQ(back->size(), 4u);
-    const BirdColor& added = *back->back();
-    EXPECT_EQ(added.Id, 4);
-    EXPECT_TRUE(added.locked);
-    EXPECT_EQ(added.xp, 8000);
-    EXPECT_EQ(added.body, "336699");
-    EXPECT_EQ(added.belly, "FF8000");
-    EXPECT_EQ(added.neck, "FFFFFF");
+    EXPECT_EQ(RecordJson::write(back->back()), kAddedFourth);
     EXPECT_EQ(readFile(file()), RecordJson::write(back) + "\n") << "the stored form, like the editor's";
     EXPECT_EQ(run("show 4").code, 0);
 }
