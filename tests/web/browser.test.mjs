@@ -208,9 +208,21 @@ try {
     const bird = shareOfColour(shot, birdColour);
     check(bird > 0.005, 'the bird is in the middle of the picture', `${(bird * 100).toFixed(2)}% of it in the bird's colour`);
 
+    const audioState = () => page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state).join());
+    // Headless Chromium lets sound start without a gesture; a phone's browser holds it back until
+    // the first one. The test holds it back the same way.
+    const silent = await page.evaluate(async () => {
+      await Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend()));
+      return Object.values(AL.contexts).map((c) => c.audioCtx.state).join();
+    });
+    check(silent === 'suspended', 'the sound is held back before the first touch', silent);
+
     const flap = controlCentre(sandbox, 'Flap', phone.viewport.width, phone.viewport.height);
     const from = await logLength(page);
     await touch(page, flap.x, flap.y);
+    const sounding = await page.waitForFunction(() => Object.values(AL.contexts).every((c) => c.audioCtx.state === 'running'),
+      null, { timeout: 5000 }).then(() => 'running').catch(audioState);
+    check(sounding === 'running', 'the first touch starts the sound', sounding);
     // The bird leaves its perch, flies and comes down somewhere else.
     const flew = await waitForLog(page, /^Landed /, from, 60000);
     check(flew !== null && flew !== perched, 'a tap on FLAP makes the bird take off and land elsewhere',
@@ -230,6 +242,15 @@ try {
     await page.waitForTimeout(300);
     savePicture(join(out, 'portrait.png'), await page.screenshot());
 
+    // The full-screen button: a tap asks the browser for the whole screen, another gives it back.
+    await page.setViewportSize(phone.viewport);
+    const box = await page.locator('#fullscreen').boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    const full = await page.waitForFunction(() => !!document.fullscreenElement, null, { timeout: 5000 })
+      .then(() => true).catch(() => false);
+    check(full, 'the full-screen button takes the whole screen');
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await page.waitForFunction(() => !document.fullscreenElement, null, { timeout: 5000 }).catch(() => null);
     check(errors.length === 0, 'no script errors', errors.join('; '));
 
     // Reloading the page (as a player would): the data folder comes back from IndexedDB.
@@ -255,6 +276,17 @@ try {
     check(kept.runs >= 3, 'the data folder holds every earlier visit', `${kept.runs} runs in zorvek.log`);
     check(errors.length === 0, 'no script errors after the restart', errors.join('; '));
     await context.close();
+  }
+
+  // ---- a browser without WebGL 2: the page says so instead of loading ----
+  {
+    const browser = await chromium.launch({ executablePath, headless: true, args: [...browserArgs, '--disable-webgl2'] });
+    const page = await browser.newPage();
+    await page.goto(base);
+    const text = await page.waitForFunction(() => /WebGL 2/.test(document.getElementById('message').textContent),
+      null, { timeout: 10000 }).then(() => page.textContent('#message')).catch(() => page.textContent('#message'));
+    check(/WebGL 2/.test(text), 'without WebGL 2 the page says what is missing', text);
+    await browser.close();
   }
 } finally {
   server.close();
