@@ -2,13 +2,13 @@
 // `zorvek --bench-frames N` in the page and prints the game's own figures (each frame timed with the
 // GPU's work waited for), and the time from opening the page to its first frame.
 //
-//   node bench.mjs [WIDTHxHEIGHT] [FRAMES] [SCENE]      (defaults: 1280x720 600 sandbox)
-//   ZORVEK_WEB_ARGS=headless node bench.mjs             (more of the command line, as in the address)
+//   node bench/web/frames.mjs [WIDTHxHEIGHT] [FRAMES] [SCENE]      (defaults: 1280x720 600 sandbox)
+//   ZORVEK_WEB_ARGS=headless node bench/web/frames.mjs      (more of the command line, as in the address)
 import { existsSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serve } from './serve.mjs';
+import { chromium } from '../../tests/web/node_modules/playwright-core/index.mjs';
+import { serve } from '../../tests/web/serve.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const app = resolve(process.env.ZORVEK_WEB_APP || join(root, 'build/web/app'));
