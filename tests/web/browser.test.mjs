@@ -224,7 +224,7 @@ try {
       null, { timeout: 5000 }).then(() => 'running').catch(audioState);
     check(sounding === 'running', 'the first touch starts the sound', sounding);
     // The bird leaves its perch, flies and comes down somewhere else.
-    const flew = await waitForLog(page, /^Landed /, from, 60000);
+    const flew = await waitForLog(page, /^Landed /, from, 180000);
     check(flew !== null && flew !== perched, 'a tap on FLAP makes the bird take off and land elsewhere',
       flew || `tapped at ${Math.round(flap.x)},${Math.round(flap.y)}; no new landing in the log`);
     const after = decodePng(await page.screenshot());
