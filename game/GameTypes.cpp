@@ -1,6 +1,9 @@
 #include "game/GameTypes.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "game/audio_anim/musicScript.h"
+#include "game/audio_anim/ragdollSound.h"
+#include "game/audio_anim/soarSoundScript.h"
 #include "game/audio_anim/soundScript.h"
 #include "game/flight/BirdController.h"
 #include "game/flight/FlightProfile.h"
@@ -26,6 +29,9 @@ void registerGameTypes() {
     types.addComponent<perchScript>("perchScript");
     // Sound.
     types.addComponent<soundScript>("soundScript");
+    types.addComponent<soarSoundScript>("soarSoundScript");
+    types.addComponent<musicScript>("musicScript");
+    types.addComponent<ragdollSound>("ragdollSound");
     // Input and camera.
     types.addComponent<InputMapping>("InputMapping");
     types.addComponent<ControllerInputMapping>("ControllerInputMapping");

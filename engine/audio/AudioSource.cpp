@@ -163,6 +163,12 @@ void AudioSource::stop() {
     oneShots_.clear();
 }
 
+void AudioSource::stopClip() {
+    if (!system_ || !main_.id) return;
+    system_->makeCurrent();
+    alSourceStop(main_.id);
+}
+
 void AudioSource::pause() {
     if (!system_ || paused_) return;
     system_->makeCurrent();

@@ -50,6 +50,8 @@ public:
     void play();
     // Stops the clip and the one-shots.
     void stop();
+    // Stops only the source's own clip; one-shots that are sounding ring on.
+    void stopClip();
     // Holds the clip and the one-shots where they are; resume() continues them.
     void pause();
     void resume();
