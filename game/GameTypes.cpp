@@ -1,10 +1,14 @@
 #include "game/GameTypes.h"
 
+#include "engine/anim/AnimatorStateHook.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/audio_anim/flapBehaviorScript.h"
 #include "game/audio_anim/musicScript.h"
 #include "game/audio_anim/ragdollSound.h"
+#include "game/audio_anim/slowBehaviorScript.h"
 #include "game/audio_anim/soarSoundScript.h"
 #include "game/audio_anim/soundScript.h"
+#include "game/audio_anim/takeOffBehaviorScript.h"
 #include "game/flight/BirdController.h"
 #include "game/flight/FlightProfile.h"
 #include "game/flight/FloatValue.h"
@@ -15,6 +19,9 @@
 #include "game/input_camera/InputMapping.h"
 #include "game/input_camera/InputMerge.h"
 #include "game/input_camera/mobileInputMapping.h"
+#include "game/scene_utils/markerScripts.h"
+#include "game/scene_utils/rotateScript.h"
+#include "game/scene_utils/screenshotScript.h"
 
 namespace game {
 
@@ -32,12 +39,21 @@ void registerGameTypes() {
     types.addComponent<soarSoundScript>("soarSoundScript");
     types.addComponent<musicScript>("musicScript");
     types.addComponent<ragdollSound>("ragdollSound");
+    // Hooks on the wing animator's states that start and stop the wing sounds.
+    engine::AnimatorStateHook::registerType<flapBehaviorScript>("flapBehaviorScript");
+    engine::AnimatorStateHook::registerType<slowBehaviorScript>("slowBehaviorScript");
+    engine::AnimatorStateHook::registerType<takeOffBehaviorScript>("takeOffBehaviorScript");
     // Input and camera.
     types.addComponent<InputMapping>("InputMapping");
     types.addComponent<ControllerInputMapping>("ControllerInputMapping");
     types.addComponent<mobileInputMapping>("mobileInputMapping");
     types.addComponent<InputMerge>("InputMerge");
     types.addComponent<FlightCam>("FlightCam");
+    // Small scene scripts.
+    types.addComponent<rotateScript>("rotateScript");
+    types.addComponent<screenshotScript>("screenshotScript");
+    types.addComponent<dataScript>("dataScript");
+    types.addComponent<landingScript>("landingScript");
 }
 
 } // namespace game

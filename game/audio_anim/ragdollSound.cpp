@@ -16,7 +16,8 @@ using Assets::Data::DB;
 void ragdollSound::onCollisionBegin(const engine::Collision& collision) {
     if (DB::sound && hit) {
         if (engine::AudioSource* source = asource.get())
-            source->playOneShot(hit, std::clamp(collision.relativeVelocity().length() / kFullVolumeSpeed, 0.0f, 1.0f));
+            source->playOneShot(
+                hit, std::clamp(collision.relativeVelocity().length() / kFullVolumeSpeed, 0.0f, 1.0f));
     }
     engine::Log::write("Crash");
 }
