@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -20,7 +21,7 @@ namespace {
 
 // Stretch of the loudest-window figure: long enough to cover a short sound, short enough that
 // a one-shot's tail does not water it down.
-constexpr double kWindowSeconds = 0.4;
+constexpr double kWindowSeconds = 0.1;
 // Levels at or above this count as clipped.
 constexpr float kFullScale = 0.999f;
 
@@ -79,6 +80,8 @@ int runSounds(const std::vector<std::string>& args) {
     engine::Log::setStderr(true);
     engine::registerAudioTypes();
     engine::AssetDatabase& assets = engine::AssetDatabase::instance();
+    // Like the game, the tool reads another assets folder when ZORVEK_ASSETS names one.
+    if (const char* root = std::getenv("ZORVEK_ASSETS"); root && *root) assets.setRoot(root);
     if (paths.empty()) {
         // Every clip of the game's sound folder, by name.
         std::error_code ec;
@@ -102,6 +105,7 @@ int runSounds(const std::vector<std::string>& args) {
     for (const std::string& path : paths) {
         const auto started = std::chrono::steady_clock::now();
         auto clip = std::dynamic_pointer_cast<engine::AudioClip>(assets.tryLoad(path));
+        if (clip) clip->samples(); // a recipe is synthesised on first use: time that too
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         if (!clip) {

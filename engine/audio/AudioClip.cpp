@@ -15,7 +15,7 @@ uint64_t nextContentId() {
 }
 } // namespace
 
-void AudioClip::setSamples(std::vector<float> interleaved, int sampleRate, int channels) {
+void AudioClip::setSamples(std::vector<float> interleaved, int sampleRate, int channels) const {
     for (float& s : interleaved)
         s = std::clamp(s, -1.0f, 1.0f);
     samples_ = std::move(interleaved);
@@ -56,6 +56,11 @@ void AudioClip::loaded() {
     // A clip read from a WAV file arrives with its samples.
     if (contentId_ != 0) return;
     if (std::string p = recipe_.problem(); !p.empty()) throw SceneError(path() + ": " + p);
+    fromRecipePending_ = true;
+}
+
+void AudioClip::synthesiseNow() const {
+    fromRecipePending_ = false;
     setSamples(recipe_.render(), recipe_.sampleRate, 1);
 }
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <numbers>
 #include <string_view>
-#include <tuple>
+#include <utility>
 
 namespace engine {
 
@@ -262,11 +262,11 @@ void SoundLayer::mixInto(std::vector<float>& out, int sampleRate, double seconds
     const float voiceGain = 1.0f / std::sqrt(static_cast<float>(voices));
 
     NoiseSource noise(static_cast<uint32_t>(seed));
-    // A note's samples depend only on its pitch, length and volume (noise aside, which runs on from
-    // note to note), so repeated notes of a tune are made once.
-    std::map<std::tuple<float, double, float>, std::vector<float>> made;
+    // A note's samples depend only on its pitch and length, and its volume scales them (noise
+    // aside, which runs on from note to note), so repeated notes of a tune are made once.
+    std::map<std::pair<float, double>, std::vector<float>> made;
     std::vector<float> fresh;
-    auto render = [&](const NoteToRender& note, std::vector<float>& samples) {
+    auto render = [&](const NoteToRender& note, float noteVolume, std::vector<float>& samples) {
         const size_t count =
             static_cast<size_t>(std::ceil(envelope.length(static_cast<float>(note.gate)) * rate));
         samples.assign(count, 0.0f);
@@ -297,7 +297,7 @@ void SoundLayer::mixInto(std::vector<float>& out, int sampleRate, double seconds
                         svf.setCutoff(cutoff * std::pow(cutoffGlide, progress), sampleRate);
                     x = svf.process(x);
                 }
-                float gain = volume * note.volume * envelope.level(t, gate);
+                float gain = volume * noteVolume * envelope.level(t, gate);
                 if (tremoloDepth > 0.0f && tremoloRate > 0.0f)
                     gain *= 1.0f - tremoloDepth * (0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> *
                                                                           tremoloRate * t));
@@ -313,20 +313,23 @@ void SoundLayer::mixInto(std::vector<float>& out, int sampleRate, double seconds
     if (hasEcho()) own.assign(out.size(), 0.0f);
     for (const NoteToRender& note : toRender) {
         const std::vector<float>* samples = &fresh;
+        float scale = 1.0f;
         if (w == Wave::Noise) {
-            render(note, fresh);
+            render(note, note.volume, fresh);
         } else {
-            auto key = std::make_tuple(note.frequency, note.gate, note.volume);
+            auto key = std::make_pair(note.frequency, note.gate);
             auto it = made.find(key);
             if (it == made.end()) {
                 it = made.emplace(key, std::vector<float>()).first;
-                render(note, it->second);
+                render(note, 1.0f, it->second);
             }
             samples = &it->second;
+            scale = note.volume;
         }
         const size_t first = static_cast<size_t>(std::llround(note.start * rate));
-        for (size_t i = 0; i < samples->size() && first + i < target.size(); ++i)
-            target[first + i] += (*samples)[i];
+        const size_t n = first < target.size() ? std::min(samples->size(), target.size() - first) : 0;
+        for (size_t i = 0; i < n; ++i)
+            target[first + i] += scale * (*samples)[i];
     }
     if (!hasEcho()) return;
 
