@@ -4,7 +4,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
-#include "engine/scene/AssetDatabase.h"
+#include "engine/asset/AssetDatabase.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,7 +4,7 @@
 // short phrase played over and over.
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioTypes.h"
-#include "engine/scene/AssetDatabase.h"
+#include "engine/asset/AssetDatabase.h"
 #include "game/data/DB.h"
 
 #include <algorithm>
