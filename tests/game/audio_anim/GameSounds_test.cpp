@@ -2,9 +2,9 @@
 // headroom below full scale, sits in the loudness band of its kind, joins without a click when it
 // loops; event sounds stand out over the wind and the music; the music is a long piece, not a
 // short phrase played over and over.
+#include "engine/asset/AssetDatabase.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioTypes.h"
-#include "engine/asset/AssetDatabase.h"
 #include "game/data/DB.h"
 
 #include <algorithm>
