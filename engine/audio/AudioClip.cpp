@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/asset/SceneError.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
 
@@ -56,7 +57,11 @@ void AudioClip::loaded() {
     // A clip read from a WAV file arrives with its samples.
     if (contentId_ != 0) return;
     if (std::string p = recipe_.problem(); !p.empty()) throw SceneError(path() + ": " + p);
+    // Where sound can be heard, the clip is made now, as its scene loads, so that its first
+    // playing (an event sound in the middle of a game) costs nothing. Where it cannot, the work
+    // waits until something asks for the samples, which may be never.
     fromRecipePending_ = true;
+    if (AudioDevice::anyOpen()) synthesiseNow();
 }
 
 void AudioClip::synthesiseNow() const {

@@ -1,8 +1,9 @@
 #pragma once
 // A sound clip: PCM samples (mono or stereo, any sample rate) shared by every source that plays
 // it. As an asset file it is a sound recipe ({"type": "AudioClip", "fields": {...}}), checked when
-// loaded and synthesised when its samples are first needed (so a scene loaded where nothing can
-// play, as in most tests, never spends the time); a ".wav" asset path loads a WAV file instead.
+// loaded and synthesised then if a sound device is open, else when its samples are first needed
+// (so a scene loaded where nothing can be heard, as in most tests, never spends the time); a
+// ".wav" asset path loads a WAV file instead.
 #include "engine/audio/SoundRecipe.h"
 #include "engine/reflect/Asset.h"
 

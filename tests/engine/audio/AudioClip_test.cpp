@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "tests/engine/audio/WavBytes.h"
 #include "tests/support/LogRecorder.h"
+#include "tests/support/LoopbackAudio.h"
 #include "tests/support/RenderedSound.h"
 #include "tests/support/ScratchAssets.h"
 
@@ -46,6 +47,15 @@ TEST_F(AudioClipAssetTest, ARecipeFileIsSynthesisedWhenFirstNeededAndShared) {
     EXPECT_NEAR(s.peak(), 0.5f, 1e-3f);
     EXPECT_NEAR(s.frequency(0, 0.02f, 0.19f), 880.0f, 1.0f);
     EXPECT_EQ(AssetDatabase::instance().load<AudioClip>("Assets/Data/Sounds/Beep.json"), clip);
+}
+
+TEST_F(AudioClipAssetTest, WhereSoundCanBeHeardARecipeIsMadeAsItLoads) {
+    // Its first playing, an event sound in the middle of a game, then costs nothing.
+    assets.write("Data/Sounds/Beep.json", kBeep);
+    testsupport::LoopbackAudio out;
+    auto clip = AssetDatabase::instance().load<AudioClip>("Data/Sounds/Beep.json");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->synthesised());
 }
 
 TEST_F(AudioClipAssetTest, ABadRecipeFileIsRefusedNamingTheFileAndTheValue) {
