@@ -17,6 +17,12 @@
 #include "game/input_camera/InputMapping.h"
 #include "game/input_camera/InputMerge.h"
 #include "game/input_camera/mobileInputMapping.h"
+#include "game/menus/MenuNavigation.h"
+#include "game/menus/birdColorSelectorScript.h"
+#include "game/menus/colorsetButtonScript.h"
+#include "game/menus/colorsetScript.h"
+#include "game/menus/editor/birdEditorScript.h"
+#include "game/menus/setBirdColorScript.h"
 #include "game/scene_utils/markerScripts.h"
 #include "game/scene_utils/rotateScript.h"
 #include "game/scene_utils/screenshotScript.h"
@@ -52,6 +58,13 @@ void registerGameTypes() {
     types.addComponent<screenshotScript>("screenshotScript");
     types.addComponent<dataScript>("dataScript");
     types.addComponent<landingScript>("landingScript");
+    // Bird colour sets and their editor.
+    types.addComponent<colorsetScript>("colorsetScript");
+    types.addComponent<colorsetButtonScript>("colorsetButtonScript");
+    types.addComponent<setBirdColorScript>("setBirdColorScript");
+    types.addComponent<birdColorSelectorScript>("birdColorSelectorScript");
+    types.addComponent<birdEditorScript>("birdEditorScript");
+    types.addComponent<MenuNavigation>("MenuNavigation");
 }
 
 } // namespace game
