@@ -1,5 +1,6 @@
 // The wind that follows the bird's speed, the music at the options' volume and the ragdoll's
 // thuds, measured on the loopback device in worlds with real physics.
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -9,11 +10,14 @@
 #include "game/audio_anim/ragdollSound.h"
 #include "game/audio_anim/soarSoundScript.h"
 #include "game/data/DB.h"
+#include "game/flight/FloatValue.h"
 #include "tests/game/audio_anim/SoundTest.h"
+#include "tests/support/BirdTestWorld.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/LoopbackAudio.h"
 #include "tests/support/PhysicsTestWorld.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -201,6 +205,59 @@ TEST(RagdollSoundTest, WithSoundOffAnImpactIsOnlyLogged) {
     testsupport::LogRecorder log;
     EXPECT_LT(w.impact(), 0.005f);
     EXPECT_EQ(log.count("Crash"), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(RagdollSoundTest, TheGamesBirdThudsAsItsRagdollHitsTheGround) {
+    DB::sound = true;
+    testsupport::BirdTestWorld w;
+    engine::AudioSystem& audio = soundtest::addLoopback(w.world);
+    w.staticBox("Ground", {0, -3.5f, 0}, {300, 1, 300});
+    w.staticBox("Box", {0, -1.5f, 0}, {3, 3, 3});
+    engine::Object* bird = w.addPrefabBird({0, 0.2f, 0});
+    ASSERT_NE(bird, nullptr);
+    // The ragdoll template's thuds become a tone no other sound of the bird makes.
+    constexpr float kThudHz = 3000.0f;
+    engine::Object* ragdoll = w.world.findObject("BirdRagdoll");
+    ASSERT_NE(ragdoll, nullptr);
+    std::vector<game::ragdollSound*> thuds;
+    ragdoll->getAllInChildren(thuds, true);
+    ASSERT_EQ(thuds.size(), 2u) << "spine and head";
+    for (game::ragdollSound* t : thuds)
+        t->hit = LoopbackAudio::tone(kThudHz, 0.1f, kToneAmplitude);
+    // The bird's wind and wing sounds are not listened to here.
+    bird->get<engine::AudioSource>()->setEnabled(false);
+    w.animator->object()->get<engine::AudioSource>()->setEnabled(false);
+    ASSERT_TRUE(w.settle());
+
+    // Every step heard as it runs; the loudest thud of the flight is kept.
+    float loudest = 0.0f;
+    auto run = [&](const std::function<bool()>& done, float seconds) {
+        for (float t = 0.0f; t < seconds; t += w.fixedStep()) {
+            if (done()) return true;
+            w.step();
+            loudest = std::max(loudest, soundtest::render(audio, w.fixedStep()).amplitudeAt(kThudHz));
+        }
+        return done();
+    };
+    w.press(*w.flap);
+    ASSERT_TRUE(run([&] { return w.state() == "Flying"; }, 3.0f));
+    ASSERT_TRUE(run(
+        [&] {
+            w.steerTowards({0, 15, -40});
+            return bird->position().y > 12.0f;
+        },
+        15.0f));
+    EXPECT_LT(loudest, 0.01f) << "no thud in flight";
+    testsupport::LogRecorder log;
+    w.setInputs(0, 0, 0, 1);
+    ASSERT_TRUE(run([&] { return w.state() == "Crashing"; }, 10.0f));
+    ASSERT_TRUE(run([&] { return w.countActive("BirdRagdoll") == 0; }, 10.0f));
+    EXPECT_GT(loudest, 0.1f) << "the ragdoll thudded on the ground";
+    EXPECT_GE(log.count("Crash"), 1u);
 }
 
 } // namespace
