@@ -76,6 +76,16 @@ TEST(SoarSoundTest, TheWindRisesWithTheBirdsSpeedUpToFullVolume) {
     }
 }
 
+TEST(SoarSoundTest, AFullVolumeSpeedOfZeroIsSilentAtRestAndFullInFlight) {
+    DB::sound = true;
+    WindWorld w(0.0f);
+    w.fly({0, 0, 0});
+    EXPECT_LT(w.level(), 0.01f);
+    EXPECT_EQ(w.wind->volume(), 0.0f);
+    w.fly({0, 0, 1});
+    EXPECT_NEAR(w.level(), 1.0f, 0.03f);
+}
+
 TEST(SoarSoundTest, TheWindStartsSilentAndTheFirstFrameOnlyFindsTheBody) {
     DB::sound = true;
     WindWorld w(10.0f);
