@@ -44,7 +44,7 @@ void Standing::OnContactStay(const engine::Collision& col) {
     // 6. Where the contact was reported, before any settling.
     if (auto* perch = PerchScript.get()) perch->Landed(p);
     // 7.
-    engine::Log::write("Landed ", p);
+    engine::Log::debug("Landed ", p);
 }
 
 void Standing::update() {
