@@ -209,7 +209,7 @@ void Input::openController(int deviceIndex) {
     }
     pads_.push_back({c, instance});
     const char* name = SDL_GameControllerName(c);
-    Log::write("Input: controller connected: ", name ? name : "unnamed");
+    Log::info("Input: controller connected: ", name ? name : "unnamed");
 }
 
 void Input::closeController(int32_t instance) {
@@ -217,7 +217,7 @@ void Input::closeController(int32_t instance) {
         if (it->instance != instance) continue;
         SDL_GameControllerClose(it->controller);
         pads_.erase(it);
-        Log::line("Input: controller disconnected");
+        Log::info("Input: controller disconnected");
         return;
     }
 }

@@ -68,6 +68,7 @@ void Renderer::removeUiPass(UiRenderPass* pass) {
 
 void Renderer::captureNextFrame(std::string path) {
     capturePath_ = std::move(path);
+    captureError_.clear();
 }
 
 void Renderer::finish() {
@@ -123,7 +124,8 @@ void Renderer::render(World&) {
     stats_.renderers = static_cast<int>(renderers_.size());
     if (!window_ || window_->headless()) {
         if (!capturePath_.empty()) {
-            Log::write("Screen capture: no window, nothing drawn to write to ", capturePath_);
+            captureError_ = "Screen capture: no window, nothing drawn to write to " + capturePath_;
+            Log::error(captureError_);
             capturePath_.clear();
         }
         return;
@@ -153,7 +155,7 @@ void Renderer::render(World&) {
     stats_.drawCalls += ui_->drawCalls();
 
     if (!capturePath_.empty()) {
-        FrameCapture::writePng(capturePath_, FrameCapture::read(width, height));
+        FrameCapture::writePng(capturePath_, FrameCapture::read(width, height), &captureError_);
         capturePath_.clear();
     }
 }
@@ -163,7 +165,7 @@ void Renderer::drawScene(Camera& camera, int width, int height) {
     const Matrix4 viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
     const Frustum frustum(viewProjection);
 
-    const Vector3 eye = camera.object()->position();
+    const Vector3 eye = camera.viewPosition();
     for (MeshRenderer* r : renderers_) {
         const std::shared_ptr<const Mesh>& mesh = r->sharedMesh();
         if (!mesh) continue;
@@ -183,12 +185,11 @@ void Renderer::drawScene(Camera& camera, int width, int height) {
 
     ScenePass::View v;
     v.viewProjection = viewProjection;
-    const Object& cam = *camera.object();
     v.cameraPosition = eye;
     const float tanY = std::tan(std::clamp(camera.fieldOfView, 1e-2f, 179.0f) * 0.5f * MathUtil::kDegToRad);
-    v.right = cam.right() * (tanY * aspect);
-    v.up = cam.up() * tanY;
-    v.forward = cam.forward();
+    v.right = camera.viewRight() * (tanY * aspect);
+    v.up = camera.viewUp() * tanY;
+    v.forward = camera.viewForward();
     v.skyTop = camera.skyTopColor;
     v.skyHorizon = camera.skyHorizonColor;
     v.ground = camera.groundColor;

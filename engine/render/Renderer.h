@@ -48,10 +48,12 @@ public:
     // The 2D list the UI passes draw into; its textures stay for the renderer's life.
     Renderer2D& renderer2D() { return ui2D_; }
 
-    // At the end of the next drawn frame, writes it to this PNG file (folders are made as needed).
+    // At the end of the next drawn frame, writes it to this PNG file (in an existing folder).
     // Without a window nothing is written and the request is dropped with a log line.
     void captureNextFrame(std::string path);
     bool capturePending() const { return !capturePath_.empty(); }
+    // Why the last requested capture was not written; empty when it was (or none was asked for).
+    const std::string& captureError() const { return captureError_; }
 
     // Waits until everything drawn so far is really on the drawable (benchmarks time whole frames).
     void finish();
@@ -83,6 +85,7 @@ private:
     std::vector<Light*> lights_;
     std::vector<UiRenderPass*> uiPasses_;
     std::string capturePath_;
+    std::string captureError_;
     Stats stats_;
 };
 
