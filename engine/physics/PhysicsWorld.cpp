@@ -110,20 +110,50 @@ public:
     }
 };
 
+// Whether a cast with this filter stops at the actor.
+bool castMayHit(const Actor* a, PhysicsWorld::CastFilter filter) {
+    if (!a || a->trigger() || a->empty) return false;
+    return filter == PhysicsWorld::CastFilter::Solid || a->kind == Actor::Kind::Solid;
+}
+
 // The nearest solid hit; triggers and bodies without colliders are passed through.
 class SolidRay final : public btCollisionWorld::ClosestRayResultCallback {
 public:
-    using ClosestRayResultCallback::ClosestRayResultCallback;
+    SolidRay(const btVector3& from, const btVector3& to, PhysicsWorld::CastFilter filter)
+        : ClosestRayResultCallback(from, to), filter_(filter) {}
     int part = -1;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Actor* a = actorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return a && !a->trigger() && !a->empty && ClosestRayResultCallback::needsCollision(proxy);
+        return castMayHit(a, filter_) && ClosestRayResultCallback::needsCollision(proxy);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
+
+private:
+    PhysicsWorld::CastFilter filter_;
+};
+
+// The same for a swept sphere.
+class SolidSweep final : public btCollisionWorld::ClosestConvexResultCallback {
+public:
+    SolidSweep(const btVector3& from, const btVector3& to, PhysicsWorld::CastFilter filter)
+        : ClosestConvexResultCallback(from, to), filter_(filter) {}
+    int part = -1;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const Actor* a = actorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return castMayHit(a, filter_) && ClosestConvexResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+
+private:
+    PhysicsWorld::CastFilter filter_;
 };
 
 std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s) {
@@ -947,13 +977,13 @@ void PhysicsWorld::setGravity(const Vector3& g) {
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction,
-                                                float maxDistance) {
+                                                float maxDistance, CastFilter filter) {
     const Vector3 d = direction.normalized();
     if (d == Vector3::zero() || !(maxDistance > 0.0f)) return std::nullopt;
     const float length = std::min(maxDistance, kMaxRayLength);
     impl_->prepare(this);
     const btVector3 from = toBt(origin), to = toBt(origin + d * length);
-    SolidRay ray(from, to);
+    SolidRay ray(from, to, filter);
     impl_->dynamics.rayTest(from, to, ray);
     if (!ray.hasHit()) return std::nullopt;
     const Actor& a = *actorOf(ray.m_collisionObject);
@@ -962,6 +992,32 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vec
     hit.normal = fromBt(ray.m_hitNormalWorld).normalized();
     hit.distance = ray.m_closestHitFraction * length;
     hit.collider = Impl::colliderAt(a, ray.part);
+    hit.rigidbody = a.body;
+    return hit;
+}
+
+std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                                                   float maxDistance, CastFilter filter) {
+    const Vector3 d = direction.normalized();
+    if (d == Vector3::zero() || !(maxDistance > 0.0f) || !(radius > 0.0f)) return std::nullopt;
+    const float length = std::min(maxDistance, kMaxRayLength);
+    impl_->prepare(this);
+    const btVector3 from = toBt(origin), to = toBt(origin + d * length);
+    btSphereShape sphere(radius);
+    btTransform start, end;
+    start.setIdentity();
+    start.setOrigin(from);
+    end.setIdentity();
+    end.setOrigin(to);
+    SolidSweep sweep(from, to, filter);
+    impl_->dynamics.convexSweepTest(&sphere, start, end, sweep);
+    if (!sweep.hasHit()) return std::nullopt;
+    const Actor& a = *actorOf(sweep.m_hitCollisionObject);
+    RaycastHit hit;
+    hit.point = fromBt(sweep.m_hitPointWorld);
+    hit.normal = fromBt(sweep.m_hitNormalWorld).normalized();
+    hit.distance = sweep.m_closestHitFraction * length;
+    hit.collider = Impl::colliderAt(a, sweep.part);
     hit.rigidbody = a.body;
     return hit;
 }
