@@ -153,6 +153,47 @@ TEST_F(SandboxWiring, a_controller_flies_the_bird_and_turns_the_camera) {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+TEST_F(SandboxWiring, the_reset_key_and_the_right_stick_click_put_the_camera_back_behind_the_bird) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_TRUE(engine::Input::startControllers());
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* pad = SDL_JoystickOpen(index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+
+    const game::FlightCam& cam = *sandbox.camera()->get<game::FlightCam>();
+    sandbox.run(1.0f);
+    const engine::Vector3 behind = sandbox.camera()->position() - sandbox.bird()->position();
+    for (const char* how : {"key C", "right stick click"}) {
+        SCOPED_TRACE(how);
+        sandbox.press("E"); // look right: the camera swings round the bird
+        sandbox.run(1.0f);
+        sandbox.release("E");
+        sandbox.run(0.3f);
+        ASSERT_GT(std::abs(cam.orbitAngles().x), 30.0f);
+        if (std::string(how) == "key C") {
+            sandbox.press("C");
+            sandbox.run(0.1f);
+            sandbox.release("C");
+        } else {
+            SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_PRESSED);
+            sandbox.run(0.1f);
+            SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_RELEASED);
+        }
+        sandbox.run(1.0f);
+        EXPECT_EQ(cam.orbitAngles().x, 0.0f);
+        EXPECT_LT((sandbox.camera()->position() - sandbox.bird()->position() - behind).length(), 0.05f);
+    }
+    EXPECT_FALSE(started());
+
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 TEST_F(SandboxWiring, the_bird_stands_on_its_roof_and_takes_off_on_a_flap) {
     sandbox.run(1.0f);
     EXPECT_EQ(sandbox.state(), "Standing");
