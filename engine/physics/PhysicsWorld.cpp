@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -1024,6 +1025,7 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vector3& origin, float 
 
 void PhysicsWorld::simulate(World&, float dt) {
     Impl& m = *impl_;
+    ZV_ASSERT(!m.delivering, "the physics world was stepped from one of its own collision or trigger handlers");
     if (m.delivering || dt <= 0.0f) return;
     m.prepare(this);
     m.pushBodies(dt);
