@@ -2,6 +2,7 @@
 // loads the start scene and runs the frame loop until the player quits (or --frames runs out).
 #include "app/AppOptions.h"
 #include "app/Registration.h"
+#include "app/ScenerySurfaces.h"
 #include "engine/asset/AssetDatabase.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -104,6 +105,7 @@ int run(const app::AppOptions& options) {
     events.setWindow(&window);
     auto& renderer = world.system<engine::Renderer>();
     renderer.setWindow(&window);
+    app::useScenerySurfaces(world);
     auto& audio = world.system<engine::AudioSystem>();
 
     auto& scenes = world.system<engine::SceneManager>();

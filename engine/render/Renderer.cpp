@@ -10,6 +10,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ScenePass.h"
+#include "engine/render/ShadowCaster.h"
+#include "engine/render/ShadowPass.h"
 #include "engine/render/UiPass.h"
 #include "engine/render/UiRenderPass.h"
 
@@ -44,6 +46,7 @@ void Renderer::setWindow(Window* window) {
         // Should the window go first, the GL objects go while its context still exists.
         lossHandler_ = window_->addContextLossHandler([this] {
             scene_.reset();
+            shadowPass_.reset();
             ui_.reset();
             window_ = nullptr;
         });
@@ -54,6 +57,7 @@ void Renderer::releaseGl() {
     if (!scene_ && !ui_) return;
     window_->makeCurrent();
     scene_.reset();
+    shadowPass_.reset();
     ui_.reset();
 }
 
@@ -118,6 +122,12 @@ void Renderer::add(Light* l) {
 void Renderer::remove(Light* l) {
     std::erase(lights_, l);
 }
+void Renderer::add(ShadowCaster* s) {
+    if (std::find(casters_.begin(), casters_.end(), s) == casters_.end()) casters_.push_back(s);
+}
+void Renderer::remove(ShadowCaster* s) {
+    std::erase(casters_, s);
+}
 
 void Renderer::render(World&) {
     stats_ = {};
@@ -133,6 +143,7 @@ void Renderer::render(World&) {
     window_->makeCurrent();
     if (!scene_) {
         scene_ = std::make_unique<ScenePass>(window_->isGles());
+        shadowPass_ = std::make_unique<ShadowPass>(window_->isGles());
         ui_ = std::make_unique<UiPass>(window_->isGles());
     }
     const int width = window_->drawableWidth();
@@ -207,6 +218,25 @@ void Renderer::drawScene(Camera& camera, int width, int height) {
     scene_->draw(v);
     stats_.drawCalls += scene_->drawCalls();
     stats_.instances += scene_->instances();
+    drawShadows(viewProjection, camera);
+}
+
+void Renderer::drawShadows(const Matrix4& viewProjection, const Camera& camera) {
+    shadowVertices_.clear();
+    if (!probe_ || casters_.empty()) return;
+    // Counts the looks down, for the statistics.
+    const SurfaceProbe counted = [this](const Vector3& from, float maxDistance) {
+        ++stats_.probes;
+        return probe_(from, maxDistance);
+    };
+    for (const ShadowCaster* c : casters_)
+        if (c->isActiveAndEnabled() &&
+            BlobShadows::add(*c, c->object()->position(), counted, shadowVertices_))
+            ++stats_.shadows;
+    const bool fog = camera.fog;
+    shadowPass_->draw(shadowVertices_, viewProjection, camera.viewPosition(), fog ? camera.fogStart : 0.0f,
+                      fog ? camera.fogEnd : 0.0f);
+    stats_.drawCalls += shadowPass_->drawCalls();
 }
 
 } // namespace engine
