@@ -25,6 +25,8 @@ std::string AppOptions::usage() {
            "  --bench-frames N    run N frames and print the median and p99 frame time\n"
            "  --fps N             draw at most N frames a second (default 120; 0: no cap; --headless,\n"
            "                      --frames and --bench-frames runs are never capped)\n"
+           "  --touch-controls W  'always' keeps the on-screen stick and buttons shown; 'auto' (the\n"
+           "                      default) fades them after a few seconds of keyboard or controller play\n"
            "  --seed N            seed the random source (for repeatable runs)\n"
            "  --version           print the version\n"
            "  --help              print this help\n";
@@ -77,6 +79,14 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
                 return std::nullopt;
             }
             o.fps = n;
+        } else if (a == "--touch-controls") {
+            const std::string* v = value("--touch-controls");
+            if (!v) return std::nullopt;
+            if (*v != "always" && *v != "auto") {
+                error = "--touch-controls needs 'always' or 'auto', not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.touchControlsShown = *v == "always";
         } else if (a == "--seed") {
             const std::string* v = value("--seed");
             if (!v) return std::nullopt;

@@ -19,6 +19,7 @@ struct AppOptions {
     int width = 1280, height = 720;
     std::optional<long> benchFrames; // run this many frames and print frame-time figures
     int fps = 120;                   // frame cap of windowed play; 0: none
+    bool touchControlsShown = false; // the touch controls never fade
 
     // Parses argv; on a bad flag returns nullopt and sets `error` to one line.
     static std::optional<AppOptions> parse(const std::vector<std::string>& args, std::string& error);

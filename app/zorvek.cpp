@@ -20,6 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/PausedLabel.h"
+#include "engine/ui/TouchControls.h"
 #include "game/data/DB.h"
 
 #include <algorithm>
@@ -75,6 +76,7 @@ int run(const app::AppOptions& options) {
     engine::Random::global().seed(seed);
 
     app::registerAllTypes();
+    engine::TouchControls::keepShown = options.touchControlsShown;
 
     if (options.headless && !std::getenv("ALSOFT_DRIVERS")) {
         // Headless runs play through OpenAL Soft's silent driver: sound keeps its timing, nobody hears it.
