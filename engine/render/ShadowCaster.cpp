@@ -5,6 +5,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -45,8 +46,9 @@ float ShadowCaster::opacityAt(float height) const {
     if (!(height >= 0.0f) || !(height < fadeHeight)) return 0.0f;
     const float r = radiusAt(height);
     if (!(r > 0.0f)) return 0.0f;
-    // The same shade spread over a larger disc, and fading out towards fadeHeight.
-    return std::clamp(darkness, 0.0f, 1.0f) * (radius / r) * (1.0f - height / fadeHeight);
+    // Paler as it spreads over a larger disc (more gently than the area grows, so that a bird high
+    // over the street still has a shadow to read), and fading out towards fadeHeight.
+    return std::clamp(darkness, 0.0f, 1.0f) * std::sqrt(radius / r) * (1.0f - height / fadeHeight);
 }
 
 } // namespace engine
