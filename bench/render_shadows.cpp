@@ -5,11 +5,10 @@
 // the median and 99th-percentile frame time: the world's frame with its render phase, waiting for
 // the drawing to finish (glFinish), and the swap; and how many looks down the shadows took.
 //
-// Unless told otherwise it pins llvmpipe to 2 threads (LP_NUM_THREADS), to see what a 2-core
-// machine sees.
 #include "app/Registration.h"
 #include "app/ScenerySurfaces.h"
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/DrawingBench.h"
 #include "engine/asset/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -40,28 +39,17 @@ enum class View {
 };
 
 void run(benchmark::State& state, View view) {
-    setenv("LP_NUM_THREADS", "2", 0);
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    engine::Log::setStderr(false);
     const int64_t look = state.range(0);
     const int extraCasters = static_cast<int>(state.range(1));
     const bool followEdges = state.range(2) != 0;
 
     app::registerAllTypes();
     engine::AssetDatabase::instance().setRoot(ZORVEK_SOURCE_ASSETS);
-    engine::Window::Settings settings;
-    settings.width = 1280;
-    settings.height = 720;
-    settings.vsync = false;
-    settings.pauseWhenInactive = false;
-    engine::Window window(settings);
-    if (window.headless()) {
-        state.SkipWithError("no GL window could be opened");
-        return;
-    }
+    const std::unique_ptr<engine::Window> window = benchsupport::drawingWindow(state);
+    if (!window) return;
     engine::World world;
     auto& renderer = world.system<engine::Renderer>();
-    renderer.setWindow(&window);
+    renderer.setWindow(window.get());
     if (!world.system<engine::SceneManager>().loadNow(world, "sandbox")) {
         state.SkipWithError("the sandbox did not load");
         return;
@@ -83,7 +71,7 @@ void run(benchmark::State& state, View view) {
     auto frame = [&] {
         world.frame(1.0f / 60.0f);
         renderer.finish();
-        window.swap();
+        window->swap();
     };
     // Let the bird settle on its perch and the camera behind it, then fix the view.
     for (int i = 0; i < 90; ++i)
@@ -105,10 +93,7 @@ void run(benchmark::State& state, View view) {
         frame();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] =
-        ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.99))];
+    benchsupport::reportFrameTimes(state, ms);
     state.counters["shadows"] = renderer.stats().shadows;
     state.counters["probes"] = renderer.stats().probes;
     state.counters["allocs_per_frame"] =

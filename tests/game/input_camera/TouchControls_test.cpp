@@ -5,6 +5,7 @@
 #include "engine/ui/TouchControls.h"
 #include "engine/ui/UiGroup.h"
 #include "engine/ui/UiSystem.h"
+#include "tests/game/input_camera/InjectedInput.h"
 #include "tests/game/input_camera/SandboxFlight.h"
 
 #include <SDL.h>
@@ -86,25 +87,14 @@ TEST_F(TouchControlsFade, a_click_on_them_or_a_touch_anywhere_shows_them_again_b
 }
 
 TEST_F(TouchControlsFade, controller_play_fades_them_too) {
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    ASSERT_TRUE(engine::Input::startControllers());
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                                SDL_CONTROLLER_BUTTON_MAX, 0);
-    ASSERT_GE(index, 0) << SDL_GetError();
-    SDL_Joystick* pad = SDL_JoystickOpen(index);
-    ASSERT_NE(pad, nullptr);
-    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
-    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+    inputtest::VirtualPad pad;
+    ASSERT_TRUE(pad.attached()) << pad.error();
     sandbox.run(0.5f);
     ASSERT_FALSE(engine::Input::of(sandbox.world).keysOrControllerInUse()) << "an idle controller is no play";
 
-    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 30000); // banking, held
+    pad.setAxis(SDL_CONTROLLER_AXIS_LEFTX, 30000); // banking, held
     sandbox.run(controls->fadeAfter + controls->fadeSeconds + 0.5f);
     EXPECT_EQ(alpha(), 0.0f);
-
-    SDL_JoystickClose(pad);
-    SDL_JoystickDetachVirtual(index);
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 TEST_F(TouchControlsFade, the_setting_keeps_them_shown) {
