@@ -1,9 +1,8 @@
 #include "app/author/SceneFiles.h"
 
+#include "app/Registration.h"
 #include "engine/asset/AssetDatabase.h"
-#include "engine/scene/EngineTypes.h"
 #include "engine/scene/SceneManager.h"
-#include "game/GameTypes.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -66,8 +65,7 @@ void useAssetsOf(const SceneFile& file) {
 void prepareForScenes() {
     // Components that play sound open the silent driver: a tool never makes a noise.
     setenv("ALSOFT_DRIVERS", "null", 0);
-    engine::registerEngineTypes();
-    game::registerGameTypes();
+    registerAllTypes();
 }
 
 CommandLine splitArguments(const std::vector<std::string>& args, const std::vector<std::string>& knownFlags) {

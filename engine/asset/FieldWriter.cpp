@@ -68,8 +68,12 @@ Json FieldWriter::vector(const Vector3& v) {
     return Json::array({v.x, v.y, v.z});
 }
 
-Json FieldWriter::rotation(const Quaternion& q, const std::optional<Vector3>& hint) {
-    if (hint && sameRotation(Quaternion::euler(*hint), q)) return vector(*hint);
+Json FieldWriter::rotation(const Quaternion& q, const std::optional<Vector3>& hint, bool normalisedOnRead) {
+    auto gives = [&](const Vector3& angles) {
+        const Quaternion r = Quaternion::euler(angles);
+        return sameRotation(normalisedOnRead ? r.normalized() : r, q);
+    };
+    if (hint && gives(*hint)) return vector(*hint);
     // The angles of the rotation, each both in [0, 360) and in (-180, 180], tried with the fewest
     // decimals first: authors write [50, -35, 0], and a turned object reads best in whole degrees.
     const Vector3 e = q.eulerAngles();
@@ -79,7 +83,7 @@ Json FieldWriter::rotation(const Quaternion& q, const std::optional<Vector3>& hi
     for (int decimals = 0; decimals <= 4; ++decimals) {
         for (const Vector3& f : {forms[1], forms[0]}) {
             const Vector3 c{rounded(f.x, decimals), rounded(f.y, decimals), rounded(f.z, decimals)};
-            if (sameRotation(Quaternion::euler(c), q)) return vector(c);
+            if (gives(c)) return vector(c);
         }
     }
     return Json::array({q.x, q.y, q.z, q.w});

@@ -35,8 +35,11 @@ struct FieldWriter {
     static nlohmann::ordered_json asset(Asset& target);
 
     // A rotation as the reader reads it: Euler angles [x, y, z] when some angles give exactly this
-    // quaternion (`hint` is tried first, then the fewest digits), else [x, y, z, w].
-    static nlohmann::ordered_json rotation(const Quaternion& q, const std::optional<Vector3>& hint = std::nullopt);
+    // quaternion (`hint` is tried first, then the fewest digits), else [x, y, z, w]. `normalisedOnRead`:
+    // the value read is normalised before it is kept (an object's pose), so angles must give exactly
+    // this quaternion once normalised.
+    static nlohmann::ordered_json rotation(const Quaternion& q, const std::optional<Vector3>& hint = std::nullopt,
+                                           bool normalisedOnRead = false);
     // A colour: "RRGGBB" or "RRGGBBAA" when the hex digits give exactly this colour, else numbers.
     static nlohmann::ordered_json color(const Color& c);
     // [x, y, z].

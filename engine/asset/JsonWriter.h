@@ -11,7 +11,8 @@
 namespace engine {
 
 struct JsonWriter {
-    static constexpr size_t kLineWidth = 100;
+    // The project's line length, as for its code.
+    static constexpr size_t kLineWidth = 110;
 
     // The whole text of a file, ending with a newline.
     static std::string text(const nlohmann::ordered_json& value);

@@ -63,7 +63,7 @@ public:
     // A prefab instanced by the game: its root is an instance of the prefab.
     Object* buildInstanceOf(const std::string& path, Object* parent) {
         Scope& scope = newScope();
-        Object* root = instancePrefab(path, parent, scope, 0, file_);
+        Object* root = instancePrefab(path, parent, scope, 0, AssetDatabase::canonical(path).value_or(path));
         markInstance(*root, path, 0);
         applyFields();
         return root;
@@ -145,7 +145,7 @@ private:
                             fail(where, "\"rotation\" must be 3 Euler angles or 4 quaternion numbers");
                         f[i] = coordinate((*r)[i], where, "rotation");
                     }
-                    o->setLocalRotation(FieldReader::unitRotation({f[0], f[1], f[2], f[3]}));
+                    o->setLocalRotation({f[0], f[1], f[2], f[3]});
                 } else {
                     o->setLocalRotation(Quaternion::euler(vec3(*r, where, "rotation")));
                 }
@@ -283,17 +283,37 @@ private:
         }
     }
 
+    // `where` names the instance ("file: object 'Park/Bench'"), or is the prefab's own path when the
+    // game instances it.
     Object* instancePrefab(const std::string& path, Object* parent, Scope& prefabScope, int nesting,
-                           const std::string& from) {
+                           const std::string& where) {
         if (nesting >= kMaxPrefabNesting)
-            fail(from, "prefabs nested deeper than " + std::to_string(kMaxPrefabNesting));
+            fail(where, "prefabs nested deeper than " + std::to_string(kMaxPrefabNesting));
         auto key = AssetDatabase::canonical(path);
-        if (!key) fail(from, "'" + path + "' is not a valid prefab path");
-        prefabDocs_.push_back(JsonFile::read(AssetDatabase::instance().fullPath(*key), *key));
+        if (!key) fail(where, "'" + path + "' is not a valid prefab path");
+        // The prefab file's own faults name the file; an instance's also say where it was wanted.
+        const std::string prefix = where == *key ? std::string() : where + ": prefab ";
+        try {
+            prefabDocs_.push_back(JsonFile::read(AssetDatabase::instance().fullPath(*key), *key));
+        } catch (const SceneError& e) {
+            throw SceneError(prefix + e.what());
+        }
         const json& doc = prefabDocs_.back();
         if (!doc.is_object() || doc.contains("prefab"))
-            fail(*key, "a prefab file holds one object (not itself a prefab instance)");
+            throw SceneError(prefix + *key + ": a prefab file holds one object (not itself a prefab instance)");
         return buildObject(doc, parent, prefabScope, *key, nesting + 1);
+    }
+
+    // How messages name an instance before it is built: its parent's path and its name.
+    static std::string describeInstance(const std::string& file, const Object* parent, const json& j) {
+        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+        if (name.empty()) {
+            // Until it is built, an unnamed instance goes by its prefab's file name.
+            std::string p = j["prefab"].get<std::string>();
+            name = p.substr(p.find_last_of('/') + 1);
+            if (name.size() > 5 && name.ends_with(".json")) name.resize(name.size() - 5);
+        }
+        return file + ": object '" + (parent ? parent->path() + "/" : std::string()) + name + "'";
     }
 
     // The root of an instance written at `nesting`: built from the prefab, but the instancing file's.
@@ -307,12 +327,14 @@ private:
     Object* buildInstance(const json& j, Object* parent, Scope& scope, const std::string& file, int nesting) {
         if (!j["prefab"].is_string()) {
             leaveOut(scope, j);
-            fail(file, "\"prefab\" must be a path");
+            fail(file + ": object '" + (parent ? parent->path() + "/" : std::string()) + "?'",
+                 "\"prefab\" must be a path");
         }
         Scope& inner = newScope();
         Object* root = nullptr;
         try {
-            root = instancePrefab(j["prefab"].get<std::string>(), parent, inner, nesting, file);
+            root = instancePrefab(j["prefab"].get<std::string>(), parent, inner, nesting,
+                                  describeInstance(file, parent, j));
         } catch (const SceneError&) {
             leaveOut(scope, j);
             throw;

@@ -140,8 +140,12 @@ private:
 
     void placeContents(Object& o, Object& instance) {
         placement_[&o] = {&instance};
-        for (Object* child : liveChildren(o))
-            placeContents(*child, instance); // an object added here is refused when written
+        for (Object* child : liveChildren(o)) {
+            if (fromPrefab(*child))
+                placeContents(*child, instance);
+            else
+                place(*child, false); // added below the root: refused when the instance is written
+        }
     }
 
     template <class T> void takeId(const T& target, const auto* record) {
@@ -282,7 +286,7 @@ private:
         if (!samePosition(o.localPosition(), base.position) || written(w, "position"))
             j["position"] = FieldWriter::vector(o.localPosition());
         if (!sameRotation(o.localRotation(), base.rotation) || written(w, "rotation"))
-            j["rotation"] = FieldWriter::rotation(o.localRotation(), record ? record->euler : std::nullopt);
+            j["rotation"] = FieldWriter::rotation(o.localRotation(), record ? record->euler : std::nullopt, true);
         if (!samePosition(o.localScale(), base.scale) || written(w, "scale"))
             j["scale"] = FieldWriter::vector(o.localScale());
     }
