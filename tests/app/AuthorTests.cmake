@@ -20,6 +20,9 @@ zorvek_author_test(check_refuses_a_path_outside_assets 1 "'/no/such/place.json' 
 zorvek_author_test(check_reports_a_broken_scene 1
     "Assets/Scenes/broken.json: object 'Oops', component 'NoSuchComponent': unknown component type.*1 file checked: 1 problem"
     check ${PROJECT_SOURCE_DIR}/tests/data/Assets/Scenes/broken.json)
+zorvek_author_test(format_refuses_a_scene_that_does_not_load 1
+    "Assets/Scenes/broken.json: object 'Oops', component 'NoSuchComponent': unknown component type"
+    format ${PROJECT_SOURCE_DIR}/tests/data/Assets/Scenes/broken.json)
 zorvek_author_test(check_reports_a_missing_scene 1 "Assets/Scenes/nosuchscene.json: cannot be read" check nosuchscene)
 
 # format rewrites a copy of a scene once, then finds it in the stable form.
