@@ -25,16 +25,8 @@ void help(std::ostream& out) {
 }
 
 int run(const std::vector<std::string>& args) {
-    CommandLine line = splitArguments(args, {});
-    if (line.help) {
-        help(std::cout);
-        return 0;
-    }
-    if (!line.error.empty() || line.scenes.empty()) {
-        std::cerr << "zorvek-author check: " << (line.error.empty() ? "no SCENE given" : line.error) << "\n\n";
-        help(std::cerr);
-        return 2;
-    }
+    const CommandLine line = splitArguments(args, {});
+    if (auto code = answerOrRefuse(line, "check", &help)) return *code;
     prepareForScenes();
     size_t problems = 0;
     for (const std::string& arg : line.scenes) {

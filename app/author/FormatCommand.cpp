@@ -95,16 +95,8 @@ Outcome format(const SceneFile& file, bool checkOnly) {
 }
 
 int run(const std::vector<std::string>& args) {
-    CommandLine line = splitArguments(args, {"--check"});
-    if (line.help) {
-        help(std::cout);
-        return 0;
-    }
-    if (!line.error.empty() || line.scenes.empty()) {
-        std::cerr << "zorvek-author format: " << (line.error.empty() ? "no SCENE given" : line.error) << "\n\n";
-        help(std::cerr);
-        return 2;
-    }
+    const CommandLine line = splitArguments(args, {"--check"});
+    if (auto code = answerOrRefuse(line, "format", &help)) return *code;
     const bool checkOnly = !line.flags.empty();
     prepareForScenes();
     bool failed = false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 namespace app::author {
 
@@ -85,6 +86,18 @@ CommandLine splitArguments(const std::vector<std::string>& args, const std::vect
         }
     }
     return line;
+}
+
+std::optional<int> answerOrRefuse(const CommandLine& line, std::string_view command, void (*help)(std::ostream&)) {
+    if (line.help) {
+        help(std::cout);
+        return 0;
+    }
+    if (line.error.empty() && !line.scenes.empty()) return std::nullopt;
+    std::cerr << "zorvek-author " << command << ": " << (line.error.empty() ? "no SCENE given" : line.error)
+              << "\n\n";
+    help(std::cerr);
+    return 2;
 }
 
 } // namespace app::author

@@ -2,7 +2,9 @@
 // The SCENE arguments of the authoring commands: a scene of the game by name, or the path of a scene
 // or prefab file inside an Assets folder, resolved to that folder and the file's asset path in it.
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app::author {
@@ -32,5 +34,9 @@ struct CommandLine {
     std::string error;
 };
 CommandLine splitArguments(const std::vector<std::string>& args, const std::vector<std::string>& knownFlags);
+
+// Answers --help (on stdout, exit 0) and refuses an unknown flag or a missing SCENE (one line and
+// the help on stderr, exit 2): the exit code to return at once, or nullopt to go on.
+std::optional<int> answerOrRefuse(const CommandLine& line, std::string_view command, void (*help)(std::ostream&));
 
 } // namespace app::author

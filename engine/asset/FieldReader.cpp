@@ -34,15 +34,7 @@ protected:
     }
 
 private:
-    // Runs one read; a refusal goes to the problems when there is a list for them.
-    template <class F> void guarded(F&& read) {
-        if (!problems_) return read();
-        try {
-            read();
-        } catch (const SceneError& e) {
-            problems_->push_back(e.what());
-        }
-    }
+    template <class F> void guarded(F&& read) { readPart(problems_, std::forward<F>(read)); }
 
     [[noreturn]] void fail(const std::string& field, const std::string& what) const {
         throw SceneError(where_ + ", field '" + field + "': " + what);
@@ -175,15 +167,12 @@ private:
 
 void FieldReader::read(Component& target, const json& fields, const std::string& where,
                        const RefResolver& refs, std::vector<std::string>* problems) {
-    if (!fields.is_object()) {
-        SceneError e(where + ": \"fields\" must be an object");
-        if (!problems) throw e;
-        problems->push_back(e.what());
-        return;
-    }
-    Reader r(fields, where, &refs, problems);
-    target.describe(r);
-    r.finish();
+    readPart(problems, [&] {
+        if (!fields.is_object()) throw SceneError(where + ": \"fields\" must be an object");
+        Reader r(fields, where, &refs, problems);
+        target.describe(r);
+        r.finish();
+    });
 }
 
 void FieldReader::read(Asset& target, const json& fields, const std::string& where) {

@@ -95,20 +95,11 @@ private:
 
     // A refusal that leaves the rest of the part buildable: thrown when loading, noted when checking.
     void report(const std::string& where, const std::string& what) {
-        SceneError e(where + ": " + what);
-        if (!problems_) throw e;
-        problems_->push_back(e.what());
+        readPart(problems_, [&] { fail(where, what); });
     }
 
     // Builds one part; when checking, a refused part is noted and left out.
-    template <class F> void attempt(F&& part) {
-        if (!problems_) return part();
-        try {
-            part();
-        } catch (const SceneError& e) {
-            problems_->push_back(e.what());
-        }
-    }
+    template <class F> void attempt(F&& part) { readPart(problems_, std::forward<F>(part)); }
 
     void checkKeys(const json& o, const std::set<std::string>& allowed, const std::string& where) {
         for (auto it = o.begin(); it != o.end(); ++it)
