@@ -1,5 +1,6 @@
 #include "app/author/AuthorCommand.h"
 #include "app/author/CheckCommand.h"
+#include "app/author/ColorsCommand.h"
 #include "app/author/FormatCommand.h"
 
 namespace app::author {
@@ -8,6 +9,8 @@ const std::vector<AuthorCommand>& commands() {
     static const std::vector<AuthorCommand> all = {
         checkCommand(),
         formatCommand(),
+        {"colors", "colors [--assets DIR] list | show ID | add BODY BELLY BEAK NECK EYE",
+         "the bird colour sets of Resources/birdcolors.json: list them, show one, append a new one", runColors},
     };
     return all;
 }
