@@ -25,6 +25,17 @@ zorvek_author_test(format_refuses_a_scene_that_does_not_load 1
     format ${PROJECT_SOURCE_DIR}/tests/data/Assets/Scenes/broken.json)
 zorvek_author_test(check_reports_a_missing_scene 1 "Assets/Scenes/nosuchscene.json: cannot be read" check nosuchscene)
 
+# Every shipped scene and prefab passes the check: a broken name fails here, not at a player's click.
+# The folders are read when the build is configured, and again whenever a file comes or goes.
+file(GLOB ZORVEK_SHIPPED_SCENES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Assets/Scenes/*.json
+    ${PROJECT_SOURCE_DIR}/Assets/Prefabs/*.json)
+foreach(f ${ZORVEK_SHIPPED_SCENES})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/Assets ${f})
+    string(REPLACE "/" "." rel ${rel})
+    add_test(NAME author.check.${rel} COMMAND zorvek-author check ${f})
+    set_tests_properties(author.check.${rel} PROPERTIES LABELS "app;author;content" ENVIRONMENT "ALSOFT_DRIVERS=null")
+endforeach()
+
 # format rewrites a copy of a scene once, then finds it in the stable form.
 add_test(NAME author.format_rewrites_once_then_leaves_alone COMMAND ${CMAKE_COMMAND}
     "-DEXE=$<TARGET_FILE:zorvek-author>" "-DSOURCE=${PROJECT_SOURCE_DIR}/tests/data/Assets/Scenes/quiet.json"
