@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 
-#include "engine/render/GlApi.h"
+#include <epoxy/gl.h>
 #include <utility>
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "engine/render/ScenePass.h"
 
-#include "engine/render/GlApi.h"
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "engine/render/UiPass.h"
 
-#include "engine/render/GlApi.h"
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>

@@ -88,16 +88,20 @@ async function waitForLog(page, pattern, from = 0, timeout = 30000) {
   }
 }
 
-// What the game's data folder holds: its files, the landings and the runs its log records.
+// What the game's data folder holds: its files; whether the settings store holds saved progress
+// (the key of the worn colour set, which every save writes); the landings and starts that the log
+// of the run before this one records (zorvek.log.1; each run starts its own zorvek.log).
 async function dataFolder(page) {
   return page.evaluate(() => {
     const files = Module.FS.readdir('/data').filter((f) => f !== '.' && f !== '..');
-    const log = files.includes('zorvek.log') ? new TextDecoder().decode(Module.FS.readFile('/data/zorvek.log')) : '';
-    const lines = log.split('\n');
+    const read = (f) => (files.includes(f) ? new TextDecoder().decode(Module.FS.readFile('/data/' + f)) : '');
+    const lines = read('zorvek.log.1').split('\n');
+    const store = read('settings.db') + read('settings.db-wal');
     return {
       files,
-      landings: lines.filter((l) => /^Landed /.test(l)).length,
-      runs: lines.filter((l) => /^--- zorvek .* started/.test(l)).length,
+      saved: store.includes('BirdColor'),
+      landings: lines.filter((l) => /(^|\] )Landed /.test(l)).length,
+      runs: lines.filter((l) => /--- zorvek .* started/.test(l)).length,
     };
   });
 }
@@ -251,17 +255,31 @@ try {
     check(full, 'the full-screen button takes the whole screen');
     await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     await page.waitForFunction(() => !document.fullscreenElement, null, { timeout: 5000 }).catch(() => null);
-    check(errors.length === 0, 'no script errors', errors.join('; '));
 
-    // Reloading the page (as a player would): the data folder comes back from IndexedDB.
+    // The colour scene, opened by address: its log keeps the flight's as zorvek.log.1; a pick of a
+    // colour set (keys: an arrow shows the highlight, Enter wears it) saves the progress at once.
     const visitLog = await page.evaluate(() => window.zorvekLog.filter((l) => /^Landed /.test(l)).length);
     check(await nextCopy(page) === 'copied', 'the data folder is copied to IndexedDB while the game runs');
-    await page.reload();
+    await page.goto(`${base}?scene=cust`);
     await page.waitForFunction(() => window.zorvekFirstFrameMs, null, { timeout: 60000 }).catch(() => null);
     const kept = await dataFolder(page);
-    check(kept.files.includes('settings.db'), 'after a reload the settings store is there', kept.files.join(', '));
-    check(kept.landings >= visitLog, 'after a reload the first visit\'s log is there',
+    check(kept.landings >= visitLog, 'the next visit finds the flight\'s log (zorvek.log.1)',
       `${kept.landings} of ${visitLog} "Landed" lines`);
+    check(!kept.saved, 'nothing is saved before the player picks', kept.files.join(', '));
+    await page.waitForTimeout(500);
+    const copied = nextCopy(page);
+    await page.keyboard.press('ArrowDown');
+    await page.waitForTimeout(200);
+    await page.keyboard.press('Enter');
+    check(await copied === 'copied' && (await dataFolder(page)).saved, 'a colour pick saves the progress and copies it',
+      (await dataFolder(page)).files.join(', '));
+    savePicture(join(out, 'colours.png'), await page.screenshot());
+
+    // Reloading the page, as a player would: the progress comes back from IndexedDB.
+    await page.reload();
+    await page.waitForFunction(() => window.zorvekFirstFrameMs, null, { timeout: 60000 }).catch(() => null);
+    check((await dataFolder(page)).saved, 'after a reload the progress is kept');
+    check(errors.length === 0, 'no script errors', errors.join('; '));
     await nextCopy(page);
     await context.close();
   }
@@ -272,8 +290,8 @@ try {
     await page.goto(`${base}?scene=sandbox`);
     await page.waitForFunction(() => window.zorvekFirstFrameMs, null, { timeout: 60000 }).catch(() => null);
     const kept = await dataFolder(page);
-    check(kept.files.includes('settings.db'), 'the settings store is kept across browser launches', kept.files.join(', '));
-    check(kept.runs >= 3, 'the data folder holds every earlier visit', `${kept.runs} runs in zorvek.log`);
+    check(kept.saved, 'the progress is kept across browser launches', kept.files.join(', '));
+    check(kept.runs === 1, 'so is the log of the visit before', `${kept.runs} start in zorvek.log.1`);
     check(errors.length === 0, 'no script errors after the restart', errors.join('; '));
     await context.close();
   }
