@@ -1,17 +1,24 @@
 #include "game/GameTypes.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/services/ServicesTypes.h"
 #include "game/audio_anim/soundScript.h"
 #include "game/flight/BirdController.h"
 #include "game/flight/FlightProfile.h"
 #include "game/flight/FloatValue.h"
 #include "game/flight/PropagateAnimatorEvents.h"
+#include "game/gameplay/arrowScript.h"
+#include "game/gameplay/buttonKeyScript.h"
+#include "game/gameplay/messageScript.h"
 #include "game/gameplay/perchScript.h"
+#include "game/gameplay/playScript.h"
+#include "game/gameplay/pressStartScript.h"
 #include "game/input_camera/ControllerInputMapping.h"
 #include "game/input_camera/FlightCam.h"
 #include "game/input_camera/InputMapping.h"
 #include "game/input_camera/InputMerge.h"
 #include "game/input_camera/mobileInputMapping.h"
+#include "game/menus/menuScript.h"
 
 namespace game {
 
@@ -24,6 +31,15 @@ void registerGameTypes() {
     types.addComponent<PropagateAnimatorEvents>("PropagateAnimatorEvents");
     // Gameplay.
     types.addComponent<perchScript>("perchScript");
+    types.addComponent<messageScript>("messageScript");
+    types.addComponent<arrowScript>("arrowScript");
+    types.addComponent<pressStartScript>("pressStartScript");
+    types.addComponent<buttonKeyScript>("buttonKeyScript");
+    types.addComponent<playScript>("playScript");
+    // Menus.
+    types.addComponent<menuScript>("menuScript");
+    // The platform services' components the game's scenes use.
+    engine::registerServicesTypes();
     // Sound.
     types.addComponent<soundScript>("soundScript");
     // Input and camera.
