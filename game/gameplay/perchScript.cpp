@@ -181,6 +181,9 @@ void perchScript::RestartScene() {
 }
 
 void perchScript::onFrame() {
+    for (const auto& m : pickedBatch)
+        if (Object* o = m.get()) o->destroy();
+    pickedBatch.clear();
     // The arrow points away from its target, past a point one unit to the world's -x side of it:
     // the arrow's model points along its back.
     if (Object* target = alive(ArrowTarget)) {
@@ -351,8 +354,11 @@ void perchScript::GenerateRandomMessages(int take) {
 void perchScript::PickedUp(const Vector3& pos, int stars) {
     playSound("PlayPickup");
     tStars = stars;
+    // The batch goes at the end of the frame's physics steps, not at once: the physics hands no
+    // touch to an object already on its way out, and a second message touched in the same step
+    // still counts.
     for (const auto& m : currentMessages)
-        if (Object* o = m.get()) o->destroy();
+        pickedBatch.push_back(m);
     if (stars == 3) {
         GenerateDestination(pos, 120, 1200);
     } else if (stars == 2) {

@@ -160,6 +160,8 @@ private:
     static void setText(const engine::Ref<engine::Text>& t, std::string text);
 
     std::vector<engine::Ref<engine::Object>> currentMessages;
+    // Messages of a picked-up batch, destroyed after the frame's physics steps.
+    std::vector<engine::Ref<engine::Object>> pickedBatch;
     // The spots the scene itself lists, before any scan adds to them.
     std::vector<engine::Vector3> authoredPositions;
     engine::Ref<engine::Object> CurrentLanding;
