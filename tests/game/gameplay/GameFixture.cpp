@@ -63,8 +63,12 @@ GameFixture::GameFixture() : game(*w.perch) {
     menu->menu = menuPanel;
     sound = w.world.create("Sound")->add<SoundCalls>();
 
-    Object* camera = w.world.create("Camera");
-    camera->setPosition({0, 3, -4});
+    camera = w.world.create("Camera");
+    camera->setPosition({0, 3, -24});
+    camera->setRotation(engine::Quaternion::euler(10, 0, 0));
+    arrow = w.world.create("Arrow");
+    arrow->setActive(false);
+    arrow->setPosition({0, 1, -20});
 
     game.message = messageTemplate;
     game.Landing = landingTemplate;
@@ -78,16 +82,21 @@ GameFixture::GameFixture() : game(*w.perch) {
     game.timeText = timeText;
     game.RewardPanel = rewardPanel;
     game.gameCam = camera;
+    game.Arrow = arrow;
     game.MenuScript = menu;
     game.ss = sound;
 
     // The advert events bound to the controller as a level scene binds them.
-    adEvents = w.world.create("Adverts")->add<engine::AdvertEvents>();
+    // (Hidden while its fields are set: it begins to listen when it is enabled.)
+    Object* adverts = w.world.create("Adverts");
+    adverts->setActive(false);
+    adEvents = adverts->add<engine::AdvertEvents>();
     adEvents->placement = game::perchScript::kRewardPlacement;
     adEvents->onLoaded = {{&game, "RewardAdLoaded"}};
     adEvents->onCompleted = {{&game, "RewardedTime"}};
     adEvents->onSkipped = {{&game, "DontWatchAd"}};
     adEvents->onShowFailed = {{&game, "DontWatchAd"}};
+    adverts->setActive(true);
     engine::LocalAdProvider::Settings s;
     s.loadSeconds = 0.1f;
     s.cardPrefab = "Assets/Prefabs/HouseAdvert.json";
@@ -119,6 +128,25 @@ void GameFixture::start() {
     Object* bird = w.addPrefabBird({0, 0.2f, -20});
     game.bird = bird;
     w.settle();
+}
+
+void GameFixture::noAdverts() {
+    engine::Adverts::of(w.world).setProvider(nullptr);
+    ads = nullptr;
+}
+
+void GameFixture::startGame() {
+    game.RestartScene();
+    game.GetStarted();
+}
+
+bool GameFixture::runUntilHandOff(float limit) {
+    const int before = menu->gamesOver();
+    for (float t = 0; t < limit; t += w.fixedStep()) {
+        w.step();
+        if (menu->gamesOver() > before) return true;
+    }
+    return false;
 }
 
 int GameFixture::liveChildren(const std::string& name) const {

@@ -45,6 +45,12 @@ public:
     void houses(int count);
     // Runs the first frame (every start) and lets the bird perch.
     void start();
+    // No advert ever loads: the game never offers extra time.
+    void noAdverts();
+    // A started game: RestartScene and the first press.
+    void startGame();
+    // Runs frames of `seconds` each until the game is handed to the results screen, at most `limit`.
+    bool runUntilHandOff(float limit = 200.0f);
     // Runs frames of game time (one physics step each); `frame` runs one frame of any length.
     void run(float seconds) { w.simulate(seconds); }
     void frame(float seconds) { w.world.frame(seconds); }
@@ -69,6 +75,8 @@ public:
     engine::Text* popupText = nullptr;
     engine::Text* timeText = nullptr;
     engine::Object* rewardPanel = nullptr;
+    engine::Object* arrow = nullptr;
+    engine::Object* camera = nullptr;
     engine::Object* menuPanel = nullptr;
     game::menuScript* menu = nullptr;
     SoundCalls* sound = nullptr;
