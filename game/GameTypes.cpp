@@ -1,7 +1,6 @@
 #include "game/GameTypes.h"
 
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/services/ServicesTypes.h"
 #include "game/audio_anim/soundScript.h"
 #include "game/flight/BirdController.h"
 #include "game/flight/FlightProfile.h"
@@ -38,8 +37,6 @@ void registerGameTypes() {
     types.addComponent<playScript>("playScript");
     // Menus.
     types.addComponent<menuScript>("menuScript");
-    // The platform services' components the game's scenes use.
-    engine::registerServicesTypes();
     // Sound.
     types.addComponent<soundScript>("soundScript");
     // Input and camera.

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/scene/SceneError.h"
+#include "engine/asset/SceneError.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/services/HouseAdvert.h"
 

@@ -10,11 +10,13 @@
 // within 3.3 units of it delivers the message for extra seconds and points and a new batch.
 //
 // Messages and the landing spot are children of this component's object, which holds nothing
-// else: the end of a game destroys all its children.
+// else: the end of a game destroys all its children. The bird's standing state reports every
+// landing to it, and the flight controls start its clock, through the flight model's listener.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
+#include "game/flight/FlightListener.h"
 
 #include <chrono>
 #include <functional>
@@ -29,7 +31,7 @@ class Text;
 
 namespace game {
 
-class perchScript : public engine::ComponentOf<perchScript> {
+class perchScript : public engine::ComponentOf<perchScript, FlightListener> {
 public:
     // The advert placement that pays the extra time.
     static constexpr const char* kRewardPlacement = "ExtraTime";
@@ -109,7 +111,7 @@ public:
     void HidePopup();
     void HideTime();
     // Starts the game clock.
-    void GetStarted();
+    void GetStarted() override;
     void SetArrowTarget(engine::Object* g);
     // Points the arrow back at the landing spot, or hides it.
     void ResetArrow();
@@ -127,8 +129,8 @@ public:
     void GenerateDestination(const engine::Vector3& pos, int mindistance, int maxdistance);
     // A message at `pos` with `stars` was touched.
     void PickedUp(const engine::Vector3& pos, int stars);
-    // The bird came to rest at `p`.
-    void Landed(const engine::Vector3& p);
+    // The bird came to rest at `p`: a delivery when it is close enough to the landing spot.
+    void Landed(const engine::Vector3& p) override;
     void Delivered();
 
     // Game time left, seconds.
