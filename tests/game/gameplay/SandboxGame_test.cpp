@@ -193,9 +193,11 @@ using gameplaytest::SandboxGame;
 class SandboxOffer : public testing::Test {
 protected:
     void SetUp() override {
-        Assets::Data::DB::lastAd = Assets::Data::DateTimeText::kEarliest;
         ASSERT_TRUE(g.loaded()) << g.sandbox.error();
         g.sandbox.run(2.0f);
+        // The level's start loaded the progress, which dates the last offer to the launch of a
+        // first start: the last offer lies long ago here.
+        Assets::Data::DB::lastAd = Assets::Data::DateTimeText::kEarliest;
         ASSERT_TRUE(g.game().adloaded);
         g.play();
         g.game().GetStarted();
