@@ -7,6 +7,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/gameplay/perchScript.h"
 #include "tests/game/input_camera/SandboxFlight.h"
+#include "tests/support/Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,14 @@ using engine::Object;
 using inputtest::SandboxFlight;
 using Rect = engine::UiSystem::Rect;
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb at(const engine::FrameCapture::Image& image, int x, int y) {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
-    return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
-}
+using Rgb = testsupport::Pixel;
 
 int count(const engine::FrameCapture::Image& image, const Rect& r, bool (*match)(Rgb)) {
+    const testsupport::Picture picture{image.width, image.height, image.pixels};
     int n = 0;
     for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(image.height, static_cast<int>(r.y + r.height)); ++y)
         for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(image.width, static_cast<int>(r.x + r.width)); ++x)
-            n += match(at(image, x, y));
+            n += match(picture.at(x, y));
     return n;
 }
 
