@@ -12,6 +12,7 @@
 #include "game/flight/FloatValue.h"
 #include "game/flight/PropagateAnimatorEvents.h"
 #include "game/gameplay/arrowScript.h"
+#include "game/gameplay/CollectibleTypes.h"
 #include "game/gameplay/buttonKeyScript.h"
 #include "game/gameplay/messageScript.h"
 #include "game/gameplay/perchScript.h"
@@ -49,6 +50,7 @@ void registerGameTypes() {
     types.addComponent<pressStartScript>("pressStartScript");
     types.addComponent<buttonKeyScript>("buttonKeyScript");
     types.addComponent<playScript>("playScript");
+    registerCollectibleTypes();
     // Menus.
     types.addComponent<menuScript>("menuScript");
     // Sound.
