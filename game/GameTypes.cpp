@@ -14,6 +14,7 @@
 #include "game/gameplay/arrowScript.h"
 #include "game/gameplay/CollectibleTypes.h"
 #include "game/gameplay/buttonKeyScript.h"
+#include "game/gameplay/followScript.h"
 #include "game/gameplay/messageScript.h"
 #include "game/gameplay/perchScript.h"
 #include "game/gameplay/playScript.h"
@@ -49,6 +50,7 @@ void registerGameTypes() {
     types.addComponent<arrowScript>("arrowScript");
     types.addComponent<pressStartScript>("pressStartScript");
     types.addComponent<buttonKeyScript>("buttonKeyScript");
+    types.addComponent<followScript>("followScript");
     types.addComponent<playScript>("playScript");
     registerCollectibleTypes();
     // Menus.
