@@ -18,9 +18,8 @@ void help(std::ostream& out) {
            "file and the object path: unknown component types and fields, bad values, references\n"
            "that name nothing, prefabs that cannot be instanced, and every UI handler, scheduled\n"
            "call, animation event or hook class whose name has no target.\n\n"
-           "SCENE is a scene of the game by name (\"sandbox\") or the path of a .json file inside a\n"
-           "folder named Assets; files below Assets/Prefabs are checked as prefabs.\n\n"
-           "Exit status: 0 when every file is sound, 1 when a problem was found, 2 for a bad\n"
+        << kSceneArgumentHelp
+        << "Exit status: 0 when every file is sound, 1 when a problem was found, 2 for a bad\n"
            "command line.\n";
 }
 

@@ -30,9 +30,8 @@ void help(std::ostream& out) {
            "rotations sit on one line, ids and prefab instances with their overrides stay. A file\n"
            "is only replaced when the written form loads to exactly the same world.\n\n"
            "  --check   change nothing; report the files that are not in the stable form\n\n"
-           "SCENE is a scene of the game by name (\"sandbox\") or the path of a .json file inside a\n"
-           "folder named Assets; files below Assets/Prefabs are prefabs.\n\n"
-           "Exit status: 0 when all went well (with --check: every file is in the stable form), 1\n"
+        << kSceneArgumentHelp
+        << "Exit status: 0 when all went well (with --check: every file is in the stable form), 1\n"
            "when a file could not be loaded or written (with --check: or would change), 2 for a\n"
            "bad command line.\n";
 }

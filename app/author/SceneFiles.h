@@ -15,6 +15,11 @@ struct SceneFile {
     std::string fullPath;   // where it is on disk
 };
 
+// The paragraph of a command's help that says what a SCENE argument is.
+inline constexpr const char* kSceneArgumentHelp =
+    "SCENE is a scene of the game by name (\"sandbox\") or the path of a .json file inside a\n"
+    "folder named Assets; files below Assets/Prefabs are prefabs (one object), all others scenes.\n\n";
+
 // "town" names Assets/Scenes/town.json of the game's own assets (ZORVEK_ASSETS when set); anything
 // else is a path to a .json file below a folder named Assets. nullopt with `error` set otherwise.
 std::optional<SceneFile> resolveSceneArgument(const std::string& arg, std::string& error);
