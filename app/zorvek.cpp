@@ -21,6 +21,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/Adverts.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/LocalAdProvider.h"
+#include "engine/services/LocalReviewProvider.h"
+#include "engine/services/Review.h"
 #include "engine/ui/PausedLabel.h"
 #include "engine/ui/TouchControls.h"
 #include "game/data/DB.h"
@@ -32,6 +37,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -42,6 +48,42 @@ constexpr const char* kStartScene = "sandbox";
 constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 // A frame that took longer (a stall, a debugger) counts as this long, so the world never leaps.
 constexpr float kLongestFrameSeconds = 0.1f;
+// The local services' pictures: the house advert's card and the review panel.
+constexpr const char* kHouseAdvertCard = "Assets/Prefabs/HouseAdvert.json";
+constexpr const char* kReviewPanel = "Assets/Prefabs/ReviewPanel.json";
+
+// The advert mode: the flag, else $ZORVEK_ADS, else on.
+std::string adsMode(const app::AppOptions& options) {
+    if (options.ads) return *options.ads;
+    const char* env = std::getenv("ZORVEK_ADS");
+    if (!env || !*env) return "on";
+    if (app::AppOptions::isAdsMode(env)) return env;
+    engine::Log::write("ZORVEK_ADS='", env, "' is not one of on, off, nofill, failshow, noreward; adverts are on");
+    return "on";
+}
+
+bool analyticsOn(const app::AppOptions& options) {
+    if (options.noAnalytics) return false;
+    const char* env = std::getenv("ZORVEK_ANALYTICS");
+    return !(env && std::string_view(env) == "off");
+}
+
+// Analytics into the data folder, house adverts and the local review flow: nothing needs a network
+// and nothing leaves the machine.
+void installServices(engine::World& world, const app::AppOptions& options, const std::filesystem::path& dataDir) {
+    if (analyticsOn(options))
+        engine::Analytics::use(std::make_unique<engine::LocalAnalytics>(dataDir / engine::LocalAnalytics::kFileName));
+    const std::string mode = adsMode(options);
+    if (mode != "off") {
+        engine::LocalAdProvider::Settings ads;
+        ads.cardPrefab = kHouseAdvertCard;
+        ads.behaviour = engine::LocalAdProvider::behaviourNamed(mode == "on" ? "fill" : mode)
+                            .value_or(engine::LocalAdProvider::Behaviour::Fill);
+        engine::Adverts::of(world).setProvider(std::make_unique<engine::LocalAdProvider>(ads));
+    }
+    engine::Review::of(world).setProvider(std::make_unique<engine::LocalReviewProvider>(kReviewPanel));
+}
+
 // While paused the window is drawn again this often (it may have been covered or resized).
 constexpr int kPausedRedrawMs = 100;
 
@@ -112,6 +154,8 @@ int run(const app::AppOptions& options) {
     renderer.setWindow(&window);
     app::useScenerySurfaces(world);
     auto& audio = world.system<engine::AudioSystem>();
+
+    installServices(world, options, dataDir);
 
     auto& scenes = world.system<engine::SceneManager>();
     const std::string scene = options.scene.empty() ? kStartScene : options.scene;
@@ -195,6 +239,7 @@ int run(const app::AppOptions& options) {
         pacer.wait();
         return true;
     });
+    engine::Analytics::use(nullptr);
     return status;
 }
 

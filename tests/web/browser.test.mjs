@@ -121,32 +121,45 @@ async function nextCopy(page) {
 
 const logLength = (page) => page.evaluate(() => (window.zorvekLog || []).length);
 
-// Where a control of the scene's UI canvas sits on the page, in CSS pixels: the canvas scales the
-// reference resolution by the geometric mix of width and height ratios, the control hangs from its
-// anchor by its pivot (y grows downwards).
+// Where a control of the scene's UI canvas sits on the page, in CSS pixels, read from the scene file
+// the way the game lays it out: the canvas scales its reference resolution by the geometric mix of
+// the width and height ratios; each rect spans its anchors in its parent's rect, grows by its size,
+// and hangs from its pivot, moved by its position (y grows downwards).
 function controlCentre(sceneFile, name, width, height) {
   const scene = JSON.parse(readFileSync(sceneFile, 'utf8'));
-  let canvas = null, control = null;
-  (function walk(objects) {
+  const rectOf = (o) => (o.components || []).find((c) => c.type === 'UiRect')?.fields;
+  function place(parent, f, scale) {
+    const amin = f.anchorMin || [0.5, 0.5], amax = f.anchorMax || [0.5, 0.5], pivot = f.pivot || [0.5, 0.5];
+    const pos = f.position || [0, 0], size = f.size || [100, 100];
+    const left = parent.x + amin[0] * parent.w, right = parent.x + amax[0] * parent.w;
+    const top = parent.y + amin[1] * parent.h, bottom = parent.y + amax[1] * parent.h;
+    const w = Math.max(0, right - left + size[0] * scale), h = Math.max(0, bottom - top + size[1] * scale);
+    const px = left + (right - left) * pivot[0] + pos[0] * scale, py = top + (bottom - top) * pivot[1] + pos[1] * scale;
+    return { x: px - pivot[0] * w, y: py - pivot[1] * h, w, h };
+  }
+  let found = null;
+  (function walk(objects, rect, scale) {
     for (const o of objects || []) {
-      const comps = o.components || [];
-      const c = comps.find((x) => x.type === 'UiCanvas');
-      if (c) canvas = c.fields;
-      if (o.name === name && comps.some((x) => x.type === 'UiRect') && canvas && !control)
-        control = comps.find((x) => x.type === 'UiRect').fields;
-      walk(o.children);
+      if (found) return;
+      let r = rect, s = scale;
+      const canvas = (o.components || []).find((c) => c.type === 'UiCanvas')?.fields;
+      if (canvas) {
+        const [rw, rh] = canvas.referenceResolution || [1920, 1080];
+        const m = canvas.matchWidthOrHeight ?? 0.5;
+        s = 2 ** ((1 - m) * Math.log2(width / rw) + m * Math.log2(height / rh));
+        r = { x: 0, y: 0, w: width, h: height };
+      } else if (r && rectOf(o)) {
+        r = place(r, rectOf(o), s);
+      }
+      if (r && !canvas && o.name === name && rectOf(o)) {
+        found = { x: r.x + r.w / 2, y: r.y + r.h / 2 };
+        return;
+      }
+      walk(o.children, r, s);
     }
-  })(scene.objects || scene.children || []);
-  if (!canvas || !control) throw new Error(`no control '${name}' under a UiCanvas in ${sceneFile}`);
-  const [rw, rh] = canvas.referenceResolution || [1920, 1080];
-  const m = canvas.matchWidthOrHeight ?? 0.5;
-  const scale = 2 ** ((1 - m) * Math.log2(width / rw) + m * Math.log2(height / rh));
-  const [ax, ay] = control.anchorMin, [px, py] = control.pivot || [0.5, 0.5];
-  const [x, y] = control.position || [0, 0], [w, h] = control.size;
-  return {
-    x: ax * width + (x - px * w + w / 2) * scale,
-    y: ay * height + (y - py * h + h / 2) * scale,
-  };
+  })(scene.objects || scene.children || [], null, 1);
+  if (!found) throw new Error(`no control '${name}' under a UiCanvas in ${sceneFile}`);
+  return found;
 }
 
 // Share of the pixels in the middle of the picture whose hue is that of `hex` (lit or shaded).
@@ -164,6 +177,20 @@ function shareOfColour(png, hex) {
     }
   }
   return match / total;
+}
+
+// The PLAY button's green (a clear green, brighter than the grass) covers the spot.
+function isPlayGreen(png, x, y) {
+  let green = 0, total = 0;
+  for (let dy = -6; dy <= 6; dy += 3) {
+    for (let dx = -20; dx <= 20; dx += 5) {
+      const o = (Math.round(y + dy) * png.width + Math.round(x + dx)) * 4;
+      const c = hsv(png.pixels[o], png.pixels[o + 1], png.pixels[o + 2]);
+      total++;
+      if (c.h > 110 && c.h < 160 && c.s > 0.55 && c.v > 0.5) green++;
+    }
+  }
+  return green > total / 2;
 }
 
 function distinctColours(png) {
@@ -221,13 +248,32 @@ try {
     });
     check(silent === 'suspended', 'the sound is held back before the first touch', silent);
 
-    const flap = controlCentre(sandbox, 'Flap', phone.viewport.width, phone.viewport.height);
-    const from = await logLength(page);
-    await touch(page, flap.x, flap.y);
+    // The menu card: PLAY, tapped, hides it and starts a game (the game's analytics line says so).
+    const play = controlCentre(sandbox, 'Play', phone.viewport.width, phone.viewport.height);
+    const menuShown = async () => {
+      const png = decodePng(await page.screenshot());
+      return isPlayGreen(png, play.x * phone.deviceScaleFactor, play.y * phone.deviceScaleFactor);
+    };
+    check(await menuShown(), 'the game opens on the menu card with PLAY');
+    await touch(page, play.x, play.y);
     const sounding = await page.waitForFunction(() => Object.values(AL.contexts).every((c) => c.audioCtx.state === 'running'),
       null, { timeout: 5000 }).then(() => 'running').catch(audioState);
     check(sounding === 'running', 'the first touch starts the sound', sounding);
-    // The bird leaves its perch, flies and comes down somewhere else.
+    const played = await page.waitForFunction(() => {
+      try {
+        return new TextDecoder().decode(Module.FS.readFile('/data/analytics.jsonl')).includes('Level_Played');
+      } catch {
+        return false;
+      }
+    }, null, { timeout: 10000 }).then(() => true).catch(() => false);
+    check(played && !(await menuShown()), 'a tap on PLAY starts a game', played ? '' : 'no "Level_Played" event');
+
+    // FLAP: the clock starts, the bird leaves its perch, flies and comes down somewhere else.
+    await page.waitForTimeout(500);
+    const flap = controlCentre(sandbox, 'Flap', phone.viewport.width, phone.viewport.height);
+    const from = await logLength(page);
+    const flapAt = Date.now();
+    await touch(page, flap.x, flap.y);
     const flew = await waitForLog(page, /^Landed /, from, 180000);
     check(flew !== null && flew !== perched, 'a tap on FLAP makes the bird take off and land elsewhere',
       flew || `tapped at ${Math.round(flap.x)},${Math.round(flap.y)}; no new landing in the log`);
@@ -236,6 +282,15 @@ try {
     let changed = 0;
     for (let i = 0; i < shot.pixels.length; i += 4) if (Math.abs(shot.pixels[i] - after.pixels[i]) > 24) changed++;
     check(changed > shot.pixels.length / 4 * 0.05, 'the view follows the bird after the flap', `${Math.round(changed * 400 / shot.pixels.length)}% of the pixels changed`);
+
+    // The clock runs out (90 s of game time, and 3 s of "TIME'S UP!"): the menu card comes back.
+    let back = false;
+    while (!back && Date.now() - flapAt < 300000) {
+      await page.waitForTimeout(2000);
+      back = await menuShown();
+    }
+    savePicture(join(out, 'menu-after-game.png'), await page.screenshot());
+    check(back, 'the game plays through to the menu', `${Math.round((Date.now() - flapAt) / 1000)} s after the first flap`);
 
     // The phone turned upright: the canvas follows with the same pixel ratio.
     await page.setViewportSize({ width: 400, height: 800 });
@@ -265,7 +320,6 @@ try {
     const kept = await dataFolder(page);
     check(kept.landings >= visitLog, 'the next visit finds the flight\'s log (zorvek.log.1)',
       `${kept.landings} of ${visitLog} "Landed" lines`);
-    check(!kept.saved, 'nothing is saved before the player picks', kept.files.join(', '));
     await page.waitForTimeout(500);
     const copied = nextCopy(page);
     await page.keyboard.press('ArrowDown');
