@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace game {
@@ -46,7 +47,11 @@ constexpr int kTakeOffCycle = 30;
 // Above the roofs on the way, and above the landing spot while coming in.
 constexpr float kClearance = 4.0f;
 // Closer than this to the landing spot (and low enough) the pilot brakes into the hover.
-constexpr float kHoverRadius = 9.0f;
+constexpr float kHoverRadius = 14.0f;
+// Heading this close to the spot (degrees), the pilot brakes.
+constexpr float kHoverHeadingSlack = 15.0f;
+// The approach comes in this far above the spot: the hover sinks while it slides over.
+constexpr float kApproachHeight = 4.0f;
 // A message of more stars is worth this much more distance.
 constexpr float kDistancePerStar = 25.0f;
 
@@ -256,15 +261,28 @@ void Autopilot::fly(float) {
     }
     started_ = true;
     const Vector3 at = bird_->object()->position();
+    static int traceN = 0;
+    if (std::getenv("AP_TRACE") && ++traceN % 30 == 0) {
+        Object* l = game_->landingSpot(); Object* m = pickMessage();
+        std::fprintf(stderr, "t=%.1f st=%s at=(%.1f,%.1f,%.1f) hov=%d land=%s msg=%s\n", report_.simulatedSeconds, std::string(state).c_str(), at.x, at.y, at.z, hovering_,
+            l ? (std::to_string(l->position().x)+","+std::to_string(l->position().y)+","+std::to_string(l->position().z)).c_str() : "-",
+            m ? (std::to_string(m->position().x)+","+std::to_string(m->position().y)+","+std::to_string(m->position().z)).c_str() : "-");
+    }
     if (Object* landing = game_->landingSpot()) {
         const Vector3 spot = landing->position() - Vector3{0, 1.0f, 0};
         const float away = horizontal(at, spot);
-        if (!hovering_ && away < kHoverRadius && at.y < spot.y + 8.0f) hovering_ = true;
-        if (hovering_ && away > 2.0f * kHoverRadius) hovering_ = false;
+        if (!hovering_ && away < kHoverRadius && at.y < spot.y + 8.0f && at.y > spot.y) {
+            // Braking carries the bird on: brake only when heading at the spot.
+            const Object& b = *bird_->object();
+            const float off = std::fabs(MathUtil::deltaAngle(headingOf(b.forward()), headingOf(spot - at)));
+            if (off < kHoverHeadingSlack || away < 3.0f) hovering_ = true;
+        }
+        // Sinking below the spot's height off to the side, or far from it: fly round again.
+        if (hovering_ && (away > 2.0f * kHoverRadius || (at.y < spot.y + 1.0f && away > 2.5f))) hovering_ = false;
         if (hovering_) {
             setHands(hoverTowards(spot));
         } else {
-            Vector3 aim = spot + Vector3{0, 3.0f, 0};
+            Vector3 aim = spot + Vector3{0, kApproachHeight, 0};
             if (away > 14.0f) aim.y = std::max(aim.y, cruiseHeight(spot, kClearance));
             setHands(steerTowards(aim));
         }
