@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace game {
@@ -159,12 +158,13 @@ engine::Object* Autopilot::pickMessage() const {
     const Vector3 at = bird_->object()->position();
     Object* best = nullptr;
     float bestCost = 0;
-    for (const auto& m : game_->messages()) {
-        Object* o = m.get();
-        if (!o || o->isDestroyed() || !o->activeInHierarchy()) continue;
-        const messageScript* ms = o->getInChildren<messageScript>();
-        const int stars = ms ? ms->stars : 1;
-        const float cost = Vector3::distance(o->position(), at) - kDistancePerStar * static_cast<float>(stars);
+    // The messages on the roofs, as the player sees them (the hidden template is not one).
+    std::vector<messageScript*> shown;
+    world_.findAll(shown);
+    for (messageScript* ms : shown) {
+        Object* o = ms->object();
+        if (o->isDestroyed()) continue;
+        const float cost = Vector3::distance(o->position(), at) - kDistancePerStar * static_cast<float>(ms->stars);
         if (!best || cost < bestCost) {
             best = o;
             bestCost = cost;
@@ -261,13 +261,6 @@ void Autopilot::fly(float) {
     }
     started_ = true;
     const Vector3 at = bird_->object()->position();
-    static int traceN = 0;
-    if (std::getenv("AP_TRACE") && ++traceN % 30 == 0) {
-        Object* l = game_->landingSpot(); Object* m = pickMessage();
-        std::fprintf(stderr, "t=%.1f st=%s at=(%.1f,%.1f,%.1f) hov=%d land=%s msg=%s\n", report_.simulatedSeconds, std::string(state).c_str(), at.x, at.y, at.z, hovering_,
-            l ? (std::to_string(l->position().x)+","+std::to_string(l->position().y)+","+std::to_string(l->position().z)).c_str() : "-",
-            m ? (std::to_string(m->position().x)+","+std::to_string(m->position().y)+","+std::to_string(m->position().z)).c_str() : "-");
-    }
     if (Object* landing = game_->landingSpot()) {
         const Vector3 spot = landing->position() - Vector3{0, 1.0f, 0};
         const float away = horizontal(at, spot);
