@@ -123,6 +123,22 @@ TEST_P(HudRender, the_reward_panel_centres_its_card_with_two_buttons_side_by_sid
     EXPECT_EQ(engine::UiSystem::of(sandbox.world).objectAt(flap), sandbox.world.findObject("GameHud")->find("RewardPanel"));
 }
 
+TEST_P(HudRender, the_menu_card_leaves_the_overlay_the_touch_controls_and_the_bird_in_view) {
+    const Screen s = GetParam();
+    const Rect screen{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+    auto& ui = engine::UiSystem::of(sandbox.world);
+    Object* menu = sandbox.world.findObject("Menu");
+    menu->setActive(true);
+    const Rect card = ui.rectOf(*menu->find("Card")), play = ui.rectOf(*menu->find("Card/Play"));
+    const Object* hud = sandbox.world.findObject("HUD");
+    EXPECT_TRUE(inside(card, screen));
+    EXPECT_TRUE(inside(play, card));
+    for (const Rect& other : {rectOf("TimeBox"), rectOf("ScoreBox"), ui.rectOf(*hud->find("Stick")),
+                              ui.rectOf(*hud->find("Flap")), ui.rectOf(*hud->find("Stall"))})
+        EXPECT_TRUE(apart(card, other));
+    EXPECT_LT(card.x + card.width, s.width * 0.4f) << "the bird in the middle stays in view";
+}
+
 TEST_P(HudRender, the_arrow_shows_over_the_bird_once_it_has_a_target) {
     const engine::Vector2 p = arrowOnScreen();
     const float r = static_cast<float>(GetParam().height) * 0.08f;
