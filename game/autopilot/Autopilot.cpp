@@ -198,12 +198,32 @@ float Autopilot::cruiseHeight(const Vector3& target, float clearance) const {
     return highest + clearance;
 }
 
-Autopilot::Hands Autopilot::steerTowards(const Vector3& target) const {
-    const Object& bird = *bird_->object();
+PilotHands steerHandsTowards(const Object& bird, const Vector3& target) {
     const Vector3 to = target - bird.position();
     // Positive roll turns left, towards a smaller heading.
     const float turn = MathUtil::deltaAngle(headingOf(bird.forward()), headingOf(to));
-    Hands h{MathUtil::clamp(-turn / 30.0f, -1.0f, 1.0f), MathUtil::clamp(-to.y / 4.0f, -1.0f, 1.0f), 1.0f, 0.0f};
+    return {MathUtil::clamp(-turn / 30.0f, -1.0f, 1.0f), MathUtil::clamp(-to.y / 4.0f, -1.0f, 1.0f), 1.0f, 0.0f};
+}
+
+PilotHands hoverHandsTowards(const Object& bird, const FlightProfile& profile, const Vector3& spot) {
+    // The hover eases towards fwd * pitch * S.y - right * roll * S.x - up * S.z; over the ground,
+    // ask for a velocity that closes the gap and solve for the two stick values.
+    Vector3 wanted = Vector3::clampLength(flat(spot - bird.position()) * 0.8f, 1.5f);
+    const Vector3& s = profile.StraveSpeed;
+    const Vector3 a = flat(bird.forward()) * s.y, b = flat(-bird.right()) * s.x, c = flat(-bird.up()) * s.z;
+    const Vector3 rest = wanted - c;
+    const float det = a.x * b.z - a.z * b.x;
+    float p = 0.0f, r = 0.0f;
+    if (std::fabs(det) > 1e-6f) {
+        p = (rest.x * b.z - rest.z * b.x) / det;
+        r = (a.x * rest.z - a.z * rest.x) / det;
+    }
+    return {MathUtil::clamp(r, -1.0f, 1.0f), MathUtil::clamp(p, -1.0f, 1.0f), 1.0f, 1.0f};
+}
+
+Autopilot::Hands Autopilot::steerTowards(const Vector3& target) const {
+    const Object& bird = *bird_->object();
+    Hands h = steerHandsTowards(bird, target);
     // A wall straight ahead: pull up hard.
     auto& physics = world_.system<engine::PhysicsWorld>();
     const Vector3 fwd = flat(bird.forward());
@@ -216,20 +236,7 @@ Autopilot::Hands Autopilot::steerTowards(const Vector3& target) const {
 }
 
 Autopilot::Hands Autopilot::hoverTowards(const Vector3& spot) const {
-    const Object& bird = *bird_->object();
-    // The hover eases towards fwd * pitch * S.y - right * roll * S.x - up * S.z; over the ground,
-    // ask for a velocity that closes the gap and solve for the two stick values.
-    Vector3 wanted = Vector3::clampLength(flat(spot - bird.position()) * 0.8f, 1.5f);
-    const Vector3& s = bird_->Profile->StraveSpeed;
-    const Vector3 a = flat(bird.forward()) * s.y, b = flat(-bird.right()) * s.x, c = flat(-bird.up()) * s.z;
-    const Vector3 rest = wanted - c;
-    const float det = a.x * b.z - a.z * b.x;
-    float p = 0.0f, r = 0.0f;
-    if (std::fabs(det) > 1e-6f) {
-        p = (rest.x * b.z - rest.z * b.x) / det;
-        r = (a.x * rest.z - a.z * rest.x) / det;
-    }
-    return {MathUtil::clamp(r, -1.0f, 1.0f), MathUtil::clamp(p, -1.0f, 1.0f), 1.0f, 1.0f};
+    return hoverHandsTowards(*bird_->object(), *bird_->Profile, spot);
 }
 
 void Autopilot::fly(float) {

@@ -19,7 +19,18 @@ class World;
 namespace game {
 
 class BirdController;
+class FlightProfile;
 class perchScript;
+
+// A player's hands: the four values the flight model reads.
+struct PilotHands {
+    float roll = 0, pitch = 0, flap = 0, rush = 0;
+};
+
+// The hands for flying at `target` (flaps, banks towards it, pitches for its height) and for
+// hovering over `spot` (holds flap and rush, slides the bird over it with the stick).
+PilotHands steerHandsTowards(const engine::Object& bird, const engine::Vector3& target);
+PilotHands hoverHandsTowards(const engine::Object& bird, const FlightProfile& profile, const engine::Vector3& spot);
 
 // What one game came to.
 struct AutopilotReport {
@@ -54,10 +65,8 @@ public:
     // The figures so far (the wall time is the caller's).
     const AutopilotReport& report() const { return report_; }
 
-    // The four values the flight model reads, as the pilot set them last.
-    struct Hands {
-        float roll = 0, pitch = 0, flap = 0, rush = 0;
-    };
+    using Hands = PilotHands;
+    // The hands as the pilot set them last.
     const Hands& hands() const { return hands_; }
 
 private:
