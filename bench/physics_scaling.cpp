@@ -113,7 +113,8 @@ public:
 
     void step() {
         for (size_t k = 0; k < birds_.size(); ++k)
-            if (birds_[k]->position().x > kPathEnd) birds_[k]->setPosition({kPathStart, kFlightHeight, lanes_[k]});
+            if (birds_[k]->position().x > kPathEnd)
+                birds_[k]->setPosition({kPathStart, kFlightHeight, lanes_[k]});
         physics_.simulate(world_, kStep);
     }
 
@@ -149,7 +150,8 @@ public:
                 btRigidBody::btRigidBodyConstructionInfo(0, nullptr, shapes_.back().get())));
             btRigidBody& o = *objects_.back();
             o.setWorldTransform(btTransform(btQuaternion::getIdentity(), b.center));
-            if (b.trigger) o.setCollisionFlags(o.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            if (b.trigger)
+                o.setCollisionFlags(o.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
             world_.addRigidBody(&o);
         }
         for (size_t k = 0; k < layout.lanes.size(); ++k) {
@@ -259,7 +261,11 @@ void sizes(benchmark::internal::Benchmark* b) {
             b->Args({statics, movers});
 }
 
-BENCHMARK(BM_Scaling)->ArgNames({"statics", "movers"})->Apply(sizes)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scaling)
+    ->ArgNames({"statics", "movers"})
+    ->Apply(sizes)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -24,13 +24,13 @@ void ContactTracker::beginStep() {
     points_.clear();
 }
 
-void ContactTracker::addManifold(const PairKey& key, int order, std::span<const Point> points, const Side& low,
-                                 const Side& high) {
+void ContactTracker::addManifold(const PairKey& key, int order, std::span<const Point> points,
+                                 const Side& low, const Side& high) {
     ZV_ASSERT(!delivering_, "contacts were gathered while the last step's reports were handed out");
     ZV_ASSERT(key.low < key.high, "a pair's low side has the lower id");
     if (points.empty()) return;
-    manifolds_.push_back({key, order, static_cast<uint32_t>(points_.size()),
-                          static_cast<uint32_t>(points.size()), low, high});
+    manifolds_.push_back(
+        {key, order, static_cast<uint32_t>(points_.size()), static_cast<uint32_t>(points.size()), low, high});
     points_.insert(points_.end(), points.begin(), points.end());
 }
 
@@ -50,7 +50,8 @@ void ContactTracker::reportEnd(const Pair& p) {
 }
 
 // One touching pair: the collisions of both sides, from all its manifolds.
-void ContactTracker::reportContact(ReportType type, const Pair& p, const Manifold* first, const Manifold* last) {
+void ContactTracker::reportContact(ReportType type, const Pair& p, const Manifold* first,
+                                   const Manifold* last) {
     std::array<Collision, 2> c;
     float deepest = 0.0f;
     for (const Manifold* m = first; m != last; ++m) {

@@ -266,7 +266,8 @@ Vector3 PhysicsActors::partsInertia(const Actor& a, float mass) const {
     float t[3][3] = {};
     for (size_t i = 0; i < a.parts.size(); ++i) {
         const ColliderShape s = a.parts[i]->shape();
-        const float m = volume > 0.0f ? mass * s.volume() / volume : mass / static_cast<float>(a.parts.size());
+        const float m =
+            volume > 0.0f ? mass * s.volume() / volume : mass / static_cast<float>(a.parts.size());
         const Vector3 own = s.inertia(m);
         const PartPose& pose = a.partPoses[i];
         const Vector3 col[3] = {pose.rotation * Vector3::right(), pose.rotation * Vector3::up(),
@@ -362,8 +363,7 @@ void PhysicsActors::buildBody(Actor& a) {
     }
     a.kinematic = rb.isKinematic_;
     if (!a.object) {
-        a.object =
-            newObject(a.kinematic ? 0.0f : std::max(rb.mass_, kMinMass), shape, btVector3(1, 1, 1), a);
+        a.object = newObject(a.kinematic ? 0.0f : std::max(rb.mass_, kMinMass), shape, btVector3(1, 1, 1), a);
     } else {
         a.object->setCollisionShape(shape);
     }

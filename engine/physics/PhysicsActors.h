@@ -44,10 +44,10 @@ struct Actor {
     enum class Kind { Body, Solid, Trigger };
 
     Kind kind = Kind::Solid;
-    uint32_t id = 0;              // the component's physics id: orders pairs and reports
-    RigidBody* body = nullptr;    // Body: its component; Trigger: the body it rides on, if any
-    Actor* carrier = nullptr;     // Trigger: the actor of that body
-    Collider* collider = nullptr; // Solid, Trigger
+    uint32_t id = 0;                // the component's physics id: orders pairs and reports
+    RigidBody* body = nullptr;      // Body: its component; Trigger: the body it rides on, if any
+    Actor* carrier = nullptr;       // Trigger: the actor of that body
+    Collider* collider = nullptr;   // Solid, Trigger
     std::vector<Collider*> members; // Body: every collider moving with it (parts and riding triggers)
     std::vector<Collider*> parts;   // Body: the solid colliders, in compound child order
     std::vector<PartPose> partPoses;

@@ -108,8 +108,9 @@ struct PhysicsWorld::Impl {
                 const btManifoldPoint& pt = m.getContactPoint(k);
                 // Bullet's normal points from body1 towards body0.
                 const Vector3 n0 = fromBt(pt.m_normalWorldOnB);
-                points[static_cast<size_t>(k)] = {fromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f),
-                                                  aLow ? n0 : -n0, pt.getDistance(), pt.getAppliedImpulse()};
+                points[static_cast<size_t>(k)] = {
+                    fromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f), aLow ? n0 : -n0,
+                    pt.getDistance(), pt.getAppliedImpulse()};
             }
             const btManifoldPoint& first = m.getContactPoint(0);
             const Actor& low = aLow ? *a : *b;
@@ -118,7 +119,8 @@ struct PhysicsWorld::Impl {
             const int highPart = aLow ? first.m_index1 : first.m_index0;
             contacts.addManifold({low.id, high.id, a->trigger() || b->trigger()}, i,
                                  std::span(points.data(), static_cast<size_t>(count)),
-                                 sideOf(low, colliderAt(low, lowPart)), sideOf(high, colliderAt(high, highPart)));
+                                 sideOf(low, colliderAt(low, lowPart)),
+                                 sideOf(high, colliderAt(high, highPart)));
         }
         contacts.endStep();
     }
