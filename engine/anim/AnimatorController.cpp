@@ -1,7 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/asset/SceneError.h"
 #include "engine/reflect/Fields.h"
-#include "engine/scene/SceneError.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/asset/SceneError.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
-#include "engine/scene/SceneError.h"
 
 #include <algorithm>
 

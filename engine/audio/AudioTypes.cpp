@@ -1,10 +1,10 @@
 #include "engine/audio/AudioTypes.h"
 
+#include "engine/asset/AssetDatabase.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/WavFile.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/scene/AssetDatabase.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
 #include "engine/input/Input.h"
 
+#include "engine/asset/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSettings.h"
 #include "engine/input/InputTypes.h"
 #include "engine/input/WindowPixels.h"
 #include "engine/platform/PlatformEvents.h"
-#include "engine/scene/AssetDatabase.h"
 
 #include <SDL.h>
 

@@ -319,7 +319,7 @@ void PhysicsActors::applyBodySettings(Actor& a) {
 void PhysicsActors::buildBody(Actor& a) {
     RigidBody& rb = *a.body;
     Object& obj = *rb.object();
-    ZV_ASSERT(isFinite(obj.position()) && isFinite(obj.rotation()),
+    ZV_ASSERT(isFinitePose(obj.position(), obj.rotation()),
               "a rigid body's object was given a non-finite position or rotation");
     if (a.object) dynamics_.removeRigidBody(a.object.get());
 

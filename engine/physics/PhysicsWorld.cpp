@@ -135,7 +135,7 @@ const Vector3& PhysicsWorld::gravity() const {
 }
 
 void PhysicsWorld::setGravity(const Vector3& g) {
-    ZV_ASSERT(isFinite(g), "the physics world was given a non-finite gravity");
+    ZV_ASSERT(g.isFinite(), "the physics world was given a non-finite gravity");
     if (impl_->actors.gravity() == g) return;
     impl_->actors.setGravity(g);
 }
@@ -162,7 +162,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vec
 
 void PhysicsWorld::simulate(World&, float dt) {
     Impl& m = *impl_;
-    ZV_ASSERT(!m.contacts.delivering(), "the physics world was stepped from a contact report's handler");
+    ZV_ASSERT(!m.contacts.delivering(),
+              "the physics world was stepped from one of its own collision or trigger handlers");
     if (m.contacts.delivering() || dt <= 0.0f) return;
     m.prepare();
     m.poses.pushBodies(dt);

@@ -72,7 +72,7 @@ void PoseSync::syncPoses() {
     for (const auto& b : actors_.bodies()) {
         const Object& obj = *b->body->object();
         if (obj.poseVersion() == b->poseVersion) continue;
-        ZV_ASSERT(isFinite(obj.position()) && isFinite(obj.rotation()),
+        ZV_ASSERT(isFinitePose(obj.position(), obj.rotation()),
                   "a rigid body's object was given a non-finite position or rotation");
         // A kinematic body follows its transform; a dynamic one the game moved is teleported.
         const btTransform pose = toBt(obj.position(), obj.rotation());

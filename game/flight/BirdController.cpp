@@ -13,7 +13,7 @@
 #include "game/flight/Standing.h"
 #include "game/flight/StationaryFlight.h"
 #include "game/flight/TakeOff.h"
-#include "game/gameplay/perchScript.h"
+#include "game/flight/FlightListener.h"
 
 #include <string>
 

@@ -17,7 +17,7 @@ using engine::Quaternion;
 using engine::Vector3;
 
 Crash::Crash(BirdController& controller, const engine::Collision& crashCollision,
-             engine::Ref<perchScript> perch)
+             engine::Ref<FlightListener> perch)
     : BirdState(controller, perch), collision(crashCollision) {
     // 2. Without a ragdoll the bird stays a visible, solid, physical body, and its own body tells
     //    when the crash has come to rest.

@@ -4,7 +4,7 @@
 
 namespace game {
 
-CrashAwareBirdState::CrashAwareBirdState(BirdController& controller, engine::Ref<perchScript> perch)
+CrashAwareBirdState::CrashAwareBirdState(BirdController& controller, engine::Ref<FlightListener> perch)
     : BirdState(controller, perch) {}
 
 void CrashAwareBirdState::OnContactStay(const engine::Collision& col) {

@@ -18,7 +18,7 @@ namespace game {
 using engine::MathUtil;
 using engine::Vector3;
 
-Flying::Flying(BirdController& controller, engine::Ref<perchScript> perch)
+Flying::Flying(BirdController& controller, engine::Ref<FlightListener> perch)
     : CrashAwareBirdState(controller, perch) {}
 
 void Flying::update() {

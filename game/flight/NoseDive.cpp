@@ -9,7 +9,7 @@
 
 namespace game {
 
-NoseDive::NoseDive(BirdController& controller, engine::Ref<perchScript> perch) : Flying(controller, perch) {}
+NoseDive::NoseDive(BirdController& controller, engine::Ref<FlightListener> perch) : Flying(controller, perch) {}
 
 void NoseDive::calculateNewTorques() {
     const FlightProfile& p = profile();

@@ -10,14 +10,14 @@
 #include "game/flight/FlightProfile.h"
 #include "game/flight/FloatValue.h"
 #include "game/flight/TakeOff.h"
-#include "game/gameplay/perchScript.h"
+#include "game/flight/FlightListener.h"
 
 namespace game {
 
 using engine::Quaternion;
 using engine::Vector3;
 
-Standing::Standing(BirdController& controller, engine::Ref<perchScript> perch)
+Standing::Standing(BirdController& controller, engine::Ref<FlightListener> perch)
     : BirdState(controller, perch) {
     initialFlapValue = ctrlRef->FlapInput->Value;
     // Legs down, wings at rest. The body is left alone: a bird that lands or recovers stays a

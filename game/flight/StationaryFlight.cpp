@@ -12,7 +12,7 @@ namespace game {
 
 using engine::Vector3;
 
-StationaryFlight::StationaryFlight(BirdController& controller, engine::Ref<perchScript> perch)
+StationaryFlight::StationaryFlight(BirdController& controller, engine::Ref<FlightListener> perch)
     : Flying(controller, perch) {}
 
 void StationaryFlight::update() {

@@ -11,7 +11,7 @@ namespace game {
 
 using engine::Vector3;
 
-TakeOff::TakeOff(BirdController& controller, engine::Ref<perchScript> perch) : Flying(controller, perch) {
+TakeOff::TakeOff(BirdController& controller, engine::Ref<FlightListener> perch) : Flying(controller, perch) {
     // The standing bird was pinned to its perch.
     body->setKinematic(false);
     setAnimatorFloat("Land", 1.0f);

@@ -1,7 +1,7 @@
 #pragma once
 // A temporary assets folder for scene and asset tests: write files, point the asset database at
 // it, and remove it all afterwards.
-#include "engine/scene/AssetDatabase.h"
+#include "engine/asset/AssetDatabase.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "tests/engine/anim/AnimTestSupport.h"
 
 #include "engine/anim/AnimTypes.h"
-#include "engine/scene/AssetDatabase.h"
+#include "engine/asset/AssetDatabase.h"
 
 namespace animtest {
 

@@ -1,4 +1,4 @@
-#include "engine/scene/SceneError.h"
+#include "engine/asset/SceneError.h"
 #include "tests/engine/anim/AnimTestSupport.h"
 
 #include <gtest/gtest.h>

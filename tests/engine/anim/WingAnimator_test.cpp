@@ -1,7 +1,7 @@
 // The bird's wing animator, driven the way the flight states drive it: standing, take-off with its
 // hop, flapping at the wing-beat speed, gliding, diving, hovering and back to standing after a crash.
 #include "engine/anim/AnimTypes.h"
-#include "engine/scene/AssetDatabase.h"
+#include "engine/asset/AssetDatabase.h"
 #include "tests/engine/anim/AnimTestSupport.h"
 #include "tests/support/LogRecorder.h"
 

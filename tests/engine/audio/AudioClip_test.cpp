@@ -1,12 +1,12 @@
 // Clips as assets: recipes from JSON files, WAV files by path, the refusals of bad files, and the
 // game's own sound recipes.
+#include "engine/asset/AssetDatabase.h"
+#include "engine/asset/FieldReader.h"
+#include "engine/asset/SceneError.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/World.h"
-#include "engine/scene/AssetDatabase.h"
-#include "engine/scene/FieldReader.h"
-#include "engine/scene/SceneError.h"
 #include "tests/engine/audio/WavBytes.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/RenderedSound.h"

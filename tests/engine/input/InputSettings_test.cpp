@@ -1,5 +1,5 @@
+#include "engine/asset/AssetDatabase.h"
 #include "engine/input/InputTypes.h"
-#include "engine/scene/AssetDatabase.h"
 #include "tests/engine/input/InputTestWorld.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/ScratchAssets.h"

@@ -1,12 +1,12 @@
 // Materials and authored meshes as asset files, read through the asset database, and renderers
 // made from scene data by type name.
+#include "engine/asset/AssetDatabase.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/scene/AssetDatabase.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/ScratchDir.h"
 

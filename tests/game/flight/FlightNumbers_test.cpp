@@ -1,10 +1,10 @@
 // The numbers of the flight model: the defaults of a new profile, and the forces, speeds and
 // attitudes they give on a real rigid body in a headless world.
 #include "engine/anim/Animator.h"
+#include "engine/asset/AssetDatabase.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Quaternion.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/scene/AssetDatabase.h"
 #include "game/flight/Crash.h"
 #include "game/flight/FlightProfile.h"
 #include "game/flight/FloatValue.h"

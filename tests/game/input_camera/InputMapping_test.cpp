@@ -1,8 +1,8 @@
 // The keyboard and controller mappings on the world's real input, fed with injected key events and
 // input settings of the test's own.
+#include "engine/asset/AssetDatabase.h"
 #include "engine/input/InputSettings.h"
 #include "engine/input/InputTypes.h"
-#include "engine/scene/AssetDatabase.h"
 #include "game/input_camera/ControllerInputMapping.h"
 #include "game/input_camera/InputMapping.h"
 #include "game/input_camera/InputMerge.h"

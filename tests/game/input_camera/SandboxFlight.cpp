@@ -1,10 +1,10 @@
 #include "tests/game/input_camera/SandboxFlight.h"
 
+#include "engine/asset/AssetDatabase.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputTypes.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"

@@ -1,6 +1,6 @@
-#include "engine/scene/JsonFile.h"
+#include "engine/asset/JsonFile.h"
 
-#include "engine/scene/SceneError.h"
+#include "engine/asset/SceneError.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>

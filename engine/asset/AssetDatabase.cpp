@@ -1,10 +1,10 @@
-#include "engine/scene/AssetDatabase.h"
+#include "engine/asset/AssetDatabase.h"
 
+#include "engine/asset/FieldReader.h"
+#include "engine/asset/JsonFile.h"
+#include "engine/asset/SceneError.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/scene/FieldReader.h"
-#include "engine/scene/JsonFile.h"
-#include "engine/scene/SceneError.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

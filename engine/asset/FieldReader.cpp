@@ -1,7 +1,7 @@
-#include "engine/scene/FieldReader.h"
+#include "engine/asset/FieldReader.h"
 
-#include "engine/scene/AssetDatabase.h"
-#include "engine/scene/SceneError.h"
+#include "engine/asset/AssetDatabase.h"
+#include "engine/asset/SceneError.h"
 
 #include <cmath>
 #include <limits>
