@@ -177,19 +177,6 @@ void PhysicsActors::enqueue(ColliderEntry& e) {
     structureDirty_ = true;
 }
 
-Actor* PhysicsActors::bodyActor(const RigidBody* rb) const {
-    if (!rb || rb->physics_ != &owner_) return nullptr;
-    return bodies_[rb->physicsSlot_].get();
-}
-
-ColliderEntry* PhysicsActors::entryOf(const Collider& c) {
-    return c.physicsSlot_ < colliders_.size() ? &colliders_[c.physicsSlot_] : nullptr;
-}
-
-ColliderEntry* PhysicsActors::registeredEntry(const Collider& c) {
-    return c.physics_ == &owner_ ? entryOf(c) : nullptr;
-}
-
 RigidBody* PhysicsActors::ownerOf(const Collider& c) const {
     for (const Object* o = c.object(); o; o = o->parent())
         if (RigidBody* rb = o->get<RigidBody>(); rb && rb->physics_ == &owner_) return rb;

@@ -9,7 +9,9 @@
 // worked out by `resolve`, at the start of the next simulation step, for the queued ones only.
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/ColliderShape.h"
+#include "engine/physics/RigidBody.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,11 +24,9 @@ class btVector3;
 
 namespace engine {
 
-class Collider;
 class Joint;
 class Object;
 class PhysicsWorld;
-class RigidBody;
 
 namespace bridge {
 
@@ -163,6 +163,19 @@ private:
     bool structureDirty_ = false;
     uint32_t bodiesVersion_ = 0;
 };
+
+inline Actor* PhysicsActors::bodyActor(const RigidBody* rb) const {
+    if (!rb || rb->physics_ != &owner_) return nullptr;
+    return bodies_[rb->physicsSlot_].get();
+}
+
+inline ColliderEntry* PhysicsActors::entryOf(const Collider& c) {
+    return c.physicsSlot_ < colliders_.size() ? &colliders_[c.physicsSlot_] : nullptr;
+}
+
+inline ColliderEntry* PhysicsActors::registeredEntry(const Collider& c) {
+    return c.physics_ == &owner_ ? entryOf(c) : nullptr;
+}
 
 } // namespace bridge
 } // namespace engine

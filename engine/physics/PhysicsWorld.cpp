@@ -68,6 +68,7 @@ struct PhysicsWorld::Impl {
     bridge::PhysicsJoints joints{dynamics, actors};
     bridge::PoseSync poses{dynamics, actors};
     ContactTracker contacts;
+    std::array<ContactTracker::Point, 8> contactPoints; // one manifold's, reused every step
     World* world = nullptr;
 
     explicit Impl(const PhysicsWorld& self) : actors(dynamics, self) {
@@ -94,7 +95,7 @@ struct PhysicsWorld::Impl {
     // The step's contact points, manifold by manifold, for the contact tracker.
     void readContacts() {
         contacts.beginStep();
-        std::array<ContactTracker::Point, 8> points;
+        auto& points = contactPoints;
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
