@@ -11,6 +11,8 @@
 //   teardown: removing everything again (for our world: the scene's objects destroyed as a scene
 //             switch does it, which takes every collider and body out of the simulation).
 // The counters are medians over the repetitions; *_ratio is ours over Bullet's.
+// objects_only_teardown_ms is the same teardown of as many objects without components: the game
+// world's own share of ours.
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -236,14 +238,31 @@ template <class Town> void cycle(const Layout& layout, Figures& f) {
     f.teardown.push_back(millisecondsSince(t0));
 }
 
+// What tearing down the same number of objects costs the game world alone, with no component on
+// them: the part of our teardown that is not the physics world's.
+double plainTeardown(const Layout& layout) {
+    engine::World world;
+    std::vector<engine::Object*> scene;
+    for (size_t i = 0; i < layout.statics.size() + layout.lanes.size(); ++i)
+        scene.push_back(world.create("House"));
+    const auto t0 = Clock::now();
+    for (engine::Object* o : scene)
+        o->destroy();
+    world.clearDestroyedNow();
+    return millisecondsSince(t0);
+}
+
 // Both worlds in turn, every repetition, so machine noise hits both alike.
 void BM_Scaling(benchmark::State& state) {
     const Layout layout(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     Figures bridge, bullet;
+    std::vector<double> plain;
     for (auto _ : state) {
         cycle<BridgeTown>(layout, bridge);
         cycle<BulletTown>(layout, bullet);
+        plain.push_back(plainTeardown(layout));
     }
+    state.counters["objects_only_teardown_ms"] = median(plain);
     auto put = [&](const char* name, const std::vector<double>& ours, const std::vector<double>& bare) {
         const double a = median(ours), b = median(bare);
         state.counters[std::string("bridge_") + name] = a;

@@ -75,7 +75,7 @@ public:
     void beginStep();
     // One manifold of contact points between the two sides of `key`. `order` breaks ties between
     // the manifolds of one pair: the one with the lowest order names the pair's sides (the parts of
-    // a compound body that touched).
+    // a compound body that touched). Of a trigger pair's points only the separations count.
     void addManifold(const PairKey& key, int order, std::span<const Point> points, const Side& low,
                      const Side& high);
     // Compares the step's pairs with the last step's and makes the reports. A new pair begins once

@@ -104,24 +104,33 @@ struct PhysicsWorld::Impl {
             const Actor* b = actorOf(m.getBody1());
             if (!a || !b || !bridge::wantsPair(*a, *b)) continue;
             const bool aLow = a->id < b->id;
-            const int count = std::min(m.getNumContacts(), static_cast<int>(points.size()));
-            for (int k = 0; k < count; ++k) {
-                const btManifoldPoint& pt = m.getContactPoint(k);
-                // Bullet's normal points from body1 towards body0.
-                const Vector3 n0 = fromBt(pt.m_normalWorldOnB);
-                points[static_cast<size_t>(k)] = {
-                    fromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f), aLow ? n0 : -n0,
-                    pt.getDistance(), pt.getAppliedImpulse()};
+            const bool trigger = a->trigger() || b->trigger();
+            int count = std::min(m.getNumContacts(), static_cast<int>(points.size()));
+            if (trigger) {
+                // A trigger entry carries no contact points: only the deepest separation counts.
+                float deepest = m.getContactPoint(0).getDistance();
+                for (int k = 1; k < count; ++k)
+                    deepest = std::min(deepest, m.getContactPoint(k).getDistance());
+                points[0] = {Vector3::zero(), Vector3::zero(), deepest, 0.0f};
+                count = 1;
+            } else {
+                for (int k = 0; k < count; ++k) {
+                    const btManifoldPoint& pt = m.getContactPoint(k);
+                    // Bullet's normal points from body1 towards body0.
+                    const Vector3 n0 = fromBt(pt.m_normalWorldOnB);
+                    points[static_cast<size_t>(k)] = {
+                        fromBt((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f), aLow ? n0 : -n0,
+                        pt.getDistance(), pt.getAppliedImpulse()};
+                }
             }
             const btManifoldPoint& first = m.getContactPoint(0);
             const Actor& low = aLow ? *a : *b;
             const Actor& high = aLow ? *b : *a;
             const int lowPart = aLow ? first.m_index0 : first.m_index1;
             const int highPart = aLow ? first.m_index1 : first.m_index0;
-            contacts.addManifold({low.id, high.id, a->trigger() || b->trigger()}, i,
-                                 std::span(points.data(), static_cast<size_t>(count)),
-                                 sideOf(low, colliderAt(low, lowPart)),
-                                 sideOf(high, colliderAt(high, highPart)));
+            contacts.addManifold(
+                {low.id, high.id, trigger}, i, std::span(points.data(), static_cast<size_t>(count)),
+                sideOf(low, colliderAt(low, lowPart)), sideOf(high, colliderAt(high, highPart)));
         }
         contacts.endStep();
     }
