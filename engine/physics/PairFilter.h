@@ -5,17 +5,24 @@
 // Pairs of solids need a dynamic body (kinematic against static scenery reports nothing); a
 // trigger meets anything where at least one side has a body, kinematic bodies included; nothing
 // meets its own body, and a body without a solid collider meets nothing.
+#include "engine/physics/PhysicsActors.h"
+
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 
 namespace engine::bridge {
 
-struct Actor;
-
 // The actor a collision object belongs to.
-Actor* actorOf(const btCollisionObject* o);
+inline Actor* actorOf(const btCollisionObject* o) {
+    return o ? static_cast<Actor*>(o->getUserPointer()) : nullptr;
+}
 
-bool wantsPair(const Actor& a, const Actor& b);
+inline bool wantsPair(const Actor& a, const Actor& b) {
+    if (a.empty || b.empty) return false;
+    if (a.body && a.body == b.body) return false;
+    if (a.trigger() || b.trigger()) return a.body || b.body;
+    return a.dynamic() || b.dynamic();
+}
 
 // The broadphase's filter: pairs only what `wantsPair` allows.
 class PairFilter final : public btOverlapFilterCallback {
