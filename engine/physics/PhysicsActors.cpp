@@ -116,6 +116,7 @@ void PhysicsActors::removeBody(RigidBody& body) {
         e.dirty = true;
     }
     a.members.clear();
+    a.riders.clear();
     dropActor(bodies_[slot]);
     if (slot + 1 != bodies_.size()) {
         bodies_[slot] = std::move(bodies_.back());
@@ -139,7 +140,7 @@ void PhysicsActors::removeCollider(Collider& collider) {
     const uint32_t slot = collider.physicsSlot_;
     ColliderEntry& e = colliders_[slot];
     if (e.queued >= 0) queue_[static_cast<size_t>(e.queued)] = nullptr;
-    dropActor(e.actor);
+    dropColliderActor(e);
     if (Actor* b = bodyActor(e.owner)) {
         std::erase(b->members, &collider);
         if (std::find(b->parts.begin(), b->parts.end(), &collider) != b->parts.end()) {
@@ -204,6 +205,12 @@ void PhysicsActors::dropActor(std::unique_ptr<Actor>& a) {
     a.reset();
 }
 
+void PhysicsActors::dropColliderActor(ColliderEntry& e) {
+    if (e.actor)
+        if (Actor* carrier = bodyActor(e.actor->body)) std::erase(carrier->riders, e.collider);
+    dropActor(e.actor);
+}
+
 std::unique_ptr<btRigidBody> PhysicsActors::newObject(float mass, btCollisionShape* shape,
                                                       const btVector3& inertia, Actor& a) {
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
@@ -213,7 +220,7 @@ std::unique_ptr<btRigidBody> PhysicsActors::newObject(float mass, btCollisionSha
 }
 
 void PhysicsActors::buildColliderActor(ColliderEntry& e) {
-    dropActor(e.actor);
+    dropColliderActor(e);
     Collider& c = *e.collider;
     auto a = std::make_unique<Actor>();
     a->kind = e.role == ColliderEntry::Role::Trigger ? Actor::Kind::Trigger : Actor::Kind::Solid;
@@ -239,6 +246,7 @@ void PhysicsActors::buildColliderActor(ColliderEntry& e) {
         a->watched->watchPose();
     }
     addToWorld(*a);
+    if (a->carrier) a->carrier->riders.push_back(&c);
     e.actor = std::move(a);
     e.dirty = false;
 }
@@ -370,8 +378,8 @@ void PhysicsActors::buildBody(Actor& a) {
     a.object->setAngularVelocity(a.kinematic ? btVector3(0, 0, 0) : toBt(rb.angularVelocity_));
     rb.velocityWritten_ = rb.angularVelocityWritten_ = false;
     a.dirty = false;
-    for (Collider* c : a.members)
-        if (ColliderEntry* e = entryOf(*c); e->actor) e->actor->carrier = &a;
+    for (Collider* c : a.riders)
+        entryOf(*c)->actor->carrier = &a;
     oldShape.reset();
     oldChildren.clear();
 }
@@ -387,7 +395,7 @@ void PhysicsActors::resolve() {
         if (want == e.role && owner == e.owner && !e.dirty) continue;
         if (e.role == Role::Part)
             if (Actor* b = bodyActor(e.owner)) b->dirty = true;
-        dropActor(e.actor);
+        dropColliderActor(e);
         setOwner(e, owner);
         e.role = want;
         if (want == Role::Part) {

@@ -49,6 +49,7 @@ struct Actor {
     Actor* carrier = nullptr;       // Trigger: the actor of that body
     Collider* collider = nullptr;   // Solid, Trigger
     std::vector<Collider*> members; // Body: every collider moving with it (parts and riding triggers)
+    std::vector<Collider*> riders;  // Body: the riding triggers, each an actor of its own
     std::vector<Collider*> parts;   // Body: the solid colliders, in compound child order
     std::vector<PartPose> partPoses;
     std::vector<Joint*> joints; // Body: the joints built on it
@@ -144,6 +145,7 @@ private:
     void enqueue(ColliderEntry& e);
     void addToWorld(Actor& a);
     void dropActor(std::unique_ptr<Actor>& a);
+    void dropColliderActor(ColliderEntry& e);
     std::unique_ptr<btRigidBody> newObject(float mass, btCollisionShape* shape, const btVector3& inertia,
                                            Actor& a);
     void setOwner(ColliderEntry& e, RigidBody* owner);

@@ -31,10 +31,8 @@ void PoseSync::findMovedColliders(World* world) {
                 if (const ColliderEntry* e = actors_.registeredEntry(*c); e && e->actor && !e->actor->body)
                     moved_.push_back(c);
     for (const auto& b : actors_.bodies())
-        for (Collider* c : b->members)
-            if (const ColliderEntry& e = *actors_.entryOf(*c);
-                e.actor && c->object()->poseVersion() != e.actor->poseVersion)
-                moved_.push_back(c);
+        for (Collider* c : b->riders)
+            if (c->object()->poseVersion() != actors_.entryOf(*c)->actor->poseVersion) moved_.push_back(c);
 }
 
 void PoseSync::detectHierarchyChanges() {
