@@ -7,7 +7,7 @@
 // end. For each world and size, every repetition times
 //   build:    making every object (for our world: the objects, their components and the first
 //             simulation step, which builds the simulation's objects),
-//   step:     the median of single simulation steps in steady flight,
+//   step:     the median of single simulation steps in steady flight, both worlds stepped in turns,
 //   teardown: removing everything again (for our world: the scene's objects destroyed as a scene
 //             switch does it, which takes every collider and body out of the simulation).
 // The counters are medians over the repetitions; *_ratio is ours over Bullet's.
@@ -40,6 +40,7 @@ constexpr float kPathStart = -5.0f;
 constexpr float kPathEnd = kColumns * kSpacing + 5.0f;
 constexpr int kWarmUpSteps = 50;
 constexpr int kTimedSteps = 200;
+constexpr int kStepBlock = 20;
 
 using Clock = std::chrono::steady_clock;
 
@@ -218,24 +219,46 @@ struct Figures {
     std::vector<double> build, step, teardown;
 };
 
-// One build, the timed steps and the teardown of one world.
-template <class Town> void cycle(const Layout& layout, Figures& f) {
-    std::vector<double> steps;
-    steps.reserve(kTimedSteps);
-    auto t0 = Clock::now();
+template <class Town> std::unique_ptr<Town> build(const Layout& layout, Figures& f) {
+    const auto t0 = Clock::now();
     auto town = std::make_unique<Town>(layout);
     f.build.push_back(millisecondsSince(t0));
     for (int i = 0; i < kWarmUpSteps; ++i)
         town->step();
-    for (int i = 0; i < kTimedSteps; ++i) {
-        t0 = Clock::now();
-        town->step();
-        steps.push_back(millisecondsSince(t0) * 1000.0);
-    }
-    f.step.push_back(median(steps));
-    t0 = Clock::now();
+    return town;
+}
+
+template <class Town> void timeStep(Town& town, std::vector<double>& steps) {
+    const auto t0 = Clock::now();
+    town.step();
+    steps.push_back(millisecondsSince(t0) * 1000.0);
+}
+
+template <class Town> void teardown(std::unique_ptr<Town> town, Figures& f) {
+    const auto t0 = Clock::now();
     town->teardown();
     f.teardown.push_back(millisecondsSince(t0));
+}
+
+// One repetition: both worlds built, their steps timed in turns of a block each (so the two share
+// the machine's moods, and each step but a block's first finds its own world in the caches), both
+// torn down.
+void cycle(const Layout& layout, Figures& bridge, Figures& bullet) {
+    auto ours = build<BridgeTown>(layout, bridge);
+    auto bare = build<BulletTown>(layout, bullet);
+    std::vector<double> ourSteps, bareSteps;
+    ourSteps.reserve(kTimedSteps);
+    bareSteps.reserve(kTimedSteps);
+    for (int block = 0; block < kTimedSteps / kStepBlock; ++block) {
+        for (int i = 0; i < kStepBlock; ++i)
+            timeStep(*ours, ourSteps);
+        for (int i = 0; i < kStepBlock; ++i)
+            timeStep(*bare, bareSteps);
+    }
+    bridge.step.push_back(median(ourSteps));
+    bullet.step.push_back(median(bareSteps));
+    teardown(std::move(ours), bridge);
+    teardown(std::move(bare), bullet);
 }
 
 // What tearing down the same number of objects costs the game world alone, with no component on
@@ -252,14 +275,13 @@ double plainTeardown(const Layout& layout) {
     return millisecondsSince(t0);
 }
 
-// Both worlds in turn, every repetition, so machine noise hits both alike.
+// Both worlds every repetition, so machine noise hits both alike.
 void BM_Scaling(benchmark::State& state) {
     const Layout layout(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     Figures bridge, bullet;
     std::vector<double> plain;
     for (auto _ : state) {
-        cycle<BridgeTown>(layout, bridge);
-        cycle<BulletTown>(layout, bullet);
+        cycle(layout, bridge, bullet);
         plain.push_back(plainTeardown(layout));
     }
     state.counters["objects_only_teardown_ms"] = median(plain);
