@@ -20,12 +20,25 @@ std::string AppOptions::usage() {
            "  --size WxH          window size (default 1280x720)\n"
            "  --headless          run without a window or sound, as fast as possible\n"
            "  --frames N          quit after N frames\n"
-           "  --screenshot FILE   write the frame after --frames frames (default 60) to FILE (PNG), then "
-           "quit\n"
+           "  --screenshot FILE   write the frame after --frames frames (default 60) to FILE (PNG) in an\n"
+           "                      existing folder, then quit\n"
            "  --bench-frames N    run N frames and print the median and p99 frame time\n"
+           "  --fps N             draw at most N frames a second (default 120; 0: no cap; --headless,\n"
+           "                      --frames and --bench-frames runs are never capped)\n"
+           "  --touch-controls W  'always' keeps the on-screen stick and buttons shown; 'auto' (the\n"
+           "                      default) fades them after a few seconds of keyboard or controller play\n"
            "  --seed N            seed the random source (for repeatable runs)\n"
+           "  --ads MODE          house adverts: on (default), off (no advert ever loads), or try the\n"
+           "                      game's answer to advert trouble: nofill, failshow, noreward\n"
+           "                      (default: $ZORVEK_ADS, else on)\n"
+           "  --no-analytics      write no analytics file (also $ZORVEK_ANALYTICS=off); events are\n"
+           "                      otherwise kept in analytics.jsonl in the data folder, never sent\n"
            "  --version           print the version\n"
            "  --help              print this help\n";
+}
+
+bool AppOptions::isAdsMode(const std::string& mode) {
+    return mode == "on" || mode == "off" || mode == "nofill" || mode == "failshow" || mode == "noreward";
 }
 
 std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -66,6 +79,23 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
                 return std::nullopt;
             }
             (a == "--frames" ? o.frames : o.benchFrames) = n;
+        } else if (a == "--fps") {
+            const std::string* v = value("--fps");
+            if (!v) return std::nullopt;
+            int n = 0;
+            if (!parseNumber(*v, n) || n < 0 || n > 1000) {
+                error = "--fps needs a whole number from 0 (no cap) to 1000, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.fps = n;
+        } else if (a == "--touch-controls") {
+            const std::string* v = value("--touch-controls");
+            if (!v) return std::nullopt;
+            if (*v != "always" && *v != "auto") {
+                error = "--touch-controls needs 'always' or 'auto', not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.touchControlsShown = *v == "always";
         } else if (a == "--seed") {
             const std::string* v = value("--seed");
             if (!v) return std::nullopt;
@@ -83,6 +113,16 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
                 return std::nullopt;
             }
             o.screenshot = *v;
+        } else if (a == "--ads") {
+            const std::string* v = value("--ads");
+            if (!v) return std::nullopt;
+            if (!isAdsMode(*v)) {
+                error = "--ads needs on, off, nofill, failshow or noreward, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.ads = *v;
+        } else if (a == "--no-analytics") {
+            o.noAnalytics = true;
         } else if (a == "--size") {
             const std::string* v = value("--size");
             if (!v) return std::nullopt;
@@ -99,6 +139,10 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        error = "--screenshot needs a window: a --headless run draws nothing";
+        return std::nullopt;
     }
     if (!o.screenshot.empty() && !o.frames) o.frames = 60;
     return o;

@@ -38,6 +38,17 @@ Collider* colliderAt(const Actor& a, int part) {
     return a.parts[0];
 }
 
+// What a cast that stopped at part `part` of `a` reports.
+RaycastHit hitOf(const Actor& a, int part, const btVector3& point, const btVector3& normal, float distance) {
+    RaycastHit hit;
+    hit.point = fromBt(point);
+    hit.normal = fromBt(normal).normalized();
+    hit.distance = distance;
+    hit.collider = colliderAt(a, part);
+    hit.rigidbody = a.body;
+    return hit;
+}
+
 ContactTracker::Side sideOf(const Actor& a, Collider* c) {
     ContactTracker::Side s;
     s.collider = c;
@@ -151,23 +162,38 @@ void PhysicsWorld::setGravity(const Vector3& g) {
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction,
-                                                float maxDistance) {
+                                                float maxDistance, CastFilter filter) {
     const Vector3 d = direction.normalized();
     if (d == Vector3::zero() || !(maxDistance > 0.0f)) return std::nullopt;
     const float length = std::min(maxDistance, kMaxRayLength);
     impl_->prepare();
     const btVector3 from = toBt(origin), to = toBt(origin + d * length);
-    bridge::SolidRay ray(from, to);
+    bridge::SolidRay ray(from, to, filter);
     impl_->dynamics.rayTest(from, to, ray);
     if (!ray.hasHit()) return std::nullopt;
-    const Actor& a = *actorOf(ray.m_collisionObject);
-    RaycastHit hit;
-    hit.point = fromBt(ray.m_hitPointWorld);
-    hit.normal = fromBt(ray.m_hitNormalWorld).normalized();
-    hit.distance = ray.m_closestHitFraction * length;
-    hit.collider = colliderAt(a, ray.part);
-    hit.rigidbody = a.body;
-    return hit;
+    return hitOf(*actorOf(ray.m_collisionObject), ray.part, ray.m_hitPointWorld, ray.m_hitNormalWorld,
+                 ray.m_closestHitFraction * length);
+}
+
+std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vector3& origin, float radius,
+                                                   const Vector3& direction, float maxDistance,
+                                                   CastFilter filter) {
+    const Vector3 d = direction.normalized();
+    if (d == Vector3::zero() || !(maxDistance > 0.0f) || !(radius > 0.0f)) return std::nullopt;
+    const float length = std::min(maxDistance, kMaxRayLength);
+    impl_->prepare();
+    const btVector3 from = toBt(origin), to = toBt(origin + d * length);
+    btSphereShape sphere(radius);
+    btTransform start, end;
+    start.setIdentity();
+    start.setOrigin(from);
+    end.setIdentity();
+    end.setOrigin(to);
+    bridge::SolidSweep sweep(from, to, filter);
+    impl_->dynamics.convexSweepTest(&sphere, start, end, sweep);
+    if (!sweep.hasHit()) return std::nullopt;
+    return hitOf(*actorOf(sweep.m_hitCollisionObject), sweep.part, sweep.m_hitPointWorld,
+                 sweep.m_hitNormalWorld, sweep.m_closestHitFraction * length);
 }
 
 void PhysicsWorld::simulate(World&, float dt) {
