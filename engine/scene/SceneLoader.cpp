@@ -6,7 +6,9 @@
 #include "engine/asset/SceneError.h"
 #include "engine/reflect/TypeRegistry.h"
 
+#include <cmath>
 #include <deque>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -19,6 +21,17 @@ using nlohmann::json;
 
 // Prefabs may contain prefab instances, but not endlessly.
 constexpr int kMaxPrefabNesting = 16;
+
+// A number that fits a float; a pose or setting beyond that would put NaN into the world.
+bool finiteNumber(const json& v, float& out) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+SceneSettings readSettings(const json& scene, const std::string& file);
 
 struct Scope {
     std::map<int64_t, HandleTarget*> ids;
@@ -82,10 +95,9 @@ private:
         if (!v.is_array() || v.size() != 3)
             fail(where, std::string("\"") + what + "\" must be a list of 3 numbers");
         Vector3 r;
-        for (int i = 0; i < 3; ++i) {
-            if (!v[i].is_number()) fail(where, std::string("\"") + what + "\" must be a list of 3 numbers");
-            r[i] = v[i].get<float>();
-        }
+        for (int i = 0; i < 3; ++i)
+            if (!finiteNumber(v[i], r[i]))
+                fail(where, std::string("\"") + what + "\" must be a list of 3 numbers within range");
         return r;
     }
 
@@ -95,11 +107,9 @@ private:
             if (r->is_array() && r->size() == 4) {
                 Quaternion q;
                 float* f[4] = {&q.x, &q.y, &q.z, &q.w};
-                for (int i = 0; i < 4; ++i) {
-                    if (!(*r)[i].is_number())
-                        fail(where, "\"rotation\" must be 3 Euler angles or 4 quaternion numbers");
-                    *f[i] = (*r)[i].get<float>();
-                }
+                for (int i = 0; i < 4; ++i)
+                    if (!finiteNumber((*r)[i], *f[i]))
+                        fail(where, "\"rotation\" must be 3 Euler angles or 4 quaternion numbers within range");
                 o->setLocalRotation(q);
             } else {
                 o->setLocalRotation(Quaternion::euler(vec3(*r, where, "rotation")));
@@ -107,7 +117,8 @@ private:
         }
         if (auto s = j.find("scale"); s != j.end()) {
             if (s->is_number()) {
-                float k = s->get<float>();
+                float k = 0;
+                if (!finiteNumber(*s, k)) fail(where, "\"scale\" is out of range");
                 o->setLocalScale({k, k, k});
             } else {
                 o->setLocalScale(vec3(*s, where, "scale"));
@@ -339,6 +350,12 @@ json SceneLoader::readScene(const std::string& canonicalPath) {
 }
 
 SceneSettings SceneLoader::settings(const json& scene, const std::string& file) {
+    return JsonFile::refuseLibraryErrors(file, [&] { return readSettings(scene, file); });
+}
+
+namespace {
+
+SceneSettings readSettings(const json& scene, const std::string& file) {
     SceneSettings s;
     if (!scene.is_object()) return s;
     auto it = scene.find("settings");
@@ -347,14 +364,14 @@ SceneSettings SceneLoader::settings(const json& scene, const std::string& file) 
     if (!it->is_object()) throw SceneError(where + ": must be an object");
     for (auto m = it->begin(); m != it->end(); ++m) {
         if (m.key() == "fixedDeltaTime") {
-            if (!m->is_number() || m->get<double>() <= 0.0 || m->get<double>() > 1.0)
+            float seconds = 0;
+            if (!finiteNumber(*m, seconds) || seconds <= 0.0f || seconds > 1.0f)
                 throw SceneError(where + ", 'fixedDeltaTime': expected seconds between 0 and 1");
-            s.fixedDeltaTime = m->get<float>();
+            s.fixedDeltaTime = seconds;
         } else if (m.key() == "gravity") {
-            if (!m->is_array() || m->size() != 3 || !(*m)[0].is_number() || !(*m)[1].is_number() ||
-                !(*m)[2].is_number())
-                throw SceneError(where + ", 'gravity': expected a list of 3 numbers");
-            s.gravity = {(*m)[0].get<float>(), (*m)[1].get<float>(), (*m)[2].get<float>()};
+            if (!m->is_array() || m->size() != 3 || !finiteNumber((*m)[0], s.gravity.x) ||
+                !finiteNumber((*m)[1], s.gravity.y) || !finiteNumber((*m)[2], s.gravity.z))
+                throw SceneError(where + ", 'gravity': expected a list of 3 numbers within range");
         } else {
             throw SceneError(where + ": unknown setting '" + m.key() + "'");
         }
@@ -362,12 +379,14 @@ SceneSettings SceneLoader::settings(const json& scene, const std::string& file) 
     return s;
 }
 
+} // namespace
+
 void SceneLoader::build(World& world, const json& scene, const std::string& file) {
     world.beginConstruction();
     size_t before = world.roots().size();
     try {
         Builder b(world, file);
-        b.buildScene(scene);
+        JsonFile::refuseLibraryErrors(file, [&] { return b.buildScene(scene); });
     } catch (...) {
         std::vector<Object*> made(world.roots().begin() + static_cast<std::ptrdiff_t>(before),
                                   world.roots().end());
@@ -387,7 +406,7 @@ Object* SceneLoader::instantiatePrefab(World& world, const std::string& prefabPa
     Object* root = nullptr;
     try {
         Builder b(world, prefabPath);
-        root = b.buildPrefab(prefabPath, parent);
+        root = JsonFile::refuseLibraryErrors(prefabPath, [&] { return b.buildPrefab(prefabPath, parent); });
     } catch (...) {
         world.endConstruction(std::vector<Object*>{});
         if (parent) {
