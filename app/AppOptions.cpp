@@ -22,7 +22,8 @@ std::string AppOptions::usage() {
            "  --frames N          quit after N frames\n"
            "  --screenshot FILE   write the frame after --frames frames (default 60) to FILE (PNG), then "
            "quit\n"
-           "  --bench-frames N    run N frames and print the median and p99 frame time\n"
+           "  --bench-frames N    run N frames and print the median, p95, p99 and longest frame time\n"
+           "                      (each frame timed until the GPU has drawn it)\n"
            "  --seed N            seed the random source (for repeatable runs)\n"
            "  --version           print the version\n"
            "  --help              print this help\n";
