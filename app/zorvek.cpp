@@ -1,6 +1,7 @@
 // The game's executable: reads the command line, opens the player's data folder and the log,
 // loads the start scene and runs the frame loop until the player quits (or --frames runs out).
 #include "app/AppOptions.h"
+#include "app/Registration.h"
 #include "engine/asset/AssetDatabase.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -15,9 +16,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/EngineTypes.h"
 #include "engine/scene/SceneManager.h"
-#include "game/GameTypes.h"
 #include "game/data/DB.h"
 
 #include <algorithm>
@@ -53,8 +52,7 @@ int run(const app::AppOptions& options) {
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     engine::Random::global().seed(seed);
 
-    engine::registerEngineTypes();
-    game::registerGameTypes();
+    app::registerAllTypes();
 
     if (options.headless && !std::getenv("ALSOFT_DRIVERS")) {
         // Headless runs play through OpenAL Soft's silent driver: sound keeps its timing, nobody hears it.

@@ -2,19 +2,15 @@
 // parameters, the simulation step and the wing animator, once a frame. Counts the heap
 // allocations a frame makes in steady flight (operator new; the physics bench counts those of the
 // simulation's own allocator) and times the frame.
+#include "app/Registration.h"
 #include "bench/support/AllocationCounter.h"
-#include "engine/anim/AnimTypes.h"
 #include "engine/asset/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/scene/EngineTypes.h"
 #include "engine/scene/SceneLoader.h"
-#include "game/GameTypes.h"
 #include "game/flight/BirdController.h"
 #include "game/flight/BirdState.h"
 #include "game/flight/FloatValue.h"
@@ -32,11 +28,7 @@ constexpr float kCruiseHeight = 20.0f;
 
 void BM_FlyingStep(benchmark::State& state) {
     engine::Log::setStderr(false);
-    engine::registerEngineTypes();
-    engine::registerPhysicsTypes();
-    engine::registerAnimTypes();
-    engine::registerRenderTypes();
-    game::registerGameTypes();
+    app::registerAllTypes();
     engine::AssetDatabase::instance().setRoot(ZORVEK_SOURCE_ASSETS);
 
     engine::World world;

@@ -78,8 +78,9 @@ private:
     bool wasActive_ = false; // last activity reported through onEnable/onDisable
 };
 
-// Base for concrete components: supplies createEmpty.
-template <class T> class ComponentOf : public Component {
+// Base for concrete components: supplies createEmpty. `Base` is Component or an abstract component
+// interface the type implements (one that derives from Component).
+template <class T, class Base = Component> class ComponentOf : public Base {
 public:
     std::unique_ptr<Component> createEmpty() const override { return std::make_unique<T>(); }
 };

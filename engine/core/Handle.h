@@ -2,6 +2,8 @@
 // Weak handles. Objects and components register in one process-wide slot table; a handle is a slot
 // index with a generation, so it turns empty the moment its target is gone (after the end of the
 // frame in which it was destroyed) and resolving it costs one table look-up.
+#include "engine/core/Assert.h"
+
 #include <cstdint>
 #include <type_traits>
 
@@ -48,6 +50,8 @@ protected:
 };
 
 // A weak reference to an object or component. Check it before use: `if (auto* p = ref.get())`.
+// `->` and `*` are for places where the target must exist: resolving an empty handle there is a
+// fault of the program, caught by ZV_ASSERT in development builds.
 template <class T> class Ref : public RefBase {
 public:
     constexpr Ref() = default;
@@ -57,12 +61,19 @@ public:
     Ref(const Ref<U>& o) : RefBase(o.get()) {}
 
     T* get() const { return static_cast<T*>(target()); }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    T* operator->() const { return required(); }
+    T& operator*() const { return *required(); }
     explicit operator bool() const { return target() != nullptr; }
     Ref& operator=(T* target) {
         setTarget(target);
         return *this;
+    }
+
+private:
+    T* required() const {
+        T* p = get();
+        ZV_ASSERT(p != nullptr, "an empty or stale handle was used where its target must exist");
+        return p;
     }
 };
 

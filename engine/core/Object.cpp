@@ -1,5 +1,6 @@
 #include "engine/core/Object.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -24,7 +25,9 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
     Quaternion q = rotation();
     Vector3 s = lossyScale();
     auto& fromList = parent_ ? parent_->children_ : world_->roots_;
-    fromList.erase(std::find(fromList.begin(), fromList.end(), this));
+    auto listed = std::find(fromList.begin(), fromList.end(), this);
+    ZV_ASSERT(listed != fromList.end(), "an object is missing from its parent's list of children");
+    fromList.erase(listed);
     parent_ = parent;
     (parent_ ? parent_->children_ : world_->roots_).push_back(this);
     if (keepWorldPose) {

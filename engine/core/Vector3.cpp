@@ -8,6 +8,10 @@
 
 namespace engine {
 
+bool Vector3::isFinite() const {
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+}
+
 float Vector3::length() const {
     return std::sqrt(sqrLength());
 }

@@ -35,6 +35,8 @@ struct Vector3 {
     constexpr float sqrLength() const { return x * x + y * y + z * z; }
     // This vector divided by its length; a vector of length 1e-5 or less becomes zero.
     Vector3 normalized() const;
+    // No component is infinite or NaN.
+    bool isFinite() const;
 
     static constexpr float dot(const Vector3& a, const Vector3& b) {
         return a.x * b.x + a.y * b.y + a.z * b.z;

@@ -1,5 +1,6 @@
 #include "engine/core/World.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/FieldCopy.h"
 
@@ -308,7 +309,7 @@ void World::queueDestroy(Object* o) {
             stack.push_back(ch);
     }
     o->notifyActivity();
-    destroyQueue_.push_back(o);
+    destroyQueue_.emplace_back(o);
 }
 
 void World::queueDestroy(Component* c) {
@@ -317,7 +318,7 @@ void World::queueDestroy(Component* c) {
         c->wasActive_ = false;
         c->onDisable();
     }
-    componentDestroyQueue_.push_back(c);
+    componentDestroyQueue_.emplace_back(c);
 }
 
 void World::deleteObject(Object* o) {
@@ -349,7 +350,9 @@ void World::deleteObjects(const std::vector<Object*>& tops) {
             c->onDestroy();
     for (Object* top : tops) {
         auto& list = top->parent_ ? top->parent_->children_ : roots_;
-        list.erase(std::find(list.begin(), list.end(), top));
+        auto listed = std::find(list.begin(), list.end(), top);
+        ZV_ASSERT(listed != list.end(), "a destroyed object is missing from its parent's list of children");
+        list.erase(listed);
     }
     std::erase_if(components_, [](Component* c) { return c->object_->doomed_; });
     std::erase_if(movedObjects_, [](Object* o) { return o->doomed_; });
@@ -358,21 +361,29 @@ void World::deleteObjects(const std::vector<Object*>& tops) {
 
 void World::flushDestroyed() {
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Ref<Object>> queued;
+        queued.swap(destroyQueue_);
+        // In the order they were destroyed; a queued object whose parent is queued too goes with its
+        // parent.
         std::vector<Object*> objects;
-        objects.swap(destroyQueue_);
-        // A queued object whose parent is queued too goes with its parent.
-        std::erase_if(objects, [](Object* o) {
-            for (Object* p = o->parent_; p; p = p->parent_)
-                if (p->destroyed_) return true;
-            return false;
-        });
-        std::sort(objects.begin(), objects.end());
-        objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+        objects.reserve(queued.size());
+        for (const Ref<Object>& ref : queued) {
+            Object* o = ref.get();
+            if (!o || o->doomed_) continue;
+            bool withParent = false;
+            for (Object* p = o->parent_; p && !withParent; p = p->parent_)
+                withParent = p->destroyed_;
+            if (withParent) continue;
+            o->doomed_ = true; // taken once, even when queued twice
+            objects.push_back(o);
+        }
         if (!objects.empty()) deleteObjects(objects);
-        std::vector<Component*> comps;
+        std::vector<Ref<Component>> comps;
         comps.swap(componentDestroyQueue_);
-        for (Component* c : comps) {
-            if (std::find(components_.begin(), components_.end(), c) == components_.end()) continue;
+        for (const Ref<Component>& ref : comps) {
+            // Empty when the component went with its object.
+            Component* c = ref.get();
+            if (!c) continue;
             c->onDestroy();
             Object* o = c->object_;
             std::erase(components_, c);

@@ -117,8 +117,10 @@ private:
     std::vector<Component*> components_;
     std::vector<std::unique_ptr<System>> systems_;
     std::vector<System*> phaseSystems_; // reused by every phase
-    std::vector<Object*> destroyQueue_;
-    std::vector<Component*> componentDestroyQueue_;
+    // Handles, not pointers: an entry whose target went already (with its object or parent) is
+    // empty by the time the queue is flushed and is skipped.
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<ScheduledCall> calls_;
     std::vector<RoutineEntry> routines_;
     std::vector<ScheduledCall> dueCalls_; // reused each frame

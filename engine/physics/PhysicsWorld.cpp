@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -968,6 +969,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vec
 
 void PhysicsWorld::simulate(World&, float dt) {
     Impl& m = *impl_;
+    ZV_ASSERT(!m.delivering, "the physics world was stepped from one of its own collision or trigger handlers");
     if (m.delivering || dt <= 0.0f) return;
     m.prepare(this);
     m.pushBodies(dt);

@@ -1,25 +1,31 @@
 #include "engine/physics/RigidBody.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/Fields.h"
 
+#include <cmath>
+
 namespace engine {
 
 void RigidBody::setMass(float m) {
+    ZV_ASSERT(std::isfinite(m), "a rigid body was given a non-finite mass");
     if (mass_ == m) return;
     mass_ = m;
     settingsChanged();
 }
 
 void RigidBody::setLinearDrag(float d) {
+    ZV_ASSERT(std::isfinite(d), "a rigid body was given a non-finite drag");
     if (linearDrag_ == d) return;
     linearDrag_ = d;
     settingsChanged();
 }
 
 void RigidBody::setAngularDrag(float d) {
+    ZV_ASSERT(std::isfinite(d), "a rigid body was given a non-finite angular drag");
     if (angularDrag_ == d) return;
     angularDrag_ = d;
     settingsChanged();
@@ -47,16 +53,19 @@ void RigidBody::setCollisionDetection(CollisionDetection mode) {
 }
 
 void RigidBody::setVelocity(const Vector3& v) {
+    ZV_ASSERT(v.isFinite(), "a rigid body was given a non-finite velocity");
     velocity_ = v;
     velocityWritten_ = true;
 }
 
 void RigidBody::setAngularVelocity(const Vector3& w) {
+    ZV_ASSERT(w.isFinite(), "a rigid body was given a non-finite angular velocity");
     angularVelocity_ = w;
     angularVelocityWritten_ = true;
 }
 
 void RigidBody::addForce(const Vector3& force, ForceMode mode) {
+    ZV_ASSERT(force.isFinite(), "a rigid body was given a non-finite force");
     switch (mode) {
     case ForceMode::Force:
         force_ += force;
@@ -78,6 +87,7 @@ void RigidBody::addRelativeForce(const Vector3& force, ForceMode mode) {
 }
 
 void RigidBody::addForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode) {
+    ZV_ASSERT(position.isFinite(), "a rigid body was given a force at a non-finite position");
     addForce(force, mode);
     const Vector3 arm = position - object()->position();
     switch (mode) {
@@ -97,6 +107,7 @@ void RigidBody::addForceAtPosition(const Vector3& force, const Vector3& position
 }
 
 void RigidBody::addTorque(const Vector3& torque, ForceMode mode) {
+    ZV_ASSERT(torque.isFinite(), "a rigid body was given a non-finite torque");
     switch (mode) {
     case ForceMode::Force:
         torque_ += torque;

@@ -1,5 +1,6 @@
 #pragma once
 // Builds objects from scene and prefab files (format: docs/scene-format.md).
+#include "engine/core/SceneSettings.h"
 #include "engine/core/World.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -7,11 +8,6 @@
 #include <string>
 
 namespace engine {
-
-struct SceneSettings {
-    float fixedDeltaTime = 0.02f;
-    Vector3 gravity{0.0f, -9.81f, 0.0f};
-};
 
 class SceneLoader {
 public:

@@ -9,17 +9,6 @@
 
 namespace engine {
 
-namespace {
-std::vector<SceneManager::SettingsHook>& hooks() {
-    static std::vector<SceneManager::SettingsHook> h;
-    return h;
-}
-} // namespace
-
-void SceneManager::addSettingsHook(SettingsHook hook) {
-    hooks().push_back(std::move(hook));
-}
-
 bool SceneManager::isPlainName(std::string_view name) {
     return engine::isPlainName(name, kMaxNameLength);
 }
@@ -57,9 +46,8 @@ bool SceneManager::loadNow(World& world, std::string_view name) {
             if (!o->keepsAcrossLoads() && !o->isDestroyed()) o->destroy();
         world.clearDestroyedNow();
         settings_ = s;
-        world.time().fixedDeltaTime = s.fixedDeltaTime;
-        for (auto& h : hooks())
-            h(world, s);
+        // Every module applies its part (physics its gravity) through its settings hook.
+        applySceneSettings(world, s);
     } catch (const SceneError& e) {
         lastError_ = e.what();
         Log::line(lastError_);

@@ -5,7 +5,6 @@
 #include "engine/core/System.h"
 #include "engine/scene/SceneLoader.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,10 +28,6 @@ public:
     const std::string& currentScene() const { return current_; }
     const SceneSettings& settings() const { return settings_; }
     bool loadPending() const { return pending_.has_value(); }
-
-    // Called after every load with the new scene's settings (physics applies gravity here).
-    using SettingsHook = std::function<void(World&, const SceneSettings&)>;
-    static void addSettingsHook(SettingsHook hook);
 
     int order() const override { return 1000; }
     void endOfFrame(World& world) override;

@@ -13,7 +13,7 @@
 #include "game/flight/Standing.h"
 #include "game/flight/StationaryFlight.h"
 #include "game/flight/TakeOff.h"
-#include "game/gameplay/perchScript.h"
+#include "game/flight/FlightListener.h"
 
 #include <string>
 
@@ -68,18 +68,18 @@ void BirdController::startUp() {
     undoStateLeftovers();
     state.reset();
     if (!referencesSet()) return;
-    // 1. The ragdoll template stays hidden; a crash copies it.
+    // The ragdoll template stays hidden; a crash copies it.
     if (auto* ragdoll = RagdollModel.get()) ragdoll->setActive(false);
-    // 2. The bird's body, added when the authored bird has none.
+    // The bird's body, added when the authored bird has none.
     body = object()->get<engine::RigidBody>();
     if (!body) body = object()->add<engine::RigidBody>();
-    // 3. Mass and drag from the profile; continuous detection so a fast bird cannot pass through
-    //    thin scenery.
+    // Mass and drag from the profile; continuous detection so a fast bird cannot pass through
+    // thin scenery.
     body->setMass(Profile->Mass);
     body->setLinearDrag(Profile->LinearDrag);
     body->setAngularDrag(Profile->AngularDrag);
     body->setCollisionDetection(engine::CollisionDetection::Continuous);
-    // 4. Every game begins standing.
+    // Every game begins standing.
     state = std::make_unique<Standing>(*this, PerchScript);
 }
 

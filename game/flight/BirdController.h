@@ -19,7 +19,7 @@ namespace game {
 class BirdState;
 class FlightProfile;
 class FloatValue;
-class perchScript;
+class FlightListener;
 
 class BirdController : public engine::ComponentOf<BirdController> {
 public:
@@ -42,7 +42,7 @@ public:
     // Template of the crash ragdoll, hidden at start-up; optional.
     engine::Ref<engine::Object> RagdollModel;
     // The game controller, told of every landing.
-    engine::Ref<perchScript> PerchScript;
+    engine::Ref<FlightListener> PerchScript;
 
     // Configures the body and stands the bird. The game's restart runs it again, with any state
     // current: what a crash or a hover left behind is undone first.

@@ -9,7 +9,7 @@
 
 namespace game {
 
-BirdState::BirdState(BirdController& controller, engine::Ref<perchScript> perch)
+BirdState::BirdState(BirdController& controller, engine::Ref<FlightListener> perch)
     : ctrlRef(&controller), body(controller.object()->get<engine::RigidBody>()), PerchScript(perch) {}
 
 const FlightProfile& BirdState::profile() const {

@@ -17,14 +17,14 @@ namespace game {
 
 class BirdController;
 class FlightProfile;
-class perchScript;
+class FlightListener;
 
 class BirdState {
 public:
     // The state for the next step: empty to stay in this one, or a newly created state.
     using Next = std::unique_ptr<BirdState>;
 
-    BirdState(BirdController& controller, engine::Ref<perchScript> perch);
+    BirdState(BirdController& controller, engine::Ref<FlightListener> perch);
     virtual ~BirdState() = default;
     BirdState(const BirdState&) = delete;
     BirdState& operator=(const BirdState&) = delete;
@@ -67,7 +67,7 @@ protected:
 
     BirdController* ctrlRef;
     engine::RigidBody* body;
-    engine::Ref<perchScript> PerchScript;
+    engine::Ref<FlightListener> PerchScript;
 };
 
 } // namespace game

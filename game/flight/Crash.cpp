@@ -17,20 +17,20 @@ using engine::Quaternion;
 using engine::Vector3;
 
 Crash::Crash(BirdController& controller, const engine::Collision& crashCollision,
-             engine::Ref<perchScript> perch)
+             engine::Ref<FlightListener> perch)
     : BirdState(controller, perch), collision(crashCollision) {
-    // 2. Without a ragdoll the bird stays a visible, solid, physical body, and its own body tells
-    //    when the crash has come to rest.
+    // Without a ragdoll the bird stays a visible, solid, physical body, and its own body tells
+    // when the crash has come to rest.
     const Object* ragdollTemplate = ctrlRef->RagdollModel.get();
     hasRagdoll = ragdollTemplate != nullptr;
     if (!hasRagdoll) {
         ragdollRigidbodies.emplace_back(body);
         return;
     }
-    // 3. The template is hidden, so the copy starts inactive.
+    // The template is hidden, so the copy starts inactive.
     Object* copy = ctrlRef->world().instantiate(*ragdollTemplate);
     ragdollInstance = copy;
-    // 4. and 5. Every part flies on with the bird's speed from the crash.
+    // Every part flies on with the bird's speed from the crash.
     std::vector<engine::RigidBody*> parts;
     copy->getAllInChildren(parts, true);
     const Vector3 w = collision.otherBody() ? collision.otherVelocity() : Vector3::zero();
@@ -41,17 +41,17 @@ Crash::Crash(BirdController& controller, const engine::Collision& crashCollision
     }
     // A ragdoll without bodies cannot tumble: the rest test falls back to the bird's own body.
     if (ragdollRigidbodies.empty()) ragdollRigidbodies.emplace_back(body);
-    // 6. The bird freezes and no longer collides.
+    // The bird freezes and no longer collides.
     body->setKinematic(true);
     setCollidersTrigger(true);
-    // 7. The ragdoll takes the visible model's pose.
+    // The ragdoll takes the visible model's pose.
     Object& model = *ctrlRef->WingAnimator->object();
     copy->setPose(model.position(), model.rotation());
     copy->setActive(true);
-    // 8. The bird rides on the spine; a ragdoll without one leaves it at the top level where it is.
+    // The bird rides on the spine; a ragdoll without one leaves it at the top level where it is.
     ctrlRef->object()->setParent(copy->find("Spine"), true);
-    // 9. Only the ragdoll is seen. Parts of the model that were hidden already stay out of the list,
-    //    so the recovery does not show them.
+    // Only the ragdoll is seen. Parts of the model that were hidden already stay out of the list,
+    // so the recovery does not show them.
     std::vector<engine::MeshRenderer*> renderers;
     model.getAllInChildren(renderers, true);
     for (engine::MeshRenderer* r : renderers) {
@@ -69,7 +69,7 @@ void Crash::update() {
 
 Crash::Next Crash::getNextState() {
     const float dt = deltaTime();
-    // 1. Rest phase: the mean velocity vector, so parts moving in opposite directions cancel.
+    // Rest phase: the mean velocity vector, so parts moving in opposite directions cancel.
     if (restTimer <= restCountdown) {
         Vector3 sum;
         int count = 0;
@@ -86,8 +86,8 @@ Crash::Next Crash::getNextState() {
             restTimer = 0.0f;
         return stay();
     }
-    // 2. Recovery phase: the bird hangs where the spine came to rest and turns upright by a small
-    //    fraction each step; the standing state sets it fully upright once it perches.
+    // Recovery phase: the bird hangs where the spine came to rest and turns upright by a small
+    // fraction each step; the standing state sets it fully upright once it perches.
     if (hasRagdoll) removeRagdoll();
     restTimer += dt;
     Object& bird = *ctrlRef->object();

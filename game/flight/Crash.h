@@ -21,7 +21,7 @@ namespace game {
 class Crash : public BirdState {
 public:
     Crash(BirdController& controller, const engine::Collision& crashCollision,
-          engine::Ref<perchScript> perch);
+          engine::Ref<FlightListener> perch);
 
     // Seconds of uninterrupted rest after which recovery begins.
     static constexpr float restCountdown = 1.0f;

@@ -4,7 +4,7 @@
 
 namespace game {
 
-CrashAwareBirdState::CrashAwareBirdState(BirdController& controller, engine::Ref<perchScript> perch)
+CrashAwareBirdState::CrashAwareBirdState(BirdController& controller, engine::Ref<FlightListener> perch)
     : BirdState(controller, perch) {}
 
 void CrashAwareBirdState::OnContactStay(const engine::Collision& col) {
@@ -16,20 +16,20 @@ void CrashAwareBirdState::OnContactEnter(const engine::Collision& col) {
 }
 
 void CrashAwareBirdState::classify(const engine::Collision& col) {
-    // 1. The impact speed.
+    // The impact speed.
     const float speed = col.relativeVelocity().length();
-    // 2. Too fast is a crash; at or below the limit a landing, so far.
+    // Too fast is a crash; at or below the limit a landing, so far.
     isCrash = speed > profile().MaxValidLandingVelocity;
     isLand = !isCrash;
-    // 3.
+    // Kept for the crash state.
     crashData = col;
-    // 4. The averaged contact normal; normals that cancel out give zero, which passes the slope test.
+    // The averaged contact normal; normals that cancel out give zero, which passes the slope test.
     const int count = col.getContacts(ctctPts.data(), maxContactPointCount);
     engine::Vector3 sum;
     for (int i = 0; i < count; ++i)
         sum += ctctPts[static_cast<size_t>(i)].normal;
     const engine::Vector3 normal = sum.normalized();
-    // 5. Too steep a surface turns a landing into a crash.
+    // Too steep a surface turns a landing into a crash.
     if (isLand && engine::Vector3::angle(normal, engine::Vector3::up()) > profile().MaxValidSlope) {
         isCrash = true;
         isLand = false;

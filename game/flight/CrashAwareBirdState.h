@@ -14,7 +14,7 @@ namespace game {
 
 class CrashAwareBirdState : public BirdState {
 public:
-    CrashAwareBirdState(BirdController& controller, engine::Ref<perchScript> perch);
+    CrashAwareBirdState(BirdController& controller, engine::Ref<FlightListener> perch);
 
     // A contact that already existed when the state began is classified on its first report.
     void OnContactStay(const engine::Collision& col) override;

@@ -18,37 +18,37 @@ namespace game {
 using engine::MathUtil;
 using engine::Vector3;
 
-Flying::Flying(BirdController& controller, engine::Ref<perchScript> perch)
+Flying::Flying(BirdController& controller, engine::Ref<FlightListener> perch)
     : CrashAwareBirdState(controller, perch) {}
 
 void Flying::update() {
     const FlightProfile& p = profile();
     const engine::Object& bird = *ctrlRef->object();
-    // 1.
+    // Timers: how long rush has been held, and time since the state began.
     noseDiveTimer += deltaTime();
     newInputTimer += deltaTime();
-    // 2.
+    // Torques that steer towards the attitude the stick asks for.
     calculateNewTorques();
-    // 3.
+    // The animator follows the inputs.
     updateAnimatorParameters();
-    // 4. Pitch, most of the yaw and roll about the bird's own axes.
+    // Pitch, most of the yaw and roll about the bird's own axes.
     body->addRelativeTorque({pitchTorque, (1.0f - shareApplyYawToWorldUp) * yawTorque, rollTorque});
-    // 5. The rest of the yaw about world up, so a banked bird still turns about the vertical.
+    // The rest of the yaw about world up, so a banked bird still turns about the vertical.
     body->addTorque({0.0f, shareApplyYawToWorldUp * yawTorque, 0.0f});
-    // 6.
+    // The bird's axes in world space.
     const Axes a = axes();
-    // 7.
+    // How far the wings are spread for gliding.
     const float glide = animatorFloat("NormalizedGlideArea");
-    // 8.
+    // The wing stroke's force.
     const Vector3 flap = calculateFlapForce();
-    // 9.
+    // Drag along each of the bird's axes.
     const Vector3 v = body->velocity();
     const Vector3 dragForce = drag(a, v, glide);
-    // 10. Travelling forward: position + v lies on the nose's side of the plane through the bird.
+    // Travelling forward: position + v lies on the nose's side of the plane through the bird.
     const Vector3 position = bird.position();
     const bool forward = Vector3::dot(a.fwd, v) > 0.0f;
-    // 11. Lift grows with the square of the speed, the angle of the path below the wings and the
-    //     wing spread; flying backwards gives none.
+    // Lift grows with the square of the speed, the angle of the path below the wings and the
+    // wing spread; flying backwards gives none.
     Vector3 lift;
     if (v.length() > MathUtil::kSmallest) {
         const Vector3 dir = v.normalized();
@@ -56,14 +56,13 @@ void Flying::update() {
                         Vector3::dot(dir, a.up) * MathUtil::clamp01(Vector3::dot(dir, a.fwd));
         lift = Vector3::cross(dir, a.right) * k * glide;
     }
-    // 12. (The lift is drawn only in debug views; the engine has none to draw into.)
-    // 13.
+    // Drag acts at the bird's centre.
     body->addForceAtPosition(dragForce, position);
-    // 14. Flap force and lift act at the offset, mirrored along the nose when flying backwards.
+    // Flap force and lift act at the offset, mirrored along the nose when flying backwards.
     const float s = forward ? 1.0f : -1.0f;
     body->addForceAtPosition(flap + lift,
                              position + a.up * p.ApplyForcesAt.y + a.fwd * (s * p.ApplyForcesAt.z));
-    // 15. The forces above act afterwards, in the coming simulation step.
+    // The forces above act afterwards, in the coming simulation step.
     body->setVelocity(Vector3::clampLength(body->velocity(), p.SpeedLimit));
 }
 
@@ -93,39 +92,38 @@ Flying::Attitude Flying::attitude() const {
 
 void Flying::calculateNewTorques() {
     const FlightProfile& p = profile();
-    // 1.
+    // The stick.
     const float r = ctrlRef->RollAxisInput->Value;
     const float pitchInput = ctrlRef->PitchAxisInput->Value;
-    // 2. to 4.
+    // The bird's pitch and bank against the horizon.
     const Attitude now = attitude();
-    // 5. to 7.
+    // Each torque pulls towards the angle the stick asks for; yaw follows the roll input.
     rollTorque = (r * p.RollMaxAngle - now.bank) * p.RollTorque;
     pitchTorque = (pitchInput * p.PitchMaxAngle - now.pitch) * p.PitchTorque;
     yawTorque = -(r * p.YawTorque);
 }
 
 void Flying::updateAnimatorParameters() {
-    // 1.
+    // Wing beat speed from the profile.
     setAnimatorFloat("FlapSpeed", flapSpeed());
-    // 2.
+    // Just after entering the state, no flap or rush yet.
     if (newInputTimer < timeUntilNewInputAccepted) {
         setAnimatorFloat("Flap", 0.0f);
         setAnimatorFloat("Rush", 0.0f);
         return;
     }
-    // 3.
     setAnimatorFloat("Flap", ctrlRef->FlapInput->Value);
-    // 4.
+    // Rush counts only once the dive timer has run.
     if (noseDiveTimer > timeUntilNoseDiveDetected) setAnimatorFloat("Rush", ctrlRef->RushInput->Value);
 }
 
 Vector3 Flying::calculateFlapForce() {
     const FlightProfile& p = profile();
-    // 1.
+    // No stroke just after entering the state.
     if (newInputTimer < timeUntilNewInputAccepted) return Vector3::zero();
-    // 2.
+    // The stroke's strength from the wing animation.
     const float n = std::max(0.0f, animatorFloat("NormalizedForce"));
-    // 3. to 6.
+    // Up and forward along the bird, never a stroke against its heading.
     const engine::Object& bird = *ctrlRef->object();
     return keepStrokeForward(bird.up() * n * p.UpwardsForce + bird.forward() * n * p.ForwardForce);
 }
@@ -144,19 +142,18 @@ Vector3 Flying::keepStrokeForward(const Vector3& force) const {
 Flying::Next Flying::getNextState() {
     const float rush = ctrlRef->RushInput->Value;
     const float flap = ctrlRef->FlapInput->Value;
-    // 1.
+    // A crash wins, then a landing.
     if (isCrash) return become<Crash>(crashData);
-    // 2.
     if (isLand) return become<Standing>();
-    // 3.
+    // Inputs count only after a moment in the state.
     if (newInputTimer < timeUntilNewInputAccepted) return stay();
-    // 4.
+    // Rush with flap hovers; rush alone, held long enough, dives.
     if (rush > 0.1f) {
         if (flap > 0.1f) return become<StationaryFlight>();
         if (noseDiveTimer > timeUntilNoseDiveDetected) return become<NoseDive>();
         return stay();
     }
-    // 5.
+    // No rush: the dive timer starts again.
     noseDiveTimer = 0.0f;
     return stay();
 }

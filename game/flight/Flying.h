@@ -10,7 +10,7 @@ namespace game {
 
 class Flying : public CrashAwareBirdState {
 public:
-    Flying(BirdController& controller, engine::Ref<perchScript> perch);
+    Flying(BirdController& controller, engine::Ref<FlightListener> perch);
 
     std::string_view toString() const override { return "Flying"; }
     Next getNextState() override;

@@ -9,7 +9,7 @@
 
 namespace game {
 
-NoseDive::NoseDive(BirdController& controller, engine::Ref<perchScript> perch) : Flying(controller, perch) {}
+NoseDive::NoseDive(BirdController& controller, engine::Ref<FlightListener> perch) : Flying(controller, perch) {}
 
 void NoseDive::calculateNewTorques() {
     const FlightProfile& p = profile();
@@ -30,15 +30,14 @@ void NoseDive::updateAnimatorParameters() {
 }
 
 NoseDive::Next NoseDive::getNextState() {
-    // 1. A crash wins over every input.
+    // A crash wins over every input.
     if (isCrash) return become<Crash>(crashData);
-    // 2.
+    // Flap turns the dive into a hover.
     if (ctrlRef->FlapInput->Value > 0.1f) return become<StationaryFlight>();
-    // 3.
+    // Letting go of rush glides again.
     if (ctrlRef->RushInput->Value < 0.1f) return become<Flying>();
-    // 4.
+    // Touching down without a crash lands.
     if (isLand) return become<Standing>();
-    // 5.
     return stay();
 }
 

@@ -8,7 +8,7 @@ namespace game {
 
 class NoseDive : public Flying {
 public:
-    NoseDive(BirdController& controller, engine::Ref<perchScript> perch);
+    NoseDive(BirdController& controller, engine::Ref<FlightListener> perch);
 
     // Scale of the roll target, of the yaw and of the pitch input's authority in the dive.
     static constexpr float rotationDamp = 0.4f;

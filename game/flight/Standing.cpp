@@ -10,14 +10,14 @@
 #include "game/flight/FlightProfile.h"
 #include "game/flight/FloatValue.h"
 #include "game/flight/TakeOff.h"
-#include "game/gameplay/perchScript.h"
+#include "game/flight/FlightListener.h"
 
 namespace game {
 
 using engine::Quaternion;
 using engine::Vector3;
 
-Standing::Standing(BirdController& controller, engine::Ref<perchScript> perch)
+Standing::Standing(BirdController& controller, engine::Ref<FlightListener> perch)
     : BirdState(controller, perch) {
     initialFlapValue = ctrlRef->FlapInput->Value;
     // Legs down, wings at rest. The body is left alone: a bird that lands or recovers stays a
@@ -29,28 +29,27 @@ Standing::Standing(BirdController& controller, engine::Ref<perchScript> perch)
 
 void Standing::OnContactStay(const engine::Collision& col) {
     engine::Object& bird = *ctrlRef->object();
-    // 1.
+    // Only the first continuing contact counts: the bird perches once.
     if (tookCollisionInfo) return;
-    // 2.
+    // Upright on any surface.
     targetUp = Vector3::up();
-    // 3.
+    // The perch point: the closest point of what it touched.
     const Vector3 p = bird.position();
     const engine::Collider* other = col.otherCollider();
     target = other ? other->closestPoint(p) : p;
-    // 4.
     tookCollisionInfo = true;
-    // 5.
+    // The bird holds still on its perch.
     body->setKinematic(true);
-    // 6. Where the contact was reported, before any settling.
+    // Where the contact was reported, before any settling.
     if (auto* perch = PerchScript.get()) perch->Landed(p);
-    // 7.
     engine::Log::write("Landed ", p);
 }
 
 void Standing::update() {
-    // 1.
+    // Take-off waits for the flap input to change after landing, so a held key does not bounce
+    // the bird off.
     if (ctrlRef->FlapInput->Value != initialFlapValue) flapValChangedSinceStart = true;
-    // 2. Upright, turned by the roll input, and eased onto the perch point.
+    // Upright, turned by the roll input, and eased onto the perch point.
     if (!tookCollisionInfo) return;
     engine::Object& bird = *ctrlRef->object();
     const Quaternion rotation = bird.rotation();

@@ -12,7 +12,7 @@ namespace game {
 
 class Standing : public BirdState {
 public:
-    Standing(BirdController& controller, engine::Ref<perchScript> perch);
+    Standing(BirdController& controller, engine::Ref<FlightListener> perch);
 
     // Share of the remaining distance to the perch point covered per physics step.
     static constexpr float lerpToTarget = 0.1f;

@@ -12,24 +12,24 @@ namespace game {
 
 using engine::Vector3;
 
-StationaryFlight::StationaryFlight(BirdController& controller, engine::Ref<perchScript> perch)
+StationaryFlight::StationaryFlight(BirdController& controller, engine::Ref<FlightListener> perch)
     : Flying(controller, perch) {}
 
 void StationaryFlight::update() {
     const FlightProfile& p = profile();
-    // 1.
+    // Time in the hover.
     nonPhysicsModeTimer += deltaTime();
-    // 2.
+    // Torques and animator.
     calculateNewTorques();
     updateAnimatorParameters();
-    // 3. No yaw about the bird's own up axis.
+    // No yaw about the bird's own up axis.
     body->addRelativeTorque({pitchTorque, 0.0f, rollTorque});
-    // 4.
+    // Drag from the bird's axes and wing spread.
     const Axes a = axes();
     const float glide = animatorFloat("NormalizedGlideArea");
     const Vector3 v = body->velocity();
     Vector3 dragForce = drag(a, v, glide);
-    // 5.
+    // After a moment the hover leaves physics: no gravity, less drag, the stick strafes.
     if (nonPhysicsModeTimer > timeUntilNonPhysicsMode) {
         dragForce = dragForce * dragForceFactor;
         body->setUseGravity(false);
@@ -40,7 +40,7 @@ void StationaryFlight::update() {
     } else {
         body->addTorque({0.0f, yawTorque, 0.0f});
     }
-    // 6.
+    // Drag acts at the bird's centre.
     body->addForceAtPosition(dragForce, ctrlRef->object()->position());
 }
 
@@ -62,22 +62,21 @@ void StationaryFlight::updateAnimatorParameters() {
 }
 
 StationaryFlight::Next StationaryFlight::getNextState() {
-    // 1.
+    // A crash or a landing ends the hover with gravity back on.
     if (isCrash) {
         body->setUseGravity(true);
         return become<Crash>(crashData);
     }
-    // 2.
     if (isLand) {
         body->setUseGravity(true);
         return become<Standing>();
     }
-    // 3.
+    // Flap and rush held: the bird stays in the hover.
     if (ctrlRef->FlapInput->Value > 0.0f && ctrlRef->RushInput->Value > 0.0f) {
         wantsLeaveState = false;
         return stay();
     }
-    // 4.
+    // Let go: after a short wait the bird flies on.
     wantsLeaveState = true;
     leaveTimer += deltaTime();
     if (leaveTimer > waitUntilLeave) {

@@ -10,7 +10,7 @@ namespace game {
 
 class StationaryFlight : public Flying {
 public:
-    StationaryFlight(BirdController& controller, engine::Ref<perchScript> perch);
+    StationaryFlight(BirdController& controller, engine::Ref<FlightListener> perch);
 
     // Hover attitude as a multiple of PitchMaxAngle, nose up.
     static constexpr float maxPitchMult = 2.0f;

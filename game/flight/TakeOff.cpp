@@ -11,7 +11,7 @@ namespace game {
 
 using engine::Vector3;
 
-TakeOff::TakeOff(BirdController& controller, engine::Ref<perchScript> perch) : Flying(controller, perch) {
+TakeOff::TakeOff(BirdController& controller, engine::Ref<FlightListener> perch) : Flying(controller, perch) {
     // The standing bird was pinned to its perch.
     body->setKinematic(false);
     setAnimatorFloat("Land", 1.0f);
@@ -38,12 +38,12 @@ void TakeOff::updateAnimatorParameters() {
 Vector3 TakeOff::calculateFlapForce() {
     const FlightProfile& p = profile();
     const engine::Object& bird = *ctrlRef->object();
-    // 1.
+    // The stroke's strength from the wing animation.
     const float n = std::max(0.0f, animatorFloat("NormalizedForce"));
-    // 2.
+    // Up and forward along the bird, scaled for take-off.
     const Vector3 force =
         (bird.up() * n * p.UpwardsForce + bird.forward() * n * p.ForwardForce) * p.TakeOffForceFactor;
-    // 3.
+    // Never a stroke against the heading.
     return keepStrokeForward(force);
 }
 

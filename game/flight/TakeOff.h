@@ -9,7 +9,7 @@ namespace game {
 
 class TakeOff : public Flying {
 public:
-    TakeOff(BirdController& controller, engine::Ref<perchScript> perch);
+    TakeOff(BirdController& controller, engine::Ref<FlightListener> perch);
 
     // Numerator of "FlapSpeed" during take-off.
     static constexpr float takeOffFlapSpeedFactor = 1.0f;

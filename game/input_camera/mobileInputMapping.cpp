@@ -3,7 +3,7 @@
 #include "engine/reflect/Fields.h"
 #include "engine/ui/Joystick.h"
 #include "game/data/DB.h"
-#include "game/gameplay/perchScript.h"
+#include "game/flight/FlightListener.h"
 
 namespace game {
 
@@ -60,8 +60,7 @@ void mobileInputMapping::onStallUp() {
 
 // The clock starts with the first press of a game; a scene without a game controller just flies.
 void mobileInputMapping::startGame() {
-    perchScript* game = ps.get();
-    if (game && !game->started) game->started = true;
+    if (FlightListener* game = ps.get()) game->GetStarted();
 }
 
 } // namespace game

@@ -17,7 +17,7 @@ class Joystick;
 
 namespace game {
 
-class perchScript;
+class FlightListener;
 
 class mobileInputMapping : public engine::ComponentOf<mobileInputMapping> {
 public:
@@ -28,7 +28,7 @@ public:
     FloatValueList PropagateInputButton0;
     std::shared_ptr<FloatValue> stallValue;
     // The game controller whose clock the first press starts; without one, presses only fly.
-    engine::Ref<perchScript> ps;
+    engine::Ref<FlightListener> ps;
 
     void describe(engine::Fields& f) override;
     void onFrame() override;

@@ -1,6 +1,6 @@
 #include "tests/support/BirdTestWorld.h"
 
-#include "engine/anim/AnimTypes.h"
+#include "app/Registration.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/asset/AssetDatabase.h"
@@ -8,14 +8,10 @@
 #include "engine/core/MathUtil.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConeTwistJoint.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/scene/EngineTypes.h"
 #include "engine/scene/SceneLoader.h"
-#include "game/GameTypes.h"
 #include "game/flight/BirdState.h"
 #include "game/flight/FlightProfile.h"
 #include "game/flight/FloatValue.h"
@@ -111,11 +107,7 @@ Object* ragdollPart(engine::World& world, const std::string& name, Object* paren
 } // namespace
 
 void registerAllTypes() {
-    engine::registerEngineTypes();
-    engine::registerPhysicsTypes();
-    engine::registerAnimTypes();
-    engine::registerRenderTypes();
-    game::registerGameTypes();
+    app::registerAllTypes();
 }
 
 BirdTestWorld::BirdTestWorld()

@@ -1,0 +1,2 @@
+#include "engine/scene/SceneManager.h"
+#include "game/gameplay/perchScript.h"

@@ -1,0 +1,2 @@
+#include "game/flight/BirdController.h"
+#include "game/gameplay/perchScript.h"

@@ -1,0 +1,3 @@
+#include "engine/physics/RigidBody.h"
+
+#include "../audio/AudioClip.h"
