@@ -2,14 +2,13 @@
 // Mesa's software renderer, 5,000 frames. Reports the resident memory after 500 and after 5,000
 // frames and how much it grew between them; a driver that queues frames shows up here as growth
 // of hundreds of megabytes.
+#include "app/Registration.h"
 #include "engine/asset/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/EngineTypes.h"
 #include "engine/scene/SceneManager.h"
-#include "game/GameTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,8 +33,7 @@ void BM_OffscreenMemory(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     engine::Log::setStderr(false);
     engine::AssetDatabase::instance().setRoot(ZORVEK_SOURCE_ASSETS);
-    engine::registerEngineTypes();
-    game::registerGameTypes();
+    app::registerAllTypes();
 
     engine::Window::Settings settings;
     settings.vsync = false;

@@ -98,14 +98,14 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
     namespace fs = std::filesystem;
     std::error_code ec;
     const bool existed = fs::exists(fs::symlink_status(file_, ec));
-    // A file the game may read but not write would open and then fail every save: say so once,
-    // load it read-only and leave it as it is.
     if (existed && !fs::is_regular_file(file_, ec)) {
         Log::write("Settings store ", file_.string(),
                    " is not a file; progress is kept in memory only and will not be saved, and it is left "
                    "as it is");
         return;
     }
+    // A file the game may read but not write would open and then fail every save: say so once,
+    // load it read-only and leave it as it is.
     if (existed && !writable(file_)) {
         int error = errno;
         openReadOnly(error == EACCES  ? std::string("the file is read-only")

@@ -1,10 +1,9 @@
 #include "tests/fuzz/FuzzSupport.h"
 
+#include "app/Registration.h"
 #include "engine/asset/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/platform/TextResources.h"
-#include "engine/scene/EngineTypes.h"
-#include "game/GameTypes.h"
 
 #include <unistd.h>
 
@@ -57,8 +56,7 @@ const fs::path& scratch() {
 void setUp() {
     static const bool done = [] {
         engine::Log::setStderr(false);
-        engine::registerEngineTypes();
-        game::registerGameTypes();
+        app::registerAllTypes();
         engine::AssetDatabase::instance().setRoot(assets().string());
         engine::TextResources::setAssetsRoot(assets());
         // Both folders exist before the handler is registered, so they are still there when it runs.
@@ -70,6 +68,9 @@ void setUp() {
 }
 
 void writeFile(const fs::path& file, std::string_view bytes) {
+    // Never through a link: the links lead to the shipped files.
+    std::error_code ec;
+    fs::remove(file, ec);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
