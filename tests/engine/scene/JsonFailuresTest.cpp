@@ -48,6 +48,17 @@ protected:
 
     bool load(const std::string& name) { return world.system<engine::SceneManager>().loadNow(world, name); }
 
+    // Loading the scene `name` is refused with one line that mentions each of `mentions`, and
+    // nothing of the refused files stays in the world.
+    void expectRefused(const std::string& name, const std::vector<std::string>& mentions) {
+        testsupport::LogRecorder log;
+        EXPECT_FALSE(load(name));
+        ASSERT_EQ(log.lines.size(), 1u);
+        for (const std::string& m : mentions)
+            EXPECT_NE(log.lines[0].find(m), std::string::npos) << "missing \"" << m << "\" in: " << log.lines[0];
+        EXPECT_TRUE(world.roots().empty()) << "nothing of a refused file stays";
+    }
+
     testsupport::ScratchAssets assets;
     World world;
 };
@@ -57,13 +68,15 @@ std::string holding(const std::string& fields) {
     return R"({"objects": [{"name": "A", "components": [{"type": "JsonHolder", "fields": )" + fields + "}]}]}";
 }
 
+// A scene file and what its refusal must mention.
+struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> mentions;
+};
+
 TEST_F(JsonFailures, every_kind_of_bad_json_is_refused_with_file_and_position) {
     const std::string deep = std::string(300, '[') + std::string(300, ']');
-    struct Case {
-        const char* name;
-        std::string text;
-        std::vector<std::string> mentions;
-    };
     const Case cases[] = {
         {"overflow", R"({"objects": [1e999]})", {"Assets/Scenes/overflow.json", "line 1, column 14", "overflow"}},
         {"negoverflow", "{\n  \"objects\": [\n    {\"position\": [-1e400, 0, 0]}]}",
@@ -82,23 +95,13 @@ TEST_F(JsonFailures, every_kind_of_bad_json_is_refused_with_file_and_position) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         assets.write(std::string("Scenes/") + c.name + ".json", c.text);
-        testsupport::LogRecorder log;
-        EXPECT_FALSE(load(c.name));
-        ASSERT_EQ(log.lines.size(), 1u);
-        for (const std::string& m : c.mentions)
-            EXPECT_NE(log.lines[0].find(m), std::string::npos) << "missing \"" << m << "\" in: " << log.lines[0];
-        EXPECT_TRUE(world.roots().empty()) << "nothing of a refused scene stays";
+        expectRefused(c.name, c.mentions);
     }
 }
 
 // Numbers JSON can hold but a float cannot: a pose, a step setting or a field beyond the float
 // range would put infinities into the physics world.
 TEST_F(JsonFailures, poses_settings_and_fields_beyond_a_float_are_refused) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::vector<std::string> mentions;
-    };
     const Case cases[] = {
         {"position", R"({"objects": [{"name": "A", "position": [1e300, 0, 0]}]})", {"'A'", "\"position\""}},
         {"euler", R"({"objects": [{"name": "A", "rotation": [0, 1e39, 0]}]})", {"'A'", "\"rotation\""}},
@@ -112,26 +115,21 @@ TEST_F(JsonFailures, poses_settings_and_fields_beyond_a_float_are_refused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         assets.write(std::string("Scenes/") + c.name + ".json", c.text);
-        testsupport::LogRecorder log;
-        EXPECT_FALSE(load(c.name));
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find(std::string("Assets/Scenes/") + c.name + ".json"), std::string::npos)
-            << log.lines[0];
-        for (const std::string& m : c.mentions)
-            EXPECT_NE(log.lines[0].find(m), std::string::npos) << "missing \"" << m << "\" in: " << log.lines[0];
-        EXPECT_TRUE(world.roots().empty());
+        std::vector<std::string> mentions = c.mentions;
+        mentions.push_back(std::string("Assets/Scenes/") + c.name + ".json");
+        expectRefused(c.name, mentions);
     }
 }
 
 // An asset or prefab a scene refers to fails the same way, and the message names that file.
 TEST_F(JsonFailures, a_bad_asset_or_prefab_is_refused_naming_its_own_file) {
-    struct Case {
+    struct Referred {
         const char* file;
         std::string text;
         std::string scene;
         std::vector<std::string> mentions;
     };
-    const Case cases[] = {
+    const Referred cases[] = {
         {"Data/Colour.json", R"({"type": "JsonNumber", "fields": {"tint": [1, 0.5, 1e999]}})",
          holding(R"({"number": "Data/Colour.json"})"), {"Assets/Data/Colour.json", "column 52", "overflow"}},
         {"Data/Wide.json", R"({"type": "JsonNumber", "fields": {"tint": [1, 0.5, 1e300]}})",
@@ -146,17 +144,12 @@ TEST_F(JsonFailures, a_bad_asset_or_prefab_is_refused_naming_its_own_file) {
          {"Assets/Prefabs/Bent.json", "UTF-8"}},
     };
     int n = 0;
-    for (const Case& c : cases) {
+    for (const Referred& c : cases) {
         SCOPED_TRACE(c.file);
         assets.write(c.file, c.text);
         const std::string scene = "uses" + std::to_string(n++);
         assets.write("Scenes/" + scene + ".json", c.scene);
-        testsupport::LogRecorder log;
-        EXPECT_FALSE(load(scene));
-        ASSERT_EQ(log.lines.size(), 1u);
-        for (const std::string& m : c.mentions)
-            EXPECT_NE(log.lines[0].find(m), std::string::npos) << "missing \"" << m << "\" in: " << log.lines[0];
-        EXPECT_TRUE(world.roots().empty());
+        expectRefused(scene, c.mentions);
     }
     assets.write("Prefabs/Huge.json", R"({"name": "Huge", "scale": [1e999, 1, 1]})");
     EXPECT_THROW(engine::SceneLoader::instantiatePrefab(world, "Prefabs/Huge.json"), engine::SceneError);
