@@ -12,6 +12,8 @@
 #include "game/flight/FloatValue.h"
 #include "game/flight/PropagateAnimatorEvents.h"
 #include "game/gameplay/perchScript.h"
+#include "game/input_camera/CameraCollision.h"
+#include "game/input_camera/CameraReset.h"
 #include "game/input_camera/ControllerInputMapping.h"
 #include "game/input_camera/FlightCam.h"
 #include "game/input_camera/InputMapping.h"
@@ -53,6 +55,8 @@ void registerGameTypes() {
     types.addComponent<mobileInputMapping>("mobileInputMapping");
     types.addComponent<InputMerge>("InputMerge");
     types.addComponent<FlightCam>("FlightCam");
+    types.addComponent<CameraCollision>("CameraCollision");
+    types.addComponent<CameraReset>("CameraReset");
     // Small scene scripts.
     types.addComponent<rotateScript>("rotateScript");
     types.addComponent<screenshotScript>("screenshotScript");

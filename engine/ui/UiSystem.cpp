@@ -9,6 +9,7 @@
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiGraphic.h"
+#include "engine/ui/UiGroup.h"
 #include "engine/ui/UiPointerTarget.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSelectable.h"
@@ -68,6 +69,12 @@ const UiCanvas* UiSystem::Node::canvas() const {
     return nullptr;
 }
 
+const UiGroup* UiSystem::Node::group() const {
+    for (const Part& p : parts)
+        if (p.group && !p.component->isDestroyed()) return static_cast<const UiGroup*>(p.component);
+    return nullptr;
+}
+
 const UiSystem::Node& UiSystem::node(const Object& o) const {
     Node& n = nodes_[&o];
     n.usedAt = uses_;
@@ -84,8 +91,10 @@ const UiSystem::Node& UiSystem::node(const Object& o) const {
                      dynamic_cast<const UiSelectable*>(c.get()),
                      dynamic_cast<const UiRect*>(c.get()) != nullptr,
                      dynamic_cast<const ScrollList*>(c.get()) != nullptr,
-                     dynamic_cast<const UiCanvas*>(c.get()) != nullptr};
-        if (p.graphic || p.target || p.selectable || p.rect || p.list || p.canvas) n.parts.push_back(p);
+                     dynamic_cast<const UiCanvas*>(c.get()) != nullptr,
+                     dynamic_cast<const UiGroup*>(c.get()) != nullptr};
+        if (p.graphic || p.target || p.selectable || p.rect || p.list || p.canvas || p.group)
+            n.parts.push_back(p);
     }
     return n;
 }
@@ -281,6 +290,7 @@ void UiSystem::pointerDown(int id, Vector2 position) {
     p.id = id;
     p.position = p.pressPosition = position;
     Object* under = objectAt(position);
+    recordPress(id, under);
     Component* press = nearest(under, wantsPress);
     Component* drag = nearest(under, wantsDrag);
     p.press = press;
@@ -288,6 +298,12 @@ void UiSystem::pointerDown(int id, Vector2 position) {
     p.dragging = drag && drag == press;
     pointers_.push_back(p);
     if (UiPointerTarget* t = asTarget(press)) t->pointerDown(eventFor(p, *press));
+}
+
+void UiSystem::recordPress(int id, Object* under) {
+    ++pressCount_;
+    if (recentPresses_.size() >= kRecentPresses) recentPresses_.erase(recentPresses_.begin());
+    recentPresses_.push_back({pressCount_, id, under});
 }
 
 void UiSystem::pointerMove(int id, Vector2 position) {
@@ -427,18 +443,22 @@ void UiSystem::draw(Renderer2D& r) {
     const Rect full{0, 0, drawnSize_.x, drawnSize_.y};
     canvasesInOrder(canvasScratch_);
     for (UiCanvas* canvas : canvasScratch_)
-        drawObject(*canvas->object(), {full, canvas->scaleFor(drawnSize_)}, 0);
+        drawObject(*canvas->object(), {full, canvas->scaleFor(drawnSize_)}, 0, 1.0f);
 }
 
-void UiSystem::drawObject(Object& o, const Layout& l, size_t depth) {
+void UiSystem::drawObject(Object& o, const Layout& l, size_t depth, float alpha) {
     if (!o.activeSelf() || o.isDestroyed()) return;
     const Node& n = node(o);
+    if (const UiGroup* g = n.group(); g && usable(*g)) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    // Faded out altogether: nothing below is drawn (it still takes pointers).
+    if (alpha <= 0.0f) return;
     Color tint = Color::white();
     for (const Node::Part& p : n.parts)
         if (p.selectable && usable(*p.component)) {
             tint = p.selectable->tint();
             break;
         }
+    tint.a *= alpha;
     for (const Node::Part& p : n.parts)
         if (p.graphic && usable(*p.component)) p.graphic->draw(painter_, l.rect, l.scale, tint);
 
@@ -448,7 +468,7 @@ void UiSystem::drawObject(Object& o, const Layout& l, size_t depth) {
     childLayouts(o, l, scratch(depth));
     // Deeper levels may grow the scratch lists: each child's layout is copied out first.
     for (size_t i = 0; i < o.children().size(); ++i)
-        drawObject(*o.children()[i], Layout(scratch(depth)[i]), depth + 1);
+        drawObject(*o.children()[i], Layout(scratch(depth)[i]), depth + 1, alpha);
     if (clip) painter_.target().popClip();
 }
 

@@ -36,6 +36,7 @@ class UiGraphic;
 class UiRect;
 class UiSelectable;
 class ScrollList;
+class UiGroup;
 
 class UiSystem : public System, public PlatformEventListener, public UiRenderPass {
 public:
@@ -82,6 +83,18 @@ public:
     void cancelPointers();
     int pointersDown() const { return static_cast<int>(pointers_.size()); }
 
+    // The latest presses of any pointer (mouse or finger), oldest first, each with the object that
+    // took it (nullptr: none), numbered from 1 in the order they came: whoever watches for presses
+    // remembers the last number it saw.
+    struct Press {
+        uint64_t number = 0;
+        int pointer = 0;
+        Ref<Object> object;
+    };
+    static constexpr size_t kRecentPresses = 16;
+    const std::vector<Press>& recentPresses() const { return recentPresses_; }
+    uint64_t pressCount() const { return pressCount_; }
+
     // Layout, in drawable pixels, of any object on a canvas.
     Rect rectOf(const Object& o) const;
     float scaleOf(const Object& o) const;
@@ -117,7 +130,7 @@ private:
             UiGraphic* graphic;           // or nullptr
             UiPointerTarget* target;      // or nullptr
             const UiSelectable* selectable; // or nullptr
-            bool rect, list, canvas;      // a UiRect, a ScrollList, a UiCanvas
+            bool rect, list, canvas, group; // a UiRect, a ScrollList, a UiCanvas, a UiGroup
         };
         uint64_t version = 0;
         size_t count = 0;
@@ -128,6 +141,7 @@ private:
         const UiRect* rect() const;
         const ScrollList* list() const; // enabled only
         const UiCanvas* canvas() const; // enabled only
+        const UiGroup* group() const;
     };
 
     const Node& node(const Object& o) const;
@@ -144,7 +158,9 @@ private:
     // The hit test and the drawing walk the tree with one reused list of child layouts per depth.
     std::vector<Layout>& scratch(size_t depth) const;
     Object* hit(Object& o, const Layout& l, const Rect& clip, Vector2 p, size_t depth) const;
-    void drawObject(Object& o, const Layout& l, size_t depth);
+    // `alpha` is what the groups above `o` leave of its opacity.
+    void drawObject(Object& o, const Layout& l, size_t depth, float alpha);
+    void recordPress(int id, Object* under);
     // The root canvases to draw, in drawing order, into `out`.
     void canvasesInOrder(std::vector<UiCanvas*>& out) const;
     Component* nearest(Object* from, Wants wants) const;
@@ -154,6 +170,8 @@ private:
 
     std::vector<UiCanvas*> canvases_;
     std::vector<Pointer> pointers_;
+    std::vector<Press> recentPresses_;
+    uint64_t pressCount_ = 0;
     std::vector<Finger> fingers_;
     int nextFinger_ = 1;
     Vector2 forcedSize_;

@@ -14,7 +14,7 @@ void perchScript::describe(engine::Fields& f) {
 }
 
 void perchScript::Landed(const engine::Vector3& p) {
-    engine::Log::write("PS Landed ", p);
+    engine::Log::debug("PS Landed ", p);
 }
 
 } // namespace game
