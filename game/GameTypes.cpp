@@ -17,7 +17,13 @@
 #include "game/input_camera/InputMapping.h"
 #include "game/input_camera/InputMerge.h"
 #include "game/input_camera/mobileInputMapping.h"
+#include "game/menus/MenuNavigation.h"
+#include "game/menus/birdColorSelectorScript.h"
+#include "game/menus/colorsetButtonScript.h"
+#include "game/menus/colorsetScript.h"
+#include "game/menus/editor/birdEditorScript.h"
 #include "game/menus/menuScript.h"
+#include "game/menus/setBirdColorScript.h"
 
 namespace game {
 
@@ -45,6 +51,13 @@ void registerGameTypes() {
     types.addComponent<mobileInputMapping>("mobileInputMapping");
     types.addComponent<InputMerge>("InputMerge");
     types.addComponent<FlightCam>("FlightCam");
+    // Bird colour sets and their editor.
+    types.addComponent<colorsetScript>("colorsetScript");
+    types.addComponent<colorsetButtonScript>("colorsetButtonScript");
+    types.addComponent<setBirdColorScript>("setBirdColorScript");
+    types.addComponent<birdColorSelectorScript>("birdColorSelectorScript");
+    types.addComponent<birdEditorScript>("birdEditorScript");
+    types.addComponent<MenuNavigation>("MenuNavigation");
 }
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/TextResources.h"
 #include "game/data/DateTimeText.h"
+#include "game/data/FirstColorSet.h"
 #include "game/data/RecordJson.h"
 
 #include <algorithm>
@@ -86,20 +87,6 @@ std::shared_ptr<BirdColor> firstSetOne(const RecordList<BirdColor>& sets) {
     return it == sets->end() ? nullptr : *it;
 }
 
-// The set worn when the colour-set resource cannot give a set 1, so the game stays playable.
-std::shared_ptr<BirdColor> builtInSet() {
-    auto c = std::make_shared<BirdColor>();
-    c->Id = 1;
-    c->body = "8B5A3C";
-    c->belly = "F1E4CF";
-    c->beak = "E9A23B";
-    c->neck = "5E3B25";
-    c->eye = "1B1B1B";
-    c->xp = 0;
-    c->locked = false;
-    return c;
-}
-
 } // namespace
 
 void DB::useStore(std::shared_ptr<engine::SettingsStore> store) {
@@ -177,7 +164,7 @@ void DB::LoadBirdColors() {
         currentColor = firstSetOne(birdColors);
     }
     if (!currentColor) {
-        currentColor = builtInSet();
+        currentColor = firstColorSet();
         birdColors->insert(birdColors->begin(), currentColor);
         engine::Log::write("Colour sets: ", why, "; using the built-in set 1");
     }

@@ -6,6 +6,7 @@
 #include "game/data/RecordJson.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/ScratchProgress.h"
+#include "tests/support/ScratchResources.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -71,22 +72,6 @@ std::set<std::string> storedKeys(const fs::path& file) {
     return keys;
 }
 
-// Points text resources at a folder of the test's own for one test.
-class ScratchResources {
-public:
-    ScratchResources() : previous_(engine::TextResources::assetsRoot()) {
-        fs::create_directories(dir_ / "Resources");
-        engine::TextResources::setAssetsRoot(dir_.path());
-    }
-    ~ScratchResources() { engine::TextResources::setAssetsRoot(previous_); }
-    void put(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ / "Resources" / (name + ".json"), std::ios::binary) << text;
-    }
-
-private:
-    testsupport::ScratchDir dir_;
-    fs::path previous_;
-};
 
 // Runs first in its own process under ctest: nothing has touched DB yet.
 TEST(DBInitial, members_start_with_their_initial_values) {
@@ -204,7 +189,7 @@ TEST_F(DBTest, a_saved_game_loads_back_member_by_member) {
 TEST_F(DBTest, later_launches_no_longer_read_the_colour_set_resource) {
     DB::Load();
     DB::Save();
-    ScratchResources resources;
+    testsupport::ScratchResources resources;
     resources.put("birdcolors", R"([{"Id":1,"body":"000000","xp":0,"locked":false}])");
     progress.relaunch();
     DB::Load();
@@ -487,7 +472,7 @@ TEST_F(DBTest, without_the_colour_set_resource_a_built_in_set_1_keeps_the_game_p
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchProgress fresh;
-        ScratchResources resources;
+        testsupport::ScratchResources resources;
         if (c.resource) resources.put("birdcolors", *c.resource);
         LogRecorder log;
         DB::Load();

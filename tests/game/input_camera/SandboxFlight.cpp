@@ -38,13 +38,14 @@ engine::Window::Settings headless() {
 
 } // namespace
 
-SandboxFlight::SandboxFlight(int width, int height) : SandboxFlight(windowed(width, height)) {}
+SandboxFlight::SandboxFlight(int width, int height, const std::string& scene)
+    : SandboxFlight(windowed(width, height), scene) {}
 
-SandboxFlight::SandboxFlight() : SandboxFlight(headless()) {
+SandboxFlight::SandboxFlight(const std::string& scene) : SandboxFlight(headless(), scene) {
     engine::UiSystem::of(world).setScreenSize({1920, 1080});
 }
 
-SandboxFlight::SandboxFlight(const engine::Window::Settings& settings)
+SandboxFlight::SandboxFlight(const engine::Window::Settings& settings, const std::string& scene)
     : window(std::make_unique<engine::Window>(settings)) {
     testsupport::registerAllTypes();
     engine::registerUiTypes();
@@ -60,7 +61,7 @@ SandboxFlight::SandboxFlight(const engine::Window::Settings& settings)
     engine::Input::of(world);
     engine::UiSystem::of(world);
     auto& scenes = world.system<engine::SceneManager>();
-    loaded_ = scenes.loadNow(world, "sandbox");
+    loaded_ = scenes.loadNow(world, scene);
     error_ = scenes.lastError();
 }
 

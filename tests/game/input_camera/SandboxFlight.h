@@ -20,10 +20,10 @@ class SandboxFlight {
 public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-    // Drawn into a window of this size.
-    SandboxFlight(int width, int height);
+    // Drawn into a window of this size. Another of the game's scenes may be named instead.
+    SandboxFlight(int width, int height, const std::string& scene = "sandbox");
     // No window: nothing is drawn, the UI lays out on a 1920 x 1080 screen.
-    SandboxFlight();
+    explicit SandboxFlight(const std::string& scene = "sandbox");
     ~SandboxFlight();
 
     // The scene loaded; otherwise error() says why.
@@ -50,7 +50,7 @@ public:
     std::unique_ptr<engine::Window> window;
 
 private:
-    explicit SandboxFlight(const engine::Window::Settings& settings);
+    SandboxFlight(const engine::Window::Settings& settings, const std::string& scene);
     bool loaded_ = false;
     std::string error_;
     std::string previousAssetRoot_;

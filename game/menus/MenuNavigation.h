@@ -1,0 +1,79 @@
+#pragma once
+// Keyboard and controller use of a menu, on the object of its canvas (or of a panel). The arrow
+// keys (and W, A, S, D), the controller's d-pad and its left stick move a highlight from control
+// to control: to the nearest button or toggle in that direction on screen, scrolling a scroll
+// list so that the highlighted control is in view. Enter, Space or the controller's A press the
+// highlighted control as a tap would; Escape or B run `onCancel` (back, done). A held direction
+// repeats. The highlight shows at the first key or controller press (that press only shows it)
+// and hides again when the mouse or a finger presses; mouse and touch work as ever.
+//
+// The controls are every shown, interactable Button and Toggle below this object, looked up at
+// each press, so buttons made at run time (copied from a template) take part.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/UiCall.h"
+
+#include <array>
+#include <vector>
+
+namespace engine {
+class UiSelectable;
+}
+
+namespace game {
+
+class MenuNavigation : public engine::ComponentOf<MenuNavigation> {
+public:
+    // A held direction moves again after this long, then at this interval (real seconds: menus
+    // also work while game time stands still).
+    static constexpr float kRepeatDelay = 0.4f;
+    static constexpr float kRepeatInterval = 0.12f;
+    // How far the left stick must lean to count as a direction.
+    static constexpr float kStickThreshold = 0.5f;
+
+    // Shown over the highlighted control: it becomes the control's last child and should stretch
+    // over its parent (UiRect anchors [0, 0] to [1, 1]) and let pointers through.
+    engine::Ref<engine::Object> highlight;
+    // The control highlighted first; the top-left control when not set.
+    engine::Ref<engine::Object> firstSelected;
+    // Escape and the controller's B.
+    std::vector<engine::UiCall> onCancel;
+
+    enum class Direction { Up, Down, Left, Right };
+
+    // The highlighted control's object; null while nothing is highlighted.
+    engine::Object* selected() const;
+    bool highlightShown() const;
+    // Highlights a control (the object of a Button or Toggle below this object) and shows the
+    // highlight.
+    void select(engine::Object* control);
+    // What a press of a direction or of Enter does.
+    void move(Direction d);
+    void submit();
+
+    void onFrame() override;
+    void describe(engine::Fields& f) override;
+
+private:
+    struct Held {
+        bool down = false;
+        float wait = 0.0f; // until the next repeat
+    };
+    // The objects of the usable controls.
+    std::vector<engine::Object*> controls() const;
+    engine::UiSelectable* controlOn(engine::Object* o) const;
+    engine::Object* defaultControl() const;
+    // A key or controller press: true when it may act, false when it only showed the highlight.
+    bool wake();
+    void hideHighlight();
+    void scrollIntoView(engine::Object& control);
+    std::array<bool, 4> directionsHeld() const;
+
+    engine::Ref<engine::Object> selected_;
+    std::array<Held, 4> held_{};
+    bool awake_ = false; // the highlight is shown (after a key or controller press)
+    bool submitHeld_ = false;
+    bool cancelHeld_ = false;
+};
+
+} // namespace game
