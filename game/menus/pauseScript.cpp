@@ -25,12 +25,22 @@ void pauseScript::describe(engine::Fields& f) {
 void pauseScript::onFrame() {
     const engine::Input& in = engine::Input::of(world());
     static const int startButton = engine::InputSettings::controllerButtonCode("start");
+    static const int backButton = engine::InputSettings::controllerButtonCode("b");
     const bool start = in.controllerButton(startButton);
-    const bool pressed = in.getKeyDown("Escape") || (start && !startHeld_);
+    const bool back = in.controllerButton(backButton);
+    bool pressed = in.getKeyDown("Escape") || (start && !startHeld_);
+    // B goes back out of the pause, as it does out of every panel.
+    if (paused_ && back && !backHeld_) pressed = true;
     startHeld_ = start;
+    backHeld_ = back;
+    // A press that answered the extra-time offer or closed an advert in this frame, or while time
+    // stood still for them in the last one, was meant for them.
+    const bool busyBefore = busy_;
+    busy_ = !paused_ && (world().time().timeScale == 0.0f || engine::Adverts::of(world()).showing());
     if (!pressed) return;
     if (paused_) Resume();
-    else Pause();
+    else if (!busyBefore) Pause();
+    busy_ = !paused_ && (world().time().timeScale == 0.0f || engine::Adverts::of(world()).showing());
 }
 
 void pauseScript::Pause() {

@@ -2,7 +2,8 @@
 // The pause of a running game. Escape (or the controller's Start) during a game stops game time,
 // so the clock, the physics and the scheduled calls stand still, and shows the pause panel: resume
 // goes on where the game was; back to menu drops the game (nothing of it is counted) and opens
-// the level's menu afresh. Escape or Start again resumes.
+// the level's menu afresh. Escape, Start or B resumes. Presses meant for the extra-time offer or
+// an advert (which stop time themselves) never pause.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
@@ -27,6 +28,9 @@ public:
 private:
     bool paused_ = false;
     bool startHeld_ = false;
+    bool backHeld_ = false;
+    // Time stood still for something else (the extra-time offer, an advert) at the last frame.
+    bool busy_ = false;
 };
 
 } // namespace game
