@@ -54,7 +54,9 @@ void LevelWorld::start(const std::string& sceneName) {
         ads_ = provider.get();
         engine::Adverts::of(scene->world).setProvider(std::move(provider));
     }
-    if (options_.review) {
+    if (options_.makeReview) {
+        engine::Review::of(scene->world).setProvider(options_.makeReview());
+    } else if (options_.review) {
         auto provider = std::make_unique<engine::LocalReviewProvider>("Assets/Prefabs/ReviewPanel.json");
         review_ = provider.get();
         engine::Review::of(scene->world).setProvider(std::move(provider));

@@ -19,6 +19,7 @@ struct _SDL_Joystick;
 namespace engine {
 class Button;
 class LocalReviewProvider;
+class ReviewProvider;
 class Object;
 class Text;
 } // namespace engine
@@ -40,6 +41,8 @@ public:
         std::optional<engine::LocalAdProvider::Behaviour> adverts = engine::LocalAdProvider::Behaviour::Fill;
         // The local review flow; false: no review provider.
         bool review = true;
+        // Makes the review service's provider instead of the local flow, when set.
+        std::function<std::unique_ptr<engine::ReviewProvider>()> makeReview;
         // Drawn into an offscreen window of this size; 0: headless.
         int width = 0, height = 0;
     };
