@@ -12,7 +12,8 @@ void usage(std::ostream& out) {
     out << "usage: zorvek-author COMMAND [ARGUMENTS...]\n\ncommands:\n";
     for (const auto& c : app::author::commands())
         out << "  " << c.usage << "\n      " << c.summary << "\n";
-    out << "  --help\n      this text\n";
+    out << "  --help\n      this text\n\n"
+           "zorvek-author COMMAND --help (or: zorvek-author help COMMAND) tells more of one command.\n";
 }
 
 } // namespace
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        // "help COMMAND" is that command's own help.
+        if (args.size() > 1)
+            for (const auto& c : app::author::commands())
+                if (c.name == args[1]) return c.run({"--help"});
         usage(std::cout);
         return 0;
     }

@@ -1,6 +1,11 @@
 #include "game/GameTypes.h"
 
+#include "engine/anim/AnimatorStateHook.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/audio_anim/WingSoundHooks.h"
+#include "game/audio_anim/musicScript.h"
+#include "game/audio_anim/ragdollSound.h"
+#include "game/audio_anim/soarSoundScript.h"
 #include "game/audio_anim/soundScript.h"
 #include "game/flight/BirdController.h"
 #include "game/flight/FlightProfile.h"
@@ -30,6 +35,9 @@
 #include "game/menus/optionMenuScript.h"
 #include "game/menus/pauseScript.h"
 #include "game/menus/setBirdColorScript.h"
+#include "game/scene_utils/markerScripts.h"
+#include "game/scene_utils/rotateScript.h"
+#include "game/scene_utils/screenshotScript.h"
 
 namespace game {
 
@@ -57,12 +65,24 @@ void registerGameTypes() {
     types.addComponent<menuCamScript>("menuCamScript");
     // Sound.
     types.addComponent<soundScript>("soundScript");
+    types.addComponent<soarSoundScript>("soarSoundScript");
+    types.addComponent<musicScript>("musicScript");
+    types.addComponent<ragdollSound>("ragdollSound");
+    // Hooks on the wing animator's states that start and stop the wing sounds.
+    engine::AnimatorStateHook::registerType<flapBehaviorScript>("flapBehaviorScript");
+    engine::AnimatorStateHook::registerType<slowBehaviorScript>("slowBehaviorScript");
+    engine::AnimatorStateHook::registerType<takeOffBehaviorScript>("takeOffBehaviorScript");
     // Input and camera.
     types.addComponent<InputMapping>("InputMapping");
     types.addComponent<ControllerInputMapping>("ControllerInputMapping");
     types.addComponent<mobileInputMapping>("mobileInputMapping");
     types.addComponent<InputMerge>("InputMerge");
     types.addComponent<FlightCam>("FlightCam");
+    // Small scene scripts.
+    types.addComponent<rotateScript>("rotateScript");
+    types.addComponent<screenshotScript>("screenshotScript");
+    types.addComponent<dataScript>("dataScript");
+    types.addComponent<landingScript>("landingScript");
     // Bird colour sets and their editor.
     types.addComponent<colorsetScript>("colorsetScript");
     types.addComponent<colorsetButtonScript>("colorsetButtonScript");

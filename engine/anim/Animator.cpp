@@ -94,6 +94,30 @@ Animator::~Animator() = default;
 
 void Animator::describe(Fields& f) {
     f.field("controller", controller);
+    if (f.wantsBindings() && controller) describeBindings(f);
+}
+
+void Animator::describeBindings(Fields& f) {
+    for (const Controller::Layer& layer : controller->layers) {
+        for (const Controller::State& state : layer.states) {
+            const std::string in = "state '" + state.name + "' of " + controller->path();
+            for (const Controller::Event& e : state.events) {
+                f.binding("animation event", e.method, [this, name = e.method, in] {
+                    for (const auto& c : object()->components())
+                        if (!c->isDestroyed() && c->hasMethod(name)) return std::string();
+                    return "no component of '" + object()->path() + "' has a method '" + name +
+                           "' that takes nothing (" + in + ")";
+                });
+            }
+            for (const std::string& hook : state.hooks) {
+                f.binding("hook class", hook, [hook, in] {
+                    return AnimatorStateHook::isRegistered(hook)
+                               ? std::string()
+                               : "no hook class of this name is registered (" + in + ")";
+                });
+            }
+        }
+    }
 }
 
 void Animator::onEnable() {

@@ -47,6 +47,8 @@ public:
 
 private:
     struct Impl;
+    // The animation events and hook classes the controller names, for the authoring check.
+    void describeBindings(Fields& f);
     void bindParameters();
     const float* findValue(std::string_view name) const;
     void bindLayers();

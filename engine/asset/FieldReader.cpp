@@ -16,12 +16,12 @@ using nlohmann::json;
 
 class Reader final : public Fields {
 public:
-    Reader(const json& object, std::string where, const RefResolver* refs)
-        : object_(object), where_(std::move(where)), refs_(refs) {}
+    Reader(const json& object, std::string where, const RefResolver* refs, std::vector<std::string>* problems)
+        : object_(object), where_(std::move(where)), refs_(refs), problems_(problems) {}
 
     void finish() {
         for (auto it = object_.begin(); it != object_.end(); ++it)
-            if (!seen_.contains(it.key())) fail(it.key(), "no such field");
+            if (!seen_.contains(it.key())) guarded([&] { fail(it.key(), "no such field"); });
     }
 
 protected:
@@ -30,10 +30,12 @@ protected:
         auto it = object_.find(key);
         if (it == object_.end()) return;
         seen_.insert(key);
-        readValue(key, *it, ref);
+        guarded([&] { readValue(key, *it, ref); });
     }
 
 private:
+    template <class F> void guarded(F&& read) { readPart(problems_, std::forward<F>(read)); }
+
     [[noreturn]] void fail(const std::string& field, const std::string& what) const {
         throw SceneError(where_ + ", field '" + field + "': " + what);
     }
@@ -93,7 +95,7 @@ private:
             numbers(field, v, f, 3, 4);
             *static_cast<Quaternion*>(ref.ptr) = v.size() == 3
                                                      ? Quaternion::euler(f[0], f[1], f[2])
-                                                     : Quaternion{f[0], f[1], f[2], f[3]}.normalized();
+                                                     : FieldReader::unitRotation({f[0], f[1], f[2], f[3]});
             return;
         }
         case FieldKind::Color: {
@@ -139,7 +141,7 @@ private:
         }
         case FieldKind::Struct: {
             if (!v.is_object()) fail(field, "expected an object of fields");
-            Reader inner(v, where_ + ", field '" + field + "'", refs_);
+            Reader inner(v, where_ + ", field '" + field + "'", refs_, problems_);
             ref.describeStruct(ref.ptr, inner);
             inner.finish();
             return;
@@ -148,7 +150,7 @@ private:
             if (!v.is_array()) fail(field, "expected a list");
             ref.listResize(ref.ptr, v.size());
             for (size_t i = 0; i < v.size(); ++i)
-                readValue(field + "[" + std::to_string(i) + "]", v[i], ref.listAt(ref.ptr, i));
+                guarded([&] { readValue(field + "[" + std::to_string(i) + "]", v[i], ref.listAt(ref.ptr, i)); });
             return;
         }
         }
@@ -157,24 +159,34 @@ private:
     const json& object_;
     std::string where_;
     const RefResolver* refs_;
+    std::vector<std::string>* problems_;
     std::set<std::string> seen_;
 };
 
 } // namespace
 
 void FieldReader::read(Component& target, const json& fields, const std::string& where,
-                       const RefResolver& refs) {
-    if (!fields.is_object()) throw SceneError(where + ": \"fields\" must be an object");
-    Reader r(fields, where, &refs);
-    target.describe(r);
-    r.finish();
+                       const RefResolver& refs, std::vector<std::string>* problems) {
+    readPart(problems, [&] {
+        if (!fields.is_object()) throw SceneError(where + ": \"fields\" must be an object");
+        Reader r(fields, where, &refs, problems);
+        target.describe(r);
+        r.finish();
+    });
 }
 
 void FieldReader::read(Asset& target, const json& fields, const std::string& where) {
     if (!fields.is_object()) throw SceneError(where + ": \"fields\" must be an object");
-    Reader r(fields, where, nullptr);
+    Reader r(fields, where, nullptr, nullptr);
     target.describe(r);
     r.finish();
+}
+
+Quaternion FieldReader::unitRotation(const Quaternion& q) {
+    // A few float roundings off 1 is what any computed unit quaternion carries.
+    constexpr float kUnitSlack = 1e-6f;
+    const float lengthSquared = Quaternion::dot(q, q);
+    return std::fabs(lengthSquared - 1.0f) <= kUnitSlack ? q : q.normalized();
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -17,10 +18,15 @@ using RefResolver =
 struct FieldReader {
     // Reads every member of `fields` (a JSON object) into the matching described field of `target`.
     // Members that match no field are refused. `where` prefixes messages ("file: object 'A/B', component
-    // 'T'").
+    // 'T'"). Without `problems` the first bad field throws SceneError; with it, each bad field adds
+    // its message there, is left as it was, and reading goes on (the authoring check).
     static void read(Component& target, const nlohmann::json& fields, const std::string& where,
-                     const RefResolver& refs);
+                     const RefResolver& refs, std::vector<std::string>* problems = nullptr);
     static void read(Asset& target, const nlohmann::json& fields, const std::string& where);
+
+    // A quaternion as given when its length is 1 to float precision (so a written rotation reads
+    // back bit for bit), else normalised.
+    static Quaternion unitRotation(const Quaternion& q);
 };
 
 } // namespace engine

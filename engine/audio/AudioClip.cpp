@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/asset/SceneError.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
 
@@ -15,7 +16,7 @@ uint64_t nextContentId() {
 }
 } // namespace
 
-void AudioClip::setSamples(std::vector<float> interleaved, int sampleRate, int channels) {
+void AudioClip::setSamples(std::vector<float> interleaved, int sampleRate, int channels) const {
     for (float& s : interleaved)
         s = std::clamp(s, -1.0f, 1.0f);
     samples_ = std::move(interleaved);
@@ -56,6 +57,15 @@ void AudioClip::loaded() {
     // A clip read from a WAV file arrives with its samples.
     if (contentId_ != 0) return;
     if (std::string p = recipe_.problem(); !p.empty()) throw SceneError(path() + ": " + p);
+    // Where sound can be heard, the clip is made now, as its scene loads, so that its first
+    // playing (an event sound in the middle of a game) costs nothing. Where it cannot, the work
+    // waits until something asks for the samples, which may be never.
+    fromRecipePending_ = true;
+    if (AudioDevice::anyOpen()) synthesiseNow();
+}
+
+void AudioClip::synthesiseNow() const {
+    fromRecipePending_ = false;
     setSamples(recipe_.render(), recipe_.sampleRate, 1);
 }
 

@@ -17,7 +17,16 @@ struct AudioDevice::Impl {
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
 };
 
+namespace {
+// Devices open in the process (all on the main thread).
+int openDevices = 0;
+} // namespace
+
 AudioDevice::AudioDevice() : impl_(std::make_unique<Impl>()) {}
+
+bool AudioDevice::anyOpen() {
+    return openDevices > 0;
+}
 
 AudioDevice::~AudioDevice() {
     close();
@@ -51,6 +60,7 @@ bool AudioDevice::openDefault() {
     impl_->device = device;
     impl_->context = context;
     impl_->kind = Kind::Default;
+    ++openDevices;
     ALCint rate = 0;
     alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
     impl_->sampleRate = rate;
@@ -92,6 +102,7 @@ bool AudioDevice::openLoopback(int sampleRate) {
     impl_->device = device;
     impl_->context = context;
     impl_->kind = Kind::Loopback;
+    ++openDevices;
     impl_->sampleRate = sampleRate;
     impl_->renderSamples = render;
     impl_->directChannels = alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE;
@@ -99,6 +110,7 @@ bool AudioDevice::openLoopback(int sampleRate) {
 }
 
 void AudioDevice::close() {
+    if (impl_->kind != Kind::None) --openDevices;
     if (impl_->context) {
         if (alcGetCurrentContext() == impl_->context) alcMakeContextCurrent(nullptr);
         alcDestroyContext(impl_->context);

@@ -23,6 +23,8 @@ public:
 
     Kind kind() const;
     bool isOpen() const { return kind() != Kind::None; }
+    // Whether any device of the process is open: where none is, nothing can be heard.
+    static bool anyOpen();
     // Output samples per second (0 without a device).
     int sampleRate() const;
     // Whether stereo clips can bypass panning and play straight to the left and right outputs.

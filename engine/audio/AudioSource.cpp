@@ -10,6 +10,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -57,15 +58,22 @@ void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
     }
 }
 
+namespace {
+// A level from a computation gone wrong (0 / 0) counts as silence rather than reaching the mixer.
+float level(float v) {
+    return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+}
+} // namespace
+
 void AudioSource::setVolume(float volume) {
-    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    volume_ = level(volume);
     if (!system_) return;
     system_->makeCurrent();
     forEachVoice([this](Voice& v) { place(v); });
 }
 
 void AudioSource::setPitch(float pitch) {
-    pitch_ = std::clamp(pitch, kMinPitch, kMaxPitch);
+    pitch_ = std::isnan(pitch) ? 1.0f : std::clamp(pitch, kMinPitch, kMaxPitch);
     if (!system_) return;
     system_->makeCurrent();
     forEachVoice([this](Voice& v) { alSourcef(v.id, AL_PITCH, pitch_); });
@@ -163,6 +171,12 @@ void AudioSource::stop() {
     oneShots_.clear();
 }
 
+void AudioSource::stopClip() {
+    if (!system_ || !main_.id) return;
+    system_->makeCurrent();
+    alSourceStop(main_.id);
+}
+
 void AudioSource::pause() {
     if (!system_ || paused_) return;
     system_->makeCurrent();
@@ -209,7 +223,7 @@ void AudioSource::playOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
         voice.id = oneShots_.front().id;
         oneShots_.erase(oneShots_.begin());
     }
-    if (start(voice, clip, std::clamp(volumeScale, 0.0f, 1.0f), false))
+    if (start(voice, clip, level(volumeScale), false))
         oneShots_.push_back(std::move(voice));
     else
         system_->releaseVoice(voice.id);

@@ -22,10 +22,11 @@ public:
     // The source's own clip. Another clip stops the one playing (one-shots play on).
     void setClip(std::shared_ptr<AudioClip> clip);
     const std::shared_ptr<AudioClip>& clip() const { return clip_; }
-    // Linear gain, 0 to 1; also scales the one-shots.
+    // Linear gain, 0 to 1 (a value that is not a number is 0); also scales the one-shots.
     void setVolume(float volume);
     float volume() const { return volume_; }
-    // Playback speed and pitch together (2 is an octave up); also for the one-shots.
+    // Playback speed and pitch together (2 is an octave up; not a number is 1); also for the
+    // one-shots.
     void setPitch(float pitch);
     float pitch() const { return pitch_; }
     // Whether the source's own clip starts over at its end.
@@ -50,6 +51,8 @@ public:
     void play();
     // Stops the clip and the one-shots.
     void stop();
+    // Stops only the source's own clip; one-shots that are sounding ring on.
+    void stopClip();
     // Holds the clip and the one-shots where they are; resume() continues them.
     void pause();
     void resume();

@@ -57,7 +57,7 @@ Vector3 AudioSystem::toListener(const Vector3& world) const {
 }
 
 void AudioSystem::setVolume(float volume) {
-    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
     if (!hasDevice()) return;
     makeCurrent();
     alListenerf(AL_GAIN, volume_);

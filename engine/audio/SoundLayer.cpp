@@ -6,8 +6,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <numbers>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -27,6 +29,12 @@ void SoundLayer::describe(Fields& f) {
     f.field("vibratoDepth", vibratoDepth);
     f.field("tremoloRate", tremoloRate);
     f.field("tremoloDepth", tremoloDepth);
+    f.field("unison", unison);
+    f.field("detune", detune);
+    f.field("echoDelay", echoDelay);
+    f.field("echoFeedback", echoFeedback);
+    f.field("echoMix", echoMix);
+    f.field("reverbSend", reverbSend);
     f.field("seed", seed);
     f.field("notes", notes);
 }
@@ -162,9 +170,11 @@ std::string SoundLayer::problem() const {
     const FilterKind fk = parseName<FilterKind>(filter, kFilterNames);
     if (fk == FilterKind::Unknown)
         return "unknown filter '" + filter + "' (one of " + nameList(kFilterNames) + ")";
-    for (float v : {frequency, frequencyEnd, start, duration, volume, cutoff, cutoffEnd, resonance,
-                    vibratoRate, vibratoDepth, tremoloRate, tremoloDepth, envelope.attack, envelope.decay,
-                    envelope.sustain, envelope.release, envelope.curve})
+    for (float v : {frequency,        frequencyEnd,   start,           duration,       volume,
+                    cutoff,           cutoffEnd,      resonance,       vibratoRate,    vibratoDepth,
+                    tremoloRate,      tremoloDepth,   envelope.attack, envelope.decay, envelope.sustain,
+                    envelope.release, envelope.curve, detune,          echoDelay,      echoFeedback,
+                    echoMix,          reverbSend})
         if (!finite(v)) return "a value is not a finite number";
     if (start < 0.0f) return "start must not be negative";
     if (duration < 0.0f) return "duration must not be negative";
@@ -175,6 +185,13 @@ std::string SoundLayer::problem() const {
     if (envelope.curve <= 0.0f) return "envelope curve must be above 0";
     if (tremoloDepth < 0.0f || tremoloDepth > 1.0f) return "tremoloDepth must lie between 0 and 1";
     if (frequencyEnd < 0.0f || cutoffEnd < 0.0f) return "end frequencies must not be negative";
+    if (unison < 1 || unison > kMaxUnison)
+        return "unison must lie between 1 and " + std::to_string(kMaxUnison);
+    if (detune < 0.0f) return "detune must not be negative";
+    if (echoDelay < 0.0f || echoMix < 0.0f) return "echoDelay and echoMix must not be negative";
+    if (echoFeedback < 0.0f || echoFeedback > kMaxEchoFeedback)
+        return "echoFeedback must lie between 0 and " + std::to_string(kMaxEchoFeedback).substr(0, 3);
+    if (reverbSend < 0.0f || reverbSend > 1.0f) return "reverbSend must lie between 0 and 1";
     if (fk != FilterKind::None && cutoff <= 0.0f) return "cutoff must be above 0 with a filter";
     if (w != Wave::Noise && notes.empty() && frequency <= 0.0f) return "frequency must be above 0";
     if (frequencyEnd > 0.0f && frequency <= 0.0f) return "a glide needs a frequency above 0 to start from";
@@ -194,12 +211,26 @@ std::string SoundLayer::problem() const {
     return {};
 }
 
+namespace {
+
+// Repeats of an echo until it has fallen below a thousandth (-60 dB) of the sound.
+int echoRepeats(float feedback) {
+    if (feedback <= 0.0f) return 1;
+    return 1 + static_cast<int>(std::ceil(std::log(0.001) / std::log(static_cast<double>(feedback))));
+}
+
+} // namespace
+
 double SoundLayer::end(double secondsPerBeat) const {
-    if (notes.empty()) return start + static_cast<double>(envelope.length(duration));
     double last = start;
-    for (const SoundNote& n : notes)
-        last = std::max(last,
-                        start + (n.time + static_cast<double>(n.length)) * secondsPerBeat + envelope.release);
+    if (notes.empty()) {
+        last = start + static_cast<double>(envelope.length(duration));
+    } else {
+        for (const SoundNote& n : notes)
+            last = std::max(last, start + (n.time + static_cast<double>(n.length)) * secondsPerBeat +
+                                      envelope.release);
+    }
+    if (hasEcho()) last += static_cast<double>(echoDelay) * echoRepeats(echoFeedback);
     return last;
 }
 
@@ -220,43 +251,95 @@ void SoundLayer::mixInto(std::vector<float>& out, int sampleRate, double seconds
         }
     }
 
+    // Unison voices: pitch ratios spread evenly over the detune, at a gain that keeps the
+    // loudness of one voice.
+    const int voices = w == Wave::Noise ? 1 : std::clamp(unison, 1, kMaxUnison);
+    std::vector<double> voiceRatio(static_cast<size_t>(voices), 1.0);
+    for (int v = 0; v < voices && voices > 1; ++v) {
+        const double cents = detune * (static_cast<double>(v) / (voices - 1) - 0.5);
+        voiceRatio[static_cast<size_t>(v)] = std::exp2(cents / 1200.0);
+    }
+    const float voiceGain = 1.0f / std::sqrt(static_cast<float>(voices));
+
     NoiseSource noise(static_cast<uint32_t>(seed));
-    for (const NoteToRender& note : toRender) {
-        const size_t first = static_cast<size_t>(std::llround(note.start * rate));
+    // A note's samples depend only on its pitch and length, and its volume scales them (noise
+    // aside, which runs on from note to note), so repeated notes of a tune are made once.
+    std::map<std::pair<float, double>, std::vector<float>> made;
+    std::vector<float> fresh;
+    auto render = [&](const NoteToRender& note, float noteVolume, std::vector<float>& samples) {
         const size_t count =
             static_cast<size_t>(std::ceil(envelope.length(static_cast<float>(note.gate)) * rate));
-        StateVariableFilter svf(fk, resonance);
-        svf.setCutoff(cutoff, sampleRate);
-        double phase = 0.0;
+        samples.assign(count, 0.0f);
         const float gate = static_cast<float>(note.gate);
-        for (size_t i = 0; i < count && first + i < out.size(); ++i) {
-            const float t = static_cast<float>(static_cast<double>(i) / rate);
-            const float progress = gate > 0.0f ? std::min(t / gate, 1.0f) : 1.0f;
-            float x;
-            if (w == Wave::Noise) {
-                x = noise.next();
-            } else {
-                double hz = note.frequency;
-                if (glide != 1.0f) hz *= std::pow(glide, progress);
-                if (vibratoDepth != 0.0f && vibratoRate > 0.0f)
-                    hz *= std::exp2(vibratoDepth / 12.0 * std::sin(2.0 * std::numbers::pi * vibratoRate * t));
-                const double dt = std::min(hz / rate, 0.5);
-                x = waveSample(w, phase, dt);
-                phase += dt;
-                phase -= std::floor(phase);
+        for (int v = 0; v < voices; ++v) {
+            StateVariableFilter svf(fk, resonance);
+            svf.setCutoff(cutoff, sampleRate);
+            double phase = 0.0;
+            for (size_t i = 0; i < count; ++i) {
+                const float t = static_cast<float>(static_cast<double>(i) / rate);
+                const float progress = gate > 0.0f ? std::min(t / gate, 1.0f) : 1.0f;
+                float x;
+                if (w == Wave::Noise) {
+                    x = noise.next();
+                } else {
+                    double hz = note.frequency * voiceRatio[static_cast<size_t>(v)];
+                    if (glide != 1.0f) hz *= std::pow(glide, progress);
+                    if (vibratoDepth != 0.0f && vibratoRate > 0.0f)
+                        hz *= std::exp2(vibratoDepth / 12.0 *
+                                        std::sin(2.0 * std::numbers::pi * vibratoRate * t));
+                    const double dt = std::min(hz / rate, 0.5);
+                    x = waveSample(w, phase, dt);
+                    phase += dt;
+                    phase -= std::floor(phase);
+                }
+                if (fk != FilterKind::None) {
+                    if (cutoffGlide != 1.0f)
+                        svf.setCutoff(cutoff * std::pow(cutoffGlide, progress), sampleRate);
+                    x = svf.process(x);
+                }
+                float gain = volume * noteVolume * envelope.level(t, gate);
+                if (tremoloDepth > 0.0f && tremoloRate > 0.0f)
+                    gain *= 1.0f - tremoloDepth * (0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> *
+                                                                          tremoloRate * t));
+                if (voices > 1) gain *= voiceGain;
+                samples[i] += gain * x;
             }
-            if (fk != FilterKind::None) {
-                if (cutoffGlide != 1.0f) svf.setCutoff(cutoff * std::pow(cutoffGlide, progress), sampleRate);
-                x = svf.process(x);
-            }
-            float gain = volume * note.volume * envelope.level(t, gate);
-            if (tremoloDepth > 0.0f && tremoloRate > 0.0f)
-                gain *=
-                    1.0f - tremoloDepth *
-                               (0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * tremoloRate * t));
-            out[first + i] += gain * x;
         }
+    };
+
+    // With an echo the layer is made on its own first, then echoed into `out`.
+    std::vector<float> own;
+    std::vector<float>& target = hasEcho() ? own : out;
+    if (hasEcho()) own.assign(out.size(), 0.0f);
+    for (const NoteToRender& note : toRender) {
+        const std::vector<float>* samples = &fresh;
+        float scale = 1.0f;
+        if (w == Wave::Noise) {
+            render(note, note.volume, fresh);
+        } else {
+            auto key = std::make_pair(note.frequency, note.gate);
+            auto it = made.find(key);
+            if (it == made.end()) {
+                it = made.emplace(key, std::vector<float>()).first;
+                render(note, 1.0f, it->second);
+            }
+            samples = &it->second;
+            scale = note.volume;
+        }
+        const size_t first = static_cast<size_t>(std::llround(note.start * rate));
+        const size_t n = first < target.size() ? std::min(samples->size(), target.size() - first) : 0;
+        for (size_t i = 0; i < n; ++i)
+            target[first + i] += scale * (*samples)[i];
     }
+    if (!hasEcho()) return;
+
+    // echo[n] = own[n - d] + feedback * echo[n - d]: each repeat the one before, quieter.
+    const size_t d = std::max<size_t>(1, static_cast<size_t>(std::llround(echoDelay * rate)));
+    std::vector<float> echo(own.size(), 0.0f);
+    for (size_t i = d; i < own.size(); ++i)
+        echo[i] = own[i - d] + echoFeedback * echo[i - d];
+    for (size_t i = 0; i < own.size(); ++i)
+        out[i] += own[i] + echoMix * echo[i];
 }
 
 } // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // One voice of a sound recipe: a waveform (or noise) with an envelope, an optional pitch glide,
-// filter, vibrato and tremolo. It sounds once, from `start` for `duration` seconds, or once for
-// every note of `notes`, so a short melody or a drum pattern is one layer.
+// filter, vibrato and tremolo, unison voices and an echo. It sounds once, from `start` for `duration`
+// seconds, or once for every note of `notes`, so a short melody or a drum pattern is one layer.
 #include "engine/audio/SoundEnvelope.h"
 #include "engine/audio/SoundNote.h"
 
@@ -40,6 +40,17 @@ struct SoundLayer {
     // Loudness wobble: cycles per second and depth, 0 to 1.
     float tremoloRate = 0.0f;
     float tremoloDepth = 0.0f;
+    // Voices per note, spread evenly over `detune` cents around its pitch: a wider, warmer tone
+    // (pads, strings). 1 is a single voice; noise ignores it.
+    int unison = 1;
+    float detune = 0.0f;
+    // An echo of the layer: repeats `echoDelay` seconds apart, each `echoFeedback` times the one
+    // before, heard at `echoMix` beside the layer itself. 0 delay or mix: no echo.
+    float echoDelay = 0.0f;
+    float echoFeedback = 0.0f;
+    float echoMix = 0.0f;
+    // How much of the layer goes into the recipe's reverb, 0 to 1.
+    float reverbSend = 1.0f;
     // Seed of the noise, so a recipe always sounds the same.
     int seed = 1;
     // When not empty, the layer sounds once per note, `start` seconds into the clip.
@@ -49,10 +60,14 @@ struct SoundLayer {
 
     // A message naming the first bad value, or empty when the layer can be rendered.
     std::string problem() const;
-    // Seconds from the start of the clip to the end of the layer's last release.
+    // Seconds from the start of the clip to the end of the layer's last release and echo.
     double end(double secondsPerBeat) const;
-    // Adds the layer into `out` (mono, long enough to hold end() seconds).
+    // Adds the layer, with its echo, into `out` (mono, long enough to hold end() seconds).
     void mixInto(std::vector<float>& out, int sampleRate, double secondsPerBeat) const;
+    bool hasEcho() const { return echoDelay > 0.0f && echoMix > 0.0f; }
+
+    static constexpr int kMaxUnison = 8;
+    static constexpr float kMaxEchoFeedback = 0.9f;
 };
 
 } // namespace engine

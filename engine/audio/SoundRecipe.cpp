@@ -15,6 +15,7 @@ void SoundRecipe::describe(Fields& f) {
     f.field("peak", peak);
     f.field("gain", gain);
     f.field("layers", layers);
+    f.field("reverb", reverb);
 }
 
 namespace {
@@ -27,6 +28,7 @@ double mixEnd(const SoundRecipe& r) {
     double end = 0.0;
     for (const SoundLayer& l : r.layers)
         end = std::max(end, l.end(secondsPerBeat(r.tempo)));
+    if (r.reverb.active()) end += r.reverb.decay;
     return end;
 }
 
@@ -43,6 +45,7 @@ std::string SoundRecipe::problem() const {
     if (!std::isfinite(gain) || gain < 0.0f) return "gain must not be negative";
     if (wrap && length <= 0.0f) return "wrap needs a length";
     if (layers.empty()) return "a recipe needs at least one layer";
+    if (std::string p = reverb.problem(); !p.empty()) return p;
     for (size_t i = 0; i < layers.size(); ++i)
         if (std::string p = layers[i].problem(); !p.empty()) return "layer " + std::to_string(i) + ": " + p;
     // Wrapped tails may run past the length, but not without end.
@@ -57,8 +60,25 @@ std::vector<float> SoundRecipe::render() const {
     const double mixed = mixEnd(*this);
     const size_t frames = static_cast<size_t>(std::ceil((length > 0.0f ? length : mixed) * rate));
     std::vector<float> mix(std::max(frames, static_cast<size_t>(std::ceil(mixed * rate))), 0.0f);
-    for (const SoundLayer& l : layers)
-        l.mixInto(mix, sampleRate, secondsPerBeat(tempo));
+    if (!reverb.active()) {
+        for (const SoundLayer& l : layers)
+            l.mixInto(mix, sampleRate, secondsPerBeat(tempo));
+    } else {
+        // Each layer is made on its own, goes into the mix and, at its send level, into the reverb.
+        std::vector<float> send(mix.size(), 0.0f);
+        std::vector<float> layer;
+        for (const SoundLayer& l : layers) {
+            layer.assign(mix.size(), 0.0f);
+            l.mixInto(layer, sampleRate, secondsPerBeat(tempo));
+            for (size_t i = 0; i < mix.size(); ++i) {
+                mix[i] += layer[i];
+                send[i] += l.reverbSend * layer[i];
+            }
+        }
+        const std::vector<float> wet = reverb.process(send, sampleRate);
+        for (size_t i = 0; i < mix.size(); ++i)
+            mix[i] += wet[i];
+    }
 
     if (wrap && frames > 0)
         for (size_t i = frames; i < mix.size(); ++i)

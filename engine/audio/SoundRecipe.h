@@ -2,6 +2,7 @@
 // How a clip is synthesised: layers of tones, chirps, noise and note sequences, mixed together.
 // Sound recipes are the "fields" of an AudioClip asset file (docs/audio.md).
 #include "engine/audio/SoundLayer.h"
+#include "engine/audio/SoundReverb.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ struct SoundRecipe {
     // Limits that keep a typing mistake from asking for hours of audio.
     static constexpr int kMinSampleRate = 8000;
     static constexpr int kMaxSampleRate = 96000;
-    static constexpr double kMaxSeconds = 60.0;
+    static constexpr double kMaxSeconds = 300.0;
 
     // Samples per second of the clip.
     int sampleRate = 44100;
@@ -30,6 +31,9 @@ struct SoundRecipe {
     // Linear gain applied last (after `peak`).
     float gain = 1.0f;
     std::vector<SoundLayer> layers;
+    // The room the layers sound in (none unless its mix is above 0); its tail lengthens the clip
+    // like a release does.
+    SoundReverb reverb;
 
     void describe(Fields& f);
 

@@ -1,5 +1,7 @@
 #include "engine/audio/WavFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string_view>
 
@@ -20,6 +22,17 @@ uint16_t u16(const uint8_t* p) {
 uint32_t u32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void put16(std::vector<uint8_t>& b, uint32_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void put32(std::vector<uint8_t>& b, uint32_t v) {
+    put16(b, v & 0xFFFFu);
+    put16(b, v >> 16);
+}
+void putTag(std::vector<uint8_t>& b, std::string_view tag) {
+    b.insert(b.end(), tag.begin(), tag.end());
 }
 bool tagIs(const uint8_t* p, std::string_view tag) {
     return std::string_view(reinterpret_cast<const char*>(p), 4) == tag;
@@ -110,6 +123,47 @@ std::optional<WavFile> WavFile::decode(std::span<const uint8_t> bytes, std::stri
             wav.samples[i] = static_cast<float>(static_cast<int16_t>(u16(data.data() + 2 * i))) / 32768.0f;
     }
     return wav;
+}
+
+} // namespace engine
+
+namespace engine {
+
+std::vector<uint8_t> WavFile::encode() const {
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    const uint16_t ch = static_cast<uint16_t>(std::max(channels, 1));
+    const uint32_t rate = static_cast<uint32_t>(std::max(sampleRate, 1));
+    std::vector<uint8_t> b;
+    b.reserve(44 + dataBytes);
+    putTag(b, "RIFF");
+    put32(b, 36 + dataBytes);
+    putTag(b, "WAVE");
+    putTag(b, "fmt ");
+    put32(b, kPcmFormatBytes);
+    put16(b, kFormatPcm);
+    put16(b, ch);
+    put32(b, rate);
+    put32(b, rate * ch * 2);
+    put16(b, static_cast<uint16_t>(ch * 2));
+    put16(b, 16);
+    putTag(b, "data");
+    put32(b, dataBytes);
+    for (float x : samples) {
+        const long v = std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f);
+        put16(b, static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(v))));
+    }
+    return b;
+}
+
+bool WavFile::write(const std::string& path, std::string& error) const {
+    const std::vector<uint8_t> bytes = encode();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out ||
+        !out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        error = "cannot be written";
+        return false;
+    }
+    return true;
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // PCM samples read from a RIFF/WAVE file: 8-bit (unsigned) or 16-bit (signed) integer PCM, mono
-// or stereo. Anything else is refused with a message that says what is wrong.
+// or stereo. Anything else is refused with a message that says what is wrong. Written back as
+// 16-bit PCM.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,6 +22,11 @@ struct WavFile {
     // The file's samples, or nothing with `error` set.
     static std::optional<WavFile> read(const std::string& path, std::string& error);
     static std::optional<WavFile> decode(std::span<const uint8_t> bytes, std::string& error);
+
+    // The samples as a 16-bit PCM WAV file (values beyond [-1, 1] are clipped).
+    std::vector<uint8_t> encode() const;
+    // Writes encode() to `path`; false with `error` set when the file cannot be written.
+    bool write(const std::string& path, std::string& error) const;
 };
 
 } // namespace engine

@@ -42,7 +42,7 @@ void Component::invoke(std::string_view name, float delaySeconds) {
 namespace {
 class MethodCaller final : public Fields {
 public:
-    explicit MethodCaller(std::string_view name) : name_(name) {}
+    MethodCaller(std::string_view name, bool run) : name_(name), run_(run) {}
     bool wantsMethods() const override { return true; }
     bool found = false;
 
@@ -51,18 +51,25 @@ protected:
     void onMethod(std::string_view name, MethodRef&& m) override {
         if (found || name != name_ || !m.call0) return;
         found = true;
-        m.call0();
+        if (run_) m.call0();
     }
 
 private:
     std::string_view name_;
+    bool run_;
 };
 } // namespace
 
 bool Component::call(std::string_view name) {
-    MethodCaller caller(name);
+    MethodCaller caller(name, true);
     describe(caller);
     return caller.found;
+}
+
+bool Component::hasMethod(std::string_view name) {
+    MethodCaller finder(name, false);
+    describe(finder);
+    return finder.found;
 }
 
 void Component::startRoutine(Routine routine) {

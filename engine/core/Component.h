@@ -45,6 +45,8 @@ public:
     void invoke(std::string_view name, float delaySeconds);
     // Calls the method `name` now; false when this type has no such method.
     bool call(std::string_view name);
+    // Whether call(name) would find a method (checks names without running anything).
+    bool hasMethod(std::string_view name);
     // Runs a routine over several frames; it ends with this component.
     void startRoutine(Routine routine);
 

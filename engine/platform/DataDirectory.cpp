@@ -26,6 +26,12 @@ std::filesystem::path home() {
     return std::filesystem::current_path();
 }
 
+// The folder resolve() returned last; empty before its first call.
+std::filesystem::path& resolved() {
+    static std::filesystem::path dir;
+    return dir;
+}
+
 std::filesystem::path madeAbsolute(const std::filesystem::path& p) {
     std::error_code ec;
     std::filesystem::path result = std::filesystem::absolute(p, ec);
@@ -51,7 +57,12 @@ std::filesystem::path DataDirectory::resolve(std::string_view commandLine) {
         Log::write("Data directory ", dir.string(), " cannot be created (",
                    ec ? ec.message() : std::string("a file of that name is in the way"),
                    "); nothing will be saved");
+    resolved() = dir;
     return dir;
+}
+
+std::filesystem::path DataDirectory::inUse() {
+    return resolved().empty() ? choose("") : resolved();
 }
 
 } // namespace engine

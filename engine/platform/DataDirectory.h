@@ -20,6 +20,9 @@ public:
     // choose(), then creates the folder. When it cannot be created, one log line says so and the
     // path is returned anyway: the store and the log then fall back on their own.
     static std::filesystem::path resolve(std::string_view commandLine);
+
+    // The folder this run uses: what resolve() last returned, or choose("") before any call.
+    static std::filesystem::path inUse();
 };
 
 } // namespace engine

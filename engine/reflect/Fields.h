@@ -9,6 +9,10 @@
 //
 // and that single description serves scene loading, template copies (with reference remapping),
 // binding UI events, scheduled calls and animation events to methods by name, and writing scenes.
+// Names that only resolve at run time are declared too, for the authoring check:
+//
+//         f.schedules("HideHint");
+//         if (f.wantsBindings()) f.binding("UI handler", method, [this] { return whyUnbound(); });
 #include "engine/core/Color.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
@@ -120,9 +124,24 @@ public:
     // Whether this visitor wants methods (most want only fields); saves building the functions.
     virtual bool wantsMethods() const { return false; }
 
+    // Names bound as text that resolve only at run time (a UI handler's method, an animation
+    // event, a hook class): a type declares each with a test that tells what is missing, or ""
+    // when the name finds its target, so that an authoring check finds every broken name before
+    // anyone plays. `kind` says what the name is ("UI handler").
+    void binding(std::string_view kind, std::string_view name, const std::function<std::string()>& missing) {
+        onBinding(kind, name, missing);
+    }
+    // A method of this same description that the type calls by name after a delay
+    // (Component::invoke); the check finds a declared name that has no such method.
+    void schedules(std::string_view method) { onSchedules(method); }
+    // Whether this visitor wants bindings and scheduled calls; saves building the tests.
+    virtual bool wantsBindings() const { return false; }
+
 protected:
     virtual void visit(std::string_view name, const FieldRef& ref) = 0;
     virtual void onMethod(std::string_view, MethodRef&&) {}
+    virtual void onBinding(std::string_view, std::string_view, const std::function<std::string()>&) {}
+    virtual void onSchedules(std::string_view) {}
 };
 
 namespace detail {

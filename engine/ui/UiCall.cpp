@@ -33,6 +33,29 @@ private:
 void UiCall::describe(Fields& f) {
     f.field("target", target);
     f.field("method", method);
+    if (f.wantsBindings()) f.binding("UI handler", method, [this] { return whyUnbound(); });
+}
+
+std::vector<Component*> UiCall::candidates() const {
+    Component* first = target.get();
+    std::vector<Component*> all;
+    if (!first || !first->object()) return all;
+    all.push_back(first);
+    for (const auto& c : first->object()->components())
+        if (c.get() != first && !c->isDestroyed()) all.push_back(c.get());
+    return all;
+}
+
+std::string UiCall::whyUnbound() const {
+    const std::vector<Component*> all = candidates();
+    if (all.empty()) return "the handler has no target";
+    if (method.empty()) return "the handler names no method";
+    for (Component* c : all) {
+        MethodFinder finder(method);
+        c->describe(finder);
+        if (finder.found) return "";
+    }
+    return "no method '" + method + "' on '" + all.front()->object()->path() + "'";
 }
 
 bool UiCall::invoke(const Component& source) {
@@ -47,26 +70,20 @@ bool UiCall::invoke(const Component& source, float value) {
 
 bool UiCall::dispatch(const Component& source, Arg kind, bool b, float f) {
     Component* first = target.get();
-    if (first && first->object()) {
-        // The named target first, then its object's other components in order.
-        std::vector<Component*> candidates{first};
-        for (const auto& c : first->object()->components())
-            if (c.get() != first && !c->isDestroyed()) candidates.push_back(c.get());
-        for (Component* c : candidates) {
-            MethodFinder finder(method);
-            c->describe(finder);
-            if (!finder.found) continue;
-            MethodRef& m = finder.method;
-            if (kind == Arg::Bool && m.callBool)
-                m.callBool(b);
-            else if (kind == Arg::Float && m.callFloat)
-                m.callFloat(f);
-            else if (m.call0)
-                m.call0();
-            else
-                continue; // same name, but takes a value this event does not give
-            return true;
-        }
+    for (Component* c : candidates()) {
+        MethodFinder finder(method);
+        c->describe(finder);
+        if (!finder.found) continue;
+        MethodRef& m = finder.method;
+        if (kind == Arg::Bool && m.callBool)
+            m.callBool(b);
+        else if (kind == Arg::Float && m.callFloat)
+            m.callFloat(f);
+        else if (m.call0)
+            m.call0();
+        else
+            continue; // same name, but takes a value this event does not give
+        return true;
     }
     if (!reported_) {
         reported_ = true;

@@ -29,6 +29,10 @@ struct UiCall {
     bool invoke(const Component& source, bool value);
     bool invoke(const Component& source, float value);
 
+    // What keeps this handler from being called: "" when the target or another component of its
+    // object has the method, else the reason. The authoring check asks before anyone clicks.
+    std::string whyUnbound() const;
+
     // Every call of an event in list order.
     static void invokeAll(std::vector<UiCall>& calls, const Component& source);
     static void invokeAll(std::vector<UiCall>& calls, const Component& source, bool value);
@@ -36,6 +40,8 @@ struct UiCall {
 
 private:
     enum class Arg { None, Bool, Float };
+    // The named target first, then its object's other components in order.
+    std::vector<Component*> candidates() const;
     bool dispatch(const Component& source, Arg kind, bool b, float f);
     bool reported_ = false;
 };

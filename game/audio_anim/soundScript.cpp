@@ -42,7 +42,9 @@ void soundScript::playOnce(size_t index) {
 
 void soundScript::stop() {
     if (!DB::sound) return;
-    if (engine::AudioSource* source = asource.get()) source->stop();
+    // Only the wing sound ends: an event sound that has just started (the delivery chime as the
+    // bird lands, the cheer as the bird is frozen) rings on over the change of wing state.
+    if (engine::AudioSource* source = asource.get()) source->stopClip();
 }
 
 void soundScript::PlayFlap() {

@@ -54,6 +54,7 @@ private:
     void playLooped(size_t index);
     // Plays clip `index` once over whatever the source is playing, leaving its clip alone.
     void playOnce(size_t index);
+    // Stops the wing sound (the source's own clip), leaving one-shots to ring out.
     void stop();
 };
 

@@ -1,5 +1,5 @@
-// Clips as assets: recipes from JSON files, WAV files by path, the refusals of bad files, and the
-// game's own sound recipes.
+// Clips as assets: recipes from JSON files (synthesised when first needed), WAV files by path and
+// the refusals of bad files.
 #include "engine/asset/AssetDatabase.h"
 #include "engine/asset/FieldReader.h"
 #include "engine/asset/SceneError.h"
@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "tests/engine/audio/WavBytes.h"
 #include "tests/support/LogRecorder.h"
+#include "tests/support/LoopbackAudio.h"
 #include "tests/support/RenderedSound.h"
 #include "tests/support/ScratchAssets.h"
 
@@ -34,16 +35,27 @@ constexpr const char* kBeep = R"({"type": "AudioClip", "fields": {
     "layers": [{"wave": "sine", "frequency": 880, "duration": 0.2,
                 "envelope": {"attack": 0.01, "release": 0.05}}]}})";
 
-TEST_F(AudioClipAssetTest, ARecipeFileIsSynthesisedWhenLoadedAndShared) {
+TEST_F(AudioClipAssetTest, ARecipeFileIsSynthesisedWhenFirstNeededAndShared) {
     assets.write("Data/Sounds/Beep.json", kBeep);
     auto clip = AssetDatabase::instance().load<AudioClip>("Data/Sounds/Beep.json");
     ASSERT_NE(clip, nullptr);
+    EXPECT_FALSE(clip->synthesised()) << "loading only checks the recipe";
     EXPECT_EQ(clip->sampleRate(), 22050);
+    EXPECT_TRUE(clip->synthesised());
     EXPECT_NEAR(clip->length(), 0.25f, 1e-3f);
     RenderedSound s = RenderedSound::of(*clip);
     EXPECT_NEAR(s.peak(), 0.5f, 1e-3f);
     EXPECT_NEAR(s.frequency(0, 0.02f, 0.19f), 880.0f, 1.0f);
     EXPECT_EQ(AssetDatabase::instance().load<AudioClip>("Assets/Data/Sounds/Beep.json"), clip);
+}
+
+TEST_F(AudioClipAssetTest, WhereSoundCanBeHeardARecipeIsMadeAsItLoads) {
+    // Its first playing, an event sound in the middle of a game, then costs nothing.
+    assets.write("Data/Sounds/Beep.json", kBeep);
+    testsupport::LoopbackAudio out;
+    auto clip = AssetDatabase::instance().load<AudioClip>("Data/Sounds/Beep.json");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->synthesised());
 }
 
 TEST_F(AudioClipAssetTest, ABadRecipeFileIsRefusedNamingTheFileAndTheValue) {
@@ -115,44 +127,6 @@ TEST_F(AudioClipAssetTest, ASourcesFieldsComeFromSceneData) {
     EXPECT_FLOAT_EQ(source->spatialBlend(), 1.0f);
     EXPECT_FLOAT_EQ(source->minDistance(), 2.0f);
     EXPECT_FLOAT_EQ(source->maxDistance(), 50.0f);
-}
-
-// The game's sounds, as shipped: each loads, has a sensible length and level, does not clip, and
-// the loops join without a click.
-TEST(GameSoundsTest, EveryRecipeRendersCleanly) {
-    engine::registerAudioTypes();
-    struct Case {
-        const char* name;
-        float minSeconds, maxSeconds;
-        bool loops;
-    };
-    const Case cases[] = {
-        {"Flap", 0.15f, 0.5f, true},    {"SlowFlight", 1.0f, 4.0f, true},   {"TakeOff", 0.3f, 1.0f, false},
-        {"Collect", 0.2f, 0.8f, false}, {"Pop", 0.05f, 0.4f, false},        {"Pickup", 0.2f, 0.8f, false},
-        {"Win", 0.8f, 2.5f, false},     {"Warp", 0.5f, 1.5f, false},        {"Delivered", 0.4f, 1.5f, false},
-        {"Cheer", 1.5f, 3.5f, false},   {"Ding", 0.4f, 1.5f, false},        {"Wind", 2.0f, 8.0f, true},
-        {"RaceTick", 0.4f, 1.0f, true}, {"RingReached", 0.1f, 0.6f, false}, {"RaceOver", 0.4f, 1.5f, false},
-        {"Thud", 0.15f, 0.6f, false},   {"Music", 8.0f, 16.0f, true},
-    };
-    for (const Case& c : cases) {
-        const std::string path = std::string("Data/Sounds/") + c.name + ".json";
-        auto clip = AssetDatabase::instance().tryLoad(path);
-        auto* audio = dynamic_cast<AudioClip*>(clip.get());
-        ASSERT_NE(audio, nullptr) << path;
-        const RenderedSound s = RenderedSound::of(*audio);
-        EXPECT_GE(s.seconds(), c.minSeconds) << c.name;
-        EXPECT_LE(s.seconds(), c.maxSeconds) << c.name;
-        EXPECT_GE(s.peak(), 0.3f) << c.name << " is too quiet";
-        EXPECT_LE(s.peak(), 0.95f) << c.name << " leaves no headroom";
-        EXPECT_GT(s.rms(), 0.02f) << c.name;
-        if (c.loops) {
-            const auto& x = audio->samples();
-            float largestStep = 0.0f;
-            for (size_t i = 1; i < x.size(); ++i)
-                largestStep = std::max(largestStep, std::fabs(x[i] - x[i - 1]));
-            EXPECT_LE(std::fabs(x.front() - x.back()), largestStep) << c.name << " clicks where it loops";
-        }
-    }
 }
 
 } // namespace

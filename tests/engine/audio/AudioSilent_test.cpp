@@ -2,10 +2,12 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/LoopbackAudio.h"
+#include "tests/support/ScratchAssets.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,27 @@ TEST(AudioSilentTest, NoDeviceMeansOneLogLineAndSourcesThatDoNothing) {
     EXPECT_EQ(source->clip(), clip) << "the fields keep their values";
     EXPECT_FLOAT_EQ(source->volume(), 0.5f);
     EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(AudioSilentTest, ARecipeThatNothingCanHearIsNeverSynthesised) {
+    // A scene loaded where no sound can play (most tests, a machine without sound) spends no time
+    // making its clips, the long music above all.
+    engine::registerAudioTypes();
+    testsupport::ScratchAssets assets;
+    assets.write("Data/Sounds/Tune.json",
+                 R"({"type": "AudioClip", "fields": {"length": 30, "layers": [{"duration": 30}]}})");
+    auto clip = engine::AssetDatabase::instance().load<engine::AudioClip>("Data/Sounds/Tune.json");
+    ASSERT_NE(clip, nullptr);
+    testsupport::LogRecorder log;
+    engine::World world;
+    auto* source = world.create("Music")->add<engine::AudioSource>();
+    source->setClip(clip);
+    source->play();
+    source->playOneShot(clip);
+    world.frame(0.02f);
+    EXPECT_FALSE(clip->synthesised());
+    EXPECT_NEAR(clip->length(), 30.0f, 1e-3f) << "asked for, the samples are made";
+    EXPECT_TRUE(clip->synthesised());
 }
 
 TEST(AudioSilentTest, TheLoopbackDeviceNeedsNoDriver) {

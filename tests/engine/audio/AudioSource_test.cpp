@@ -109,6 +109,20 @@ TEST_F(AudioSourceTest, VolumeScalesTheLevelLinearly) {
     }
 }
 
+TEST_F(AudioSourceTest, ALevelOrPitchThatIsNotANumberIsSilenceOrThePlainPitch) {
+    // A wind whose full-volume speed was set to 0 computes 0 / 0 at rest.
+    AudioSource& s = audio.addSource(a440);
+    s.setVolume(NAN);
+    s.setPitch(NAN);
+    EXPECT_EQ(s.volume(), 0.0f);
+    EXPECT_EQ(s.pitch(), 1.0f);
+    s.play();
+    s.playOneShot(a440, NAN);
+    EXPECT_LT(audio.render(0.2f).peak(), kSilence);
+    s.setVolume(1.0f);
+    EXPECT_NEAR(audio.render(0.3f).frequency(0, kGlide), 440.0f, 1.0f);
+}
+
 TEST_F(AudioSourceTest, VolumeChangesWhilePlaying) {
     AudioSource& s = audio.addSource(a440);
     s.play();

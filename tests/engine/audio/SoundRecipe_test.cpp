@@ -216,7 +216,12 @@ TEST(SoundRecipeTest, BadRecipesAreRefusedWithTheirProblem) {
         {"curve", [](SoundRecipe& r) { r.layers[0].envelope.curve = 0.0f; }, "curve"},
         {"frequency", [](SoundRecipe& r) { r.layers[0].frequency = 0.0f; }, "frequency must be above 0"},
         {"not finite", [](SoundRecipe& r) { r.layers[0].volume = NAN; }, "finite"},
-        {"too long", [](SoundRecipe& r) { r.layers[0].start = 100.0f; }, "run past 60 seconds"},
+        {"too long", [](SoundRecipe& r) { r.layers[0].start = 400.0f; }, "run past 300 seconds"},
+        {"unison", [](SoundRecipe& r) { r.layers[0].unison = 0; }, "unison"},
+        {"echo feedback", [](SoundRecipe& r) { r.layers[0].echoFeedback = 1.0f; }, "echoFeedback"},
+        {"reverb send", [](SoundRecipe& r) { r.layers[0].reverbSend = -0.5f; }, "reverbSend"},
+        {"reverb mix", [](SoundRecipe& r) { r.reverb.mix = 2.0f; }, "reverb: mix"},
+        {"reverb decay", [](SoundRecipe& r) { r.reverb.decay = 0.0f; }, "reverb: decay"},
         {"note name",
          [](SoundRecipe& r) {
              r.layers[0].notes = {SoundNote{0, 1, "H2", 0, 1}};
@@ -238,6 +243,76 @@ TEST(SoundRecipeTest, BadRecipesAreRefusedWithTheirProblem) {
         EXPECT_EQ(engine::AudioClip::fromRecipe(r), nullptr) << c.what;
         EXPECT_EQ(log.lines.size(), 1u) << c.what;
     }
+}
+
+TEST(SoundRecipeTest, UnisonVoicesSpreadOverTheirDetune) {
+    // Two voices 20 cents apart around 440 Hz: both partials sound, the centre does not.
+    // Half volume, so the voices' summed peaks stay clear of the clip limit.
+    SoundLayer wide = tone("sine", 440.0f, 2.0f);
+    wide.volume = 0.5f;
+    wide.unison = 2;
+    wide.detune = 20.0f;
+    const RenderedSound out = rendered(oneLayer(wide));
+    const float low = 440.0f * std::exp2(-10.0f / 1200.0f), high = 440.0f * std::exp2(10.0f / 1200.0f);
+    EXPECT_NEAR(out.amplitudeAt(low), 0.5f * 0.7071f, 0.01f);
+    EXPECT_NEAR(out.amplitudeAt(high), 0.5f * 0.7071f, 0.01f);
+    EXPECT_LT(out.amplitudeAt(440.0f), 0.01f);
+    EXPECT_NEAR(out.rms(), 0.5f * 0.7071f, 0.01f) << "the voices together are as loud as one";
+    EXPECT_EQ(out.frames(), rendered(oneLayer(tone("sine", 440.0f, 2.0f))).frames());
+}
+
+TEST(SoundRecipeTest, AnEchoRepeatsTheLayerQuieterEachTime) {
+    SoundLayer blip = tone("sine", 880.0f, 0.05f);
+    blip.echoDelay = 0.25f;
+    blip.echoFeedback = 0.5f;
+    blip.echoMix = 0.8f;
+    const RenderedSound out = rendered(oneLayer(blip));
+    const float first = out.peak(0, 0.0f, 0.05f);
+    EXPECT_NEAR(out.peak(0, 0.25f, 0.3f) / first, 0.8f, 0.02f);
+    EXPECT_NEAR(out.peak(0, 0.5f, 0.55f) / first, 0.4f, 0.02f);
+    EXPECT_NEAR(out.peak(0, 0.75f, 0.8f) / first, 0.2f, 0.02f);
+    EXPECT_LT(out.peak(0, 0.06f, 0.24f), 1e-6f) << "silence between the repeats";
+    // The clip lasts until the echo is below -60 dB: 0.5^10 < 0.001, so eleven delays.
+    EXPECT_NEAR(out.seconds(), 0.05f + 11 * 0.25f, 0.01f);
+}
+
+TEST(SoundRecipeTest, AReverbTrailsTheSoundAndFadesOverItsDecay) {
+    SoundLayer hit = tone("noise", 0.0f, 0.1f);
+    SoundRecipe r = oneLayer(hit);
+    r.reverb.mix = 0.5f;
+    r.reverb.decay = 1.0f;
+    const RenderedSound wet = rendered(r);
+    EXPECT_NEAR(wet.seconds(), 0.1f + 1.0f, 0.01f) << "the tail lengthens the clip";
+    const float early = wet.rms(0, 0.15f, 0.25f), late = wet.rms(0, 0.65f, 0.75f);
+    EXPECT_GT(early, 0.05f) << "the room rings on after the sound";
+    // 0.5 s later the tail has fallen by about 30 dB.
+    EXPECT_NEAR(20.0f * std::log10(late / early), -30.0f, 6.0f);
+    // A layer that sends nothing to the room ends with its release.
+    r.layers[0].reverbSend = 0.0f;
+    EXPECT_LT(rendered(r).peak(0, 0.11f), 1e-6f);
+    // Damping takes the highs out of the tail sooner than the lows.
+    r.layers[0].reverbSend = 1.0f;
+    r.reverb.damping = 0.8f;
+    const RenderedSound warm = rendered(r);
+    EXPECT_LT(warm.amplitudeAt(6000.0f, 0, 0.4f, 0.8f) / warm.amplitudeAt(300.0f, 0, 0.4f, 0.8f),
+              wet.amplitudeAt(6000.0f, 0, 0.4f, 0.8f) / wet.amplitudeAt(300.0f, 0, 0.4f, 0.8f));
+}
+
+TEST(SoundRecipeTest, RepeatedNotesSoundTheSameAsTheFirst) {
+    // A tune that comes back note for note gives the same samples each time it comes back.
+    SoundLayer tune = tone("triangle", 1.0f, 0.0f);
+    tune.filter = "lowpass";
+    tune.cutoff = 2000.0f;
+    tune.vibratoRate = 5.0f;
+    tune.vibratoDepth = 0.2f;
+    tune.envelope = SoundEnvelope{0.01f, 0.1f, 0.5f, 0.2f, 2.0f};
+    tune.notes = {SoundNote{0.0f, 0.3f, "E5", 0.0f, 0.8f}, SoundNote{0.5f, 0.3f, "G5", 0.0f, 0.8f},
+                  SoundNote{1.0f, 0.3f, "E5", 0.0f, 0.8f}, SoundNote{1.5f, 0.3f, "G5", 0.0f, 0.8f}};
+    const std::vector<float> x = oneLayer(tune).render();
+    const size_t second = 44100; // one second in: the tune again
+    ASSERT_GT(x.size(), second + 22050);
+    for (size_t i = 0; i < 22050; ++i)
+        ASSERT_EQ(x[i], x[second + i]) << "sample " << i;
 }
 
 TEST(SoundRecipeTest, AClipFromARecipeHoldsItsMonoSamples) {

@@ -77,6 +77,24 @@ TEST(WavFileTest, MalformedFilesAreRefusedWithWhatIsWrong) {
     }
 }
 
+TEST(WavFileTest, WrittenFilesReadBackAsSixteenBitPcm) {
+    engine::WavFile wav;
+    wav.sampleRate = 22050;
+    wav.channels = 2;
+    wav.samples = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 2.0f};
+    std::string error;
+    auto back = engine::WavFile::decode(wav.encode(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->sampleRate, 22050);
+    EXPECT_EQ(back->channels, 2);
+    const float expected[] = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.0f}; // beyond full scale: clipped
+    ASSERT_EQ(back->samples.size(), 6u);
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_NEAR(back->samples[i], expected[i], 1.0f / 16384.0f) << i;
+    EXPECT_FALSE(wav.write("no-such-folder/x/y.wav", error));
+    EXPECT_EQ(error, "cannot be written");
+}
+
 TEST(WavFileTest, AMissingFileCannotBeRead) {
     std::string error;
     EXPECT_FALSE(WavFile::read("no/such/file.wav", error));

@@ -1,0 +1,31 @@
+# Copies the scene SOURCE into WORK/Assets/Scenes and runs zorvek-author (EXE) format on the copy:
+# --check reports it and changes nothing, format rewrites it, and after that it is in the stable form.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/Assets/Scenes)
+file(COPY ${SOURCE} DESTINATION ${WORK}/Assets/Scenes)
+get_filename_component(name ${SOURCE} NAME)
+set(scene ${WORK}/Assets/Scenes/${name})
+
+function(expect code text)
+    execute_process(COMMAND ${EXE} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+    if(NOT rc STREQUAL code OR NOT "${out}${err}" MATCHES "${text}")
+        message(FATAL_ERROR "${ARGN}: exit code ${rc} (expected ${code}), output should match '${text}'\n"
+            "stdout: ${out}\nstderr: ${err}")
+    endif()
+endfunction()
+
+file(READ ${scene} original)
+expect(1 "Assets/Scenes/${name}: not in the stable form" format --check ${scene})
+file(READ ${scene} after_check)
+if(NOT after_check STREQUAL original)
+    message(FATAL_ERROR "format --check changed the file")
+endif()
+expect(0 "Assets/Scenes/${name}: formatted" format ${scene})
+expect(0 "Assets/Scenes/${name}: unchanged" format ${scene})
+expect(0 "Assets/Scenes/${name}: unchanged" format --check ${scene})
+expect(0 "1 file checked: no problems" check ${scene})
+file(GLOB left ${WORK}/Assets/Scenes/*)
+list(LENGTH left count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "format left other files behind: ${left}")
+endif()
