@@ -261,9 +261,21 @@ void MenuNavigation::onEnable() {
     }
 }
 
+bool MenuNavigation::covered() const {
+    engine::Object* o = selected();
+    if (!o) o = defaultControl();
+    if (!o) return false;
+    const engine::UiSystem& ui = engine::UiSystem::of(world());
+    const engine::Object* top = ui.objectAt(centre(ui.rectOf(*o)));
+    return top && top != object() && !top->isDescendantOf(object());
+}
+
 void MenuNavigation::onFrame() {
     const engine::Input& in = engine::Input::of(world());
     sinceShown_ += time().unscaledDeltaTime;
+    // Something drawn over the menu (an advert, a review prompt) takes the keys it needs itself:
+    // a key acts only where a tap would reach.
+    const bool over = covered();
     // The mouse or a finger takes over: the highlight goes until the next key.
     if (awake_ && (in.getMouseButtonDown(1) || engine::UiSystem::of(world()).pointersDown() > 0))
         hideHighlight();
@@ -278,10 +290,10 @@ void MenuNavigation::onFrame() {
         } else if (!h.down) {
             h.down = true;
             h.wait = kRepeatDelay;
-            move(d);
+            if (!over) move(d);
         } else if ((h.wait -= dt) <= 0.0f) {
             h.wait += kRepeatInterval;
-            move(d);
+            if (!over) move(d);
         }
     }
 
@@ -294,7 +306,7 @@ void MenuNavigation::onFrame() {
     const bool cancelPressed = in.getKeyDown("Escape") || (padCancel && !cancelHeld_);
     submitHeld_ = submitDown;
     cancelHeld_ = padCancel;
-    if (sinceShown_ < pressDelay) return;
+    if (sinceShown_ < pressDelay || over) return;
     if (submitPressed) press();
     if (submitReleased) release();
     if (cancelPressed) engine::UiCall::invokeAll(onCancel, *this);

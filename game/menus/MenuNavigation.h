@@ -7,7 +7,9 @@
 // go (so the press that starts a game is not also its first flap); Escape or B run `onCancel`
 // (back, done). A held direction
 // repeats. The highlight shows at the first key or controller press (that press only shows it)
-// and hides again when the mouse or a finger presses; mouse and touch work as ever.
+// and hides again when the mouse or a finger presses; mouse and touch work as ever. While
+// something outside the menu covers its controls (an advert, a prompt), keys and buttons do
+// nothing here: a key acts only where a tap would reach.
 //
 // The controls are every shown, interactable Button, Toggle and Slider below this object, looked
 // up at each press, so buttons made at run time (copied from a template) take part. Left and
@@ -85,6 +87,8 @@ private:
     bool wake();
     // Enter, Space or the controller's A held now.
     bool submitHeldNow() const;
+    // Something outside this menu (an advert, a prompt) lies over its highlighted control.
+    bool covered() const;
     void hideHighlight();
     void scrollIntoView(engine::Object& control);
     std::array<bool, 4> directionsHeld() const;

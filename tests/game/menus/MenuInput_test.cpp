@@ -167,3 +167,23 @@ TEST(MenuPad, controller_only_from_a_first_start_into_a_game_the_pause_the_panel
 }
 
 } // namespace
+
+namespace {
+
+TEST(MenuKeys, the_enter_that_closes_the_advert_over_the_results_does_not_press_the_button_under_it) {
+    menutest::LevelWorld w;
+    w.launch();
+    w.run(2.0f); // the interstitial has loaded
+    w.key("Return");
+    ASSERT_TRUE(w.game().inGame());
+    ASSERT_TRUE(w.endTheGame());
+    ASSERT_TRUE(w.adverts()->card()) << "the interstitial is over the results";
+    w.run(4.0f); // its countdown
+    w.key("Return", 0.2f);
+    EXPECT_FALSE(w.adverts()->card()) << "Enter closed the advert";
+    EXPECT_FALSE(w.game().inGame()) << "and pressed nothing under it";
+    w.key("Return");
+    EXPECT_TRUE(w.game().inGame()) << "the next Enter plays";
+}
+
+} // namespace
