@@ -385,11 +385,11 @@ void perchScript::GenerateDestination(const Vector3& pos, int mindistance, int m
 }
 
 void perchScript::Landed(const Vector3& p) {
-    engine::Log::write("PS Landed ", p);
+    engine::Log::debug("PS Landed ", p);
     const Object* landing = landingSpot();
     if (!landing) return;
     const float d = Vector3::distance(p, landing->position());
-    engine::Log::write("PS Landed Distance ", d);
+    engine::Log::debug("PS Landed Distance ", d);
     if (static_cast<double>(d) > kDeliveryDistance) return;
     playSound("PlayDelivered");
     if (tStars >= 1 && tStars <= 3) {
