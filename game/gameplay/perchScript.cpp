@@ -13,7 +13,9 @@
 #include "engine/ui/Text.h"
 #include "game/data/DB.h"
 #include "game/flight/BirdController.h"
+#include "game/gameplay/RandomOrder.h"
 #include "game/gameplay/ResultsScreen.h"
+#include "game/gameplay/RooftopScan.h"
 #include "game/gameplay/messageScript.h"
 
 #include <algorithm>
@@ -127,26 +129,11 @@ void perchScript::onStart() {
 // The scan: for every direct child of every scenery group, once for each name fragment it
 // contains, the roof above the centre of its drawn box.
 void perchScript::scanScenery() {
-    for (const auto& group : parents) {
-        const Object* g = group.get();
-        if (!g) continue;
-        for (const Object* child : g->children()) {
-            for (const std::string& fragment : NameContains) {
-                if (child->name().find(fragment) == std::string::npos) continue;
-                const auto* renderer = child->get<engine::MeshRenderer>();
-                // Something that draws nothing has no roof to offer.
-                if (!renderer) continue;
-                const Vector3 top = getTop(renderer->bounds().center);
-                if (top.sqrLength() >= 1e-5f * 1e-5f) possiblePositions.push_back(top);
-            }
-        }
-    }
+    scanRooftops(world(), parents, NameContains, false, possiblePositions);
 }
 
 Vector3 perchScript::getTop(const Vector3& p) {
-    auto hit = world().system<engine::PhysicsWorld>().raycast(p + Vector3{0, kRoofSearch, 0}, {0, -1, 0},
-                                                               kRoofSearch);
-    return hit ? hit->point : Vector3::zero();
+    return roofAbove(world(), p);
 }
 
 void perchScript::RestartScene() {
@@ -303,27 +290,8 @@ Object* perchScript::landingSpot() const {
     return alive(CurrentLanding);
 }
 
-// Every spot with a fresh random 128-bit key, in the order of the keys.
 std::vector<Vector3> perchScript::shuffledSpots() const {
-    struct Keyed {
-        uint64_t hi, lo;
-        Vector3 spot;
-    };
-    engine::Random& random = engine::Random::global();
-    std::vector<Keyed> keyed;
-    keyed.reserve(possiblePositions.size());
-    for (const Vector3& p : possiblePositions) {
-        const uint64_t hi = (uint64_t{random.next()} << 32) | random.next();
-        const uint64_t lo = (uint64_t{random.next()} << 32) | random.next();
-        keyed.push_back({hi, lo, p});
-    }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed& a, const Keyed& b) { return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo; });
-    std::vector<Vector3> out;
-    out.reserve(keyed.size());
-    for (const Keyed& k : keyed)
-        out.push_back(k.spot);
-    return out;
+    return randomOrder(possiblePositions, engine::Random::global());
 }
 
 void perchScript::GenerateRandomMessages(int take) {
