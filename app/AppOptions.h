@@ -17,6 +17,9 @@ struct AppOptions {
     std::optional<uint64_t> seed; // random seed; a fresh one when absent
     std::string screenshot;       // write the frame after `frames` frames to this PNG, then quit
     int width = 1280, height = 720;
+    bool autopilot = false;          // the autopilot plays the scene's game
+    long games = 1;                  // headless autopilot: games to play, one after another
+    bool save = false;               // autopilot games keep the player's progress
     std::optional<long> benchFrames; // run this many frames and print frame-time figures
     int fps = 120;                   // frame cap of windowed play; 0: none
     bool touchControlsShown = false; // the touch controls never fade

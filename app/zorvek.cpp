@@ -26,6 +26,7 @@
 #include "engine/services/Review.h"
 #include "engine/ui/PausedLabel.h"
 #include "engine/ui/TouchControls.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/data/DB.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -61,7 +63,8 @@ std::string adsMode(const app::AppOptions& options) {
 }
 
 bool analyticsOn(const app::AppOptions& options) {
-    if (options.noAnalytics) return false;
+    // Autopilot games leave no analytics behind unless they keep the progress too.
+    if (options.noAnalytics || (options.autopilot && !options.save)) return false;
     const char* env = std::getenv("ZORVEK_ANALYTICS");
     return !(env && std::string_view(env) == "off");
 }
@@ -95,6 +98,69 @@ std::string screenshotFolderProblem(const std::string& file) {
     return "cannot write " + file + ": the folder " + folder.string() + " does not exist";
 }
 
+// The demo starts the next game this long after one ends (the menu has taken it back by then).
+constexpr float kDemoNextGameSeconds = 5.0f;
+
+// The world's systems on the window, the services, and the scene.
+bool openScene(engine::World& world, engine::Window& window, const app::AppOptions& options,
+               const std::filesystem::path& dataDir, const std::string& scene) {
+    world.system<engine::PlatformEvents>().setWindow(&window);
+    world.system<engine::Renderer>().setWindow(&window);
+    app::useScenerySurfaces(world);
+    world.system<engine::AudioSystem>();
+    installServices(world, options, dataDir);
+    return world.system<engine::SceneManager>().loadNow(world, scene);
+}
+
+// Headless games by the autopilot, each in a fresh world with its own seed, as fast as the machine
+// allows: one JSON line a game and a summary line on stdout.
+int playAutopilotGames(const app::AppOptions& options, engine::Window& window, const std::filesystem::path& dataDir,
+                       const std::string& scene, uint64_t firstSeed) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<int> deliveries;
+    long total = 0, totalScore = 0, crashes = 0;
+    double sim = 0, wall = 0;
+    for (long g = 0; g < options.games; ++g) {
+        const uint64_t seed = firstSeed + static_cast<uint64_t>(g);
+        engine::Random::global().seed(seed);
+        const auto began = Clock::now();
+        game::AutopilotReport report;
+        {
+            engine::World world;
+            if (!openScene(world, window, options, dataDir, scene)) return 1;
+            game::Autopilot pilot(world);
+            if (pilot.finished()) {
+                std::cerr << "zorvek: the scene " << scene << " has no timed game for the autopilot to play\n";
+                return 1;
+            }
+            while (!pilot.finished()) {
+                pilot.beforeFrame(kHeadlessFrameSeconds);
+                world.frame(kHeadlessFrameSeconds);
+            }
+            report = pilot.report();
+        }
+        report.level = scene;
+        report.seed = seed;
+        report.wallSeconds = std::chrono::duration<double>(Clock::now() - began).count();
+        std::cout << report.json() << std::endl;
+        deliveries.push_back(report.deliveries);
+        total += report.deliveries;
+        totalScore += report.score;
+        crashes += report.crashes;
+        sim += report.simulatedSeconds;
+        wall += report.wallSeconds;
+    }
+    std::sort(deliveries.begin(), deliveries.end());
+    std::cout << std::fixed << std::setprecision(3) << "{\"summary\":true,\"level\":\"" << scene
+              << "\",\"games\":" << options.games << ",\"deliveries\":" << total
+              << ",\"median_deliveries\":" << deliveries[deliveries.size() / 2]
+              << ",\"min_deliveries\":" << deliveries.front() << ",\"score\":" << totalScore
+              << ",\"crashes\":" << crashes << ",\"sim_seconds\":" << sim << ",\"wall_seconds\":" << wall
+              << ",\"speedup\":" << (wall > 0 ? sim / wall : 0.0) << "}" << std::endl;
+    engine::Analytics::use(nullptr);
+    return 0;
+}
+
 int run(const app::AppOptions& options) {
     if (!options.screenshot.empty()) {
         if (std::string problem = screenshotFolderProblem(options.screenshot); !problem.empty()) {
@@ -110,8 +176,12 @@ int run(const app::AppOptions& options) {
         engine::TextResources::setAssetsRoot(assets);
     }
     // The player's progress: one settings store in the data folder, for the whole run.
-    Assets::Data::DB::useStore(
-        std::make_shared<engine::SettingsStore>(dataDir / engine::SettingsStore::kFileName));
+    // Autopilot games keep nothing of it unless asked to: their store lives in memory.
+    if (options.autopilot && !options.save)
+        Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>());
+    else
+        Assets::Data::DB::useStore(
+            std::make_shared<engine::SettingsStore>(dataDir / engine::SettingsStore::kFileName));
     uint64_t seed = options.seed
                         ? *options.seed
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -144,20 +214,23 @@ int run(const app::AppOptions& options) {
     // Game controllers plugged in now or later steer the bird (headless runs have no player).
     if (!options.headless) engine::Input::startControllers();
 
-    engine::World world;
-    auto& events = world.system<engine::PlatformEvents>();
-    events.setWindow(&window);
-    auto& renderer = world.system<engine::Renderer>();
-    renderer.setWindow(&window);
-    app::useScenerySurfaces(world);
-    auto& audio = world.system<engine::AudioSystem>();
-
-    installServices(world, options, dataDir);
-
-    auto& scenes = world.system<engine::SceneManager>();
     const std::string scene = options.scene.empty() ? kStartScene : options.scene;
+    if (options.autopilot && options.headless) return playAutopilotGames(options, window, dataDir, scene, seed);
+
+    engine::World world;
     // A refused scene has said why in the log (and so on stderr) already.
-    if (!scenes.loadNow(world, scene)) return 1;
+    if (!openScene(world, window, options, dataDir, scene)) return 1;
+    auto& events = world.system<engine::PlatformEvents>();
+    auto& renderer = world.system<engine::Renderer>();
+    auto& audio = world.system<engine::AudioSystem>();
+    // The demo: the autopilot plays game after game until a key, a click or a touch.
+    std::unique_ptr<game::Autopilot> autopilot;
+    game::AnyPress anyPress;
+    float afterGame = 0.0f;
+    if (options.autopilot) {
+        autopilot = std::make_unique<game::Autopilot>(world);
+        events.addListener(&anyPress);
+    }
 
     using Clock = std::chrono::steady_clock;
     const bool fixedFrames = options.headless || options.frames || options.benchFrames;
@@ -194,6 +267,14 @@ int run(const app::AppOptions& options) {
             renderer.captureNextFrame(options.screenshot);
         if (engine::Camera* cam = renderer.activeCamera())
             audio.setListenerPose(cam->viewPosition(), cam->viewRotation());
+        if (autopilot) {
+            if (anyPress.pressed) break;
+            if (autopilot->finished() && (afterGame += dt) > kDemoNextGameSeconds) {
+                autopilot = std::make_unique<game::Autopilot>(world);
+                afterGame = 0.0f;
+            }
+            autopilot->beforeFrame(dt);
+        }
         world.frame(dt);
         if (!window.headless()) window.swap();
         if (options.benchFrames)
@@ -207,6 +288,7 @@ int run(const app::AppOptions& options) {
         if (lastFrame && frame >= lastFrame) break;
         pacer.wait();
     }
+    if (autopilot) events.removeListener(&anyPress);
     engine::Log::info("Quit after ", frame, " frames, ", std::fixed, std::setprecision(1),
                       engine::Log::secondsSinceStart(), " s");
 
