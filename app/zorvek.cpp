@@ -290,8 +290,11 @@ int run(const app::AppOptions& options) {
         }
         world.frame(dt);
         if (!window.headless()) window.swap();
-        if (options.benchFrames)
+        if (options.benchFrames) {
+            // The clock stops when the frame is drawn, not when its drawing was handed to the GPU.
+            renderer.finish();
             frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - now).count());
+        }
         ++frame;
         if (!options.screenshot.empty() && frame == lastFrame && !renderer.captureError().empty()) {
             // The message is in the log and on stderr already.
@@ -312,7 +315,8 @@ int run(const app::AppOptions& options) {
                                     static_cast<size_t>(q * static_cast<double>(frameMs.size())))];
         };
         std::cout << std::fixed << std::setprecision(2) << "frames " << frameMs.size() << "  median "
-                  << at(0.5) << " ms  p99 " << at(0.99) << " ms  max " << frameMs.back() << " ms\n";
+                  << at(0.5) << " ms  p95 " << at(0.95) << " ms  p99 " << at(0.99) << " ms  max "
+                  << frameMs.back() << " ms\n";
     }
     engine::Analytics::use(nullptr);
     return 0;

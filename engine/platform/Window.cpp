@@ -41,6 +41,10 @@ Window::Window(const Settings& settings) : pauseWhenInactive_(settings.pauseWhen
         return;
     }
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    // Offscreen, a swap shows nothing and so never waits for the frame: without a wait of its
+    // own the driver would queue frame after frame (and their memory) without bound.
+    if (driver && SDL_strcasecmp(driver, "offscreen") == 0)
+        finishFrame_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     if (settings.fullscreen) setFullscreen(true);
 }
 
@@ -129,7 +133,9 @@ void Window::makeCurrent() {
 }
 
 void Window::swap() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    SDL_GL_SwapWindow(window_);
+    if (finishFrame_) finishFrame_();
 }
 
 void Window::setFullscreen(bool on) {

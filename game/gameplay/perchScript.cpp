@@ -22,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace game {
 
@@ -340,16 +341,41 @@ void perchScript::GenerateDestination(const Vector3& pos, int mindistance, int m
     if (landingGenerated) return;
     const Object* templ = Landing.get();
     if (!templ) return;
-    for (const Vector3& q : shuffledSpots()) {
+    // A spot in the stars' range, in random order. A town without one (a small practice scene
+    // has no roof 120 away) takes the other roof nearest to the range instead: a message once
+    // picked up always has somewhere to go, or the game would run dry until the clock ends.
+    const std::vector<Vector3> spots = shuffledSpots();
+    const Vector3* chosen = nullptr;
+    float bestGap = std::numeric_limits<float>::infinity();
+    for (const Vector3& q : spots) {
         const float d = Vector3::distance(pos, q);
-        if (d < static_cast<float>(mindistance) || d > static_cast<float>(maxdistance)) continue;
-        Object* copy = world().instantiate(*templ, q + PlacementOffset, Quaternion::identity(), object());
-        copy->setActive(true);
-        CurrentLanding = copy;
-        landingGenerated = true;
-        ArrowTarget = copy;
+        if (d >= static_cast<float>(mindistance) && d <= static_cast<float>(maxdistance)) {
+            chosen = &q;
+            bestGap = 0.0f;
+            break;
+        }
+        if (static_cast<double>(d) <= kDeliveryDistance) continue;
+        const float gap = d < static_cast<float>(mindistance) ? static_cast<float>(mindistance) - d
+                                                              : d - static_cast<float>(maxdistance);
+        if (gap < bestGap) {
+            bestGap = gap;
+            chosen = &q;
+        }
+    }
+    if (!chosen) {
+        // Not even another roof: fresh messages keep the game going.
+        engine::Log::write("No rooftop spot to deliver to; new messages are placed instead");
+        GenerateRandomMessages(kBatchSize);
         return;
     }
+    if (bestGap > 0.0f)
+        engine::Log::debug("PS no spot ", mindistance, " to ", maxdistance, " away; the nearest other is ", bestGap,
+                           " outside");
+    Object* copy = world().instantiate(*templ, *chosen + PlacementOffset, Quaternion::identity(), object());
+    copy->setActive(true);
+    CurrentLanding = copy;
+    landingGenerated = true;
+    ArrowTarget = copy;
 }
 
 void perchScript::Landed(const Vector3& p) {
