@@ -44,8 +44,8 @@
 
 namespace {
 
-// The scene a new player starts in.
-constexpr const char* kStartScene = "sandbox";
+// The first scene: it loads the progress and goes on to the saved level.
+constexpr const char* kStartScene = "loading";
 // Headless runs advance by this frame time, as fast as the machine allows.
 constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 // A frame that took longer (a stall, a debugger) counts as this long, so the world never leaps.
@@ -114,6 +114,15 @@ bool openScene(engine::World& world, engine::Window& window, const app::AppOptio
     return world.system<engine::SceneManager>().loadNow(world, scene);
 }
 
+// The loading scene hands over to the player's level at the end of its first frame: the autopilot
+// plays that level. Returns the scene it ended in.
+std::string enterLevel(engine::World& world) {
+    auto& scenes = world.system<engine::SceneManager>();
+    for (int i = 0; i < 3 && scenes.currentScene() == kStartScene; ++i)
+        world.frame(kHeadlessFrameSeconds);
+    return scenes.currentScene();
+}
+
 // Headless games by the autopilot, each in a fresh world with its own seed, as fast as the machine
 // allows: one JSON line a game and a summary line on stdout.
 int playAutopilotGames(const app::AppOptions& options, engine::Window& window, const std::filesystem::path& dataDir,
@@ -122,14 +131,17 @@ int playAutopilotGames(const app::AppOptions& options, engine::Window& window, c
     std::vector<int> deliveries;
     long total = 0, totalScore = 0, crashes = 0;
     double sim = 0, wall = 0;
+    std::string played = scene; // the level the games were in (the loading scene hands one over)
     for (long g = 0; g < options.games; ++g) {
         const uint64_t seed = firstSeed + static_cast<uint64_t>(g);
         engine::Random::global().seed(seed);
         const auto began = Clock::now();
         game::AutopilotReport report;
+        std::string level;
         {
             engine::World world;
             if (!openScene(world, window, options, dataDir, scene)) return 1;
+            level = enterLevel(world);
             game::Autopilot pilot(world);
             if (pilot.finished()) {
                 std::cerr << "zorvek: the scene " << scene << " has no timed game for the autopilot to play\n";
@@ -141,7 +153,7 @@ int playAutopilotGames(const app::AppOptions& options, engine::Window& window, c
             }
             report = pilot.report();
         }
-        report.level = scene;
+        report.level = played = level;
         report.seed = seed;
         report.wallSeconds = std::chrono::duration<double>(Clock::now() - began).count();
         std::cout << report.json() << std::endl;
@@ -153,7 +165,7 @@ int playAutopilotGames(const app::AppOptions& options, engine::Window& window, c
         wall += report.wallSeconds;
     }
     std::sort(deliveries.begin(), deliveries.end());
-    std::cout << std::fixed << std::setprecision(3) << "{\"summary\":true,\"level\":\"" << scene
+    std::cout << std::fixed << std::setprecision(3) << "{\"summary\":true,\"level\":\"" << played
               << "\",\"games\":" << options.games << ",\"deliveries\":" << total
               << ",\"median_deliveries\":" << deliveries[deliveries.size() / 2]
               << ",\"min_deliveries\":" << deliveries.front() << ",\"score\":" << totalScore
@@ -231,6 +243,7 @@ int run(const app::AppOptions& options) {
     game::AnyPress anyPress;
     float afterGame = 0.0f;
     if (options.autopilot) {
+        enterLevel(world);
         autopilot = std::make_unique<game::Autopilot>(world);
         events.addListener(&anyPress);
     }
