@@ -21,9 +21,9 @@ function(zorvek_web_page target)
         --pre-js ${ZORVEK_WEB_DIR}/pre.js
         "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/Assets@/assets"
         "SHELL:--preload-file ${ZORVEK_WEB_FONT}@${ZORVEK_WEB_FONT}")
-    # Relink when an asset or the start-up code changes.
+    # Relink (and copy the page again) when an asset, the start-up code or the page changes.
     file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/Assets/*)
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZORVEK_WEB_DIR}/pre.js ${assets})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZORVEK_WEB_DIR}/pre.js ${ZORVEK_WEB_DIR}/index.html ${assets})
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ZORVEK_WEB_DIR}/index.html $<TARGET_FILE_DIR:${target}>/index.html)
 endfunction()

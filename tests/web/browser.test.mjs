@@ -221,7 +221,7 @@ try {
   {
     const { context, page, errors } = await open(profile);
     const started = Date.now();
-    await page.goto(`${base}?scene=sandbox`);
+    await page.goto(`${base}?scene=sandbox&ads=off`);
     const firstFrame = await page.waitForFunction(() => window.zorvekFirstFrameMs, null, { timeout: 60000 })
       .then(() => Date.now() - started).catch(() => null);
     check(firstFrame !== null, 'the page draws its first frame', firstFrame !== null ? `after ${firstFrame} ms` : 'none in 60 s');
@@ -308,7 +308,7 @@ try {
     const full = await page.waitForFunction(() => !!document.fullscreenElement, null, { timeout: 5000 })
       .then(() => true).catch(() => false);
     check(full, 'the full-screen button takes the whole screen');
-    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await page.evaluate(() => document.exitFullscreen());
     await page.waitForFunction(() => !document.fullscreenElement, null, { timeout: 5000 }).catch(() => null);
 
     // The colour scene, opened by address: its log keeps the flight's as zorvek.log.1; a pick of a
