@@ -13,6 +13,7 @@
 // The counters are medians over the repetitions; *_ratio is ours over Bullet's.
 // objects_only_teardown_ms is the same teardown of as many objects without components: the game
 // world's own share of ours.
+#include "bench/support/BareBullet.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -144,66 +145,31 @@ private:
 class BulletTown {
 public:
     explicit BulletTown(const Layout& layout) {
-        dispatcher_.setDispatcherFlags(0);
-        world_.setGravity(btVector3(0, -9.81f, 0));
-        world_.setForceUpdateAllAabbs(false);
-        for (const auto& b : layout.statics) {
-            shapes_.push_back(std::make_unique<btBoxShape>(b.half));
-            objects_.push_back(std::make_unique<btRigidBody>(
-                btRigidBody::btRigidBodyConstructionInfo(0, nullptr, shapes_.back().get())));
-            btRigidBody& o = *objects_.back();
-            o.setWorldTransform(btTransform(btQuaternion::getIdentity(), b.center));
-            if (b.trigger)
-                o.setCollisionFlags(o.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            world_.addRigidBody(&o);
-        }
+        for (const auto& b : layout.statics)
+            world_.box(b.center, b.half, b.trigger);
         for (size_t k = 0; k < layout.lanes.size(); ++k) {
-            shapes_.push_back(std::make_unique<btCapsuleShapeZ>(0.15f, 0.3f));
-            btVector3 inertia;
-            shapes_.back()->calculateLocalInertia(0.15f, inertia);
-            objects_.push_back(std::make_unique<btRigidBody>(
-                btRigidBody::btRigidBodyConstructionInfo(0.15f, nullptr, shapes_.back().get(), inertia)));
-            btRigidBody& bird = *objects_.back();
-            bird.setWorldTransform(btTransform(btQuaternion::getIdentity(),
-                                               btVector3(startX(k), kFlightHeight, layout.lanes[k])));
-            bird.forceActivationState(DISABLE_DEACTIVATION);
-            bird.setFlags(bird.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-            bird.setCcdMotionThreshold(0.15f);
-            bird.setCcdSweptSphereRadius(0.12f);
-            world_.addRigidBody(&bird);
-            bird.setGravity(btVector3(0, 0, 0));
-            bird.setLinearVelocity(btVector3(kSpeed, 0, 0));
-            birds_.push_back(&bird);
+            birds_.push_back(&world_.bird(btVector3(startX(k), kFlightHeight, layout.lanes[k]),
+                                          btVector3(kSpeed, 0, 0)));
             lanes_.push_back(layout.lanes[k]);
         }
         step();
     }
-    ~BulletTown() { teardown(); }
 
     void step() {
         for (size_t k = 0; k < birds_.size(); ++k)
             if (birds_[k]->getWorldTransform().getOrigin().x() > kPathEnd)
                 birds_[k]->setWorldTransform(btTransform(btQuaternion::getIdentity(),
                                                          btVector3(kPathStart, kFlightHeight, lanes_[k])));
-        world_.stepSimulation(kStep, 0, kStep);
+        world_.step(kStep);
     }
 
     void teardown() {
-        for (auto& o : objects_)
-            world_.removeRigidBody(o.get());
-        objects_.clear();
-        shapes_.clear();
         birds_.clear();
+        world_.clear();
     }
 
 private:
-    btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_{&configuration_};
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::vector<std::unique_ptr<btRigidBody>> objects_;
+    benchsupport::BareBulletWorld world_;
     std::vector<btRigidBody*> birds_;
     std::vector<float> lanes_;
 };

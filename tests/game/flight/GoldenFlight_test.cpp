@@ -7,14 +7,13 @@
 #include "engine/physics/RigidBody.h"
 #include "game/flight/FloatValue.h"
 #include "tests/support/BirdTestWorld.h"
+#include "tests/support/StateHash.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -25,32 +24,7 @@ using testsupport::BirdTestWorld;
 // The stored hash of the scripted flight below.
 constexpr uint64_t kGoldenFlight = 0x68ce92c9d358e265ull;
 
-// 64-bit FNV-1a over the bit patterns of the values.
-struct Hash {
-    uint64_t value = 1469598103934665603ull;
-    void add(uint32_t bits) {
-        for (int i = 0; i < 4; ++i) {
-            value ^= (bits >> (8 * i)) & 0xffu;
-            value *= 1099511628211ull;
-        }
-    }
-    void add(float f) { add(std::bit_cast<uint32_t>(f)); }
-    void add(const Vector3& v) {
-        add(v.x);
-        add(v.y);
-        add(v.z);
-    }
-    void add(const Quaternion& q) {
-        add(q.x);
-        add(q.y);
-        add(q.z);
-        add(q.w);
-    }
-    void add(std::string_view s) {
-        for (char c : s)
-            add(static_cast<uint32_t>(static_cast<unsigned char>(c)));
-    }
-};
+using Hash = testsupport::StateHash;
 
 // One phase of the script: the four shared inputs, held for a number of physics steps.
 struct Phase {
