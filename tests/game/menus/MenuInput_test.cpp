@@ -4,6 +4,9 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/services/HouseAdvert.h"
+#include "engine/services/LocalAdProvider.h"
 #include "game/data/DB.h"
 #include "game/gameplay/perchScript.h"
 #include "game/gameplay/tutorialScript.h"
@@ -181,6 +184,17 @@ TEST(MenuKeys, the_enter_that_closes_the_advert_over_the_results_does_not_press_
     ASSERT_TRUE(w.endTheGame());
     ASSERT_TRUE(w.adverts()->card()) << "the interstitial is over the results";
     w.run(4.0f); // its countdown
+    {
+        // The close button that comes after the countdown covers the countdown's disc whole.
+        const engine::Object& card = *w.adverts()->card()->object();
+        ASSERT_TRUE(card.find("Close")->activeSelf());
+        const engine::UiSystem& ui = engine::UiSystem::of(w.world());
+        const auto timer = ui.rectOf(*card.find("Timer")), close = ui.rectOf(*card.find("Close"));
+        EXPECT_GE(timer.x, close.x);
+        EXPECT_GE(timer.y, close.y);
+        EXPECT_LE(timer.x + timer.width, close.x + close.width);
+        EXPECT_LE(timer.y + timer.height, close.y + close.height);
+    }
     w.key("Return", 0.2f);
     EXPECT_FALSE(w.adverts()->card()) << "Enter closed the advert";
     EXPECT_FALSE(w.game().inGame()) << "and pressed nothing under it";
