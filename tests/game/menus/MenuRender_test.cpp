@@ -1,6 +1,6 @@
-// The menu and the results screen drawn at 1280x720 and 1024x768 on Mesa's software renderer:
-// every text of the panel stands where the layout puts it, inside the screen and inside its own
-// box (nothing cut off), and the picture shows it there.
+// The menu, the results screen, the tutorial and the pause drawn at 1280x720 and 1024x768 on
+// Mesa's software renderer: every text of the panel stands where the layout puts it, inside the
+// screen and inside its own box (nothing cut off), and the picture shows it there.
 #include "engine/core/Object.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/ui/Font.h"
@@ -9,6 +9,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/data/DB.h"
 #include "game/menus/menuScript.h"
+#include "game/menus/pauseScript.h"
 #include "tests/game/menus/LevelWorld.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +43,10 @@ int lightPixels(const engine::FrameCapture::Image& image, const Rect& r) {
 
 // Checks every shown text under `panel`: its box on the screen and its glyphs in its box.
 void expectTextsInPlace(LevelWorld& w, const std::string& panel, const engine::FrameCapture::Image& image,
-                        const Screen& s) {
+                        const Screen& s, size_t fewestTexts = 6) {
     std::vector<engine::Text*> texts;
     w.object(panel).getAllInChildren(texts);
-    ASSERT_GT(texts.size(), 5u);
+    ASSERT_GE(texts.size(), fewestTexts);
     engine::UiSystem& ui = engine::UiSystem::of(w.world());
     const Rect card = ui.rectOf(w.object(panel));
     for (engine::Text* t : texts) {
@@ -123,6 +124,22 @@ TEST_P(MenuRender, the_menu_and_the_results_screen_have_every_text_in_place) {
         w.run(0.2f);
         expectTextsInPlace(w, panel, w.scene->draw(), s);
         w.menu().BackToMain();
+    }
+    // In a game: the tutorial's first page and keys, then the pause with its note over it.
+    w.menu().Play();
+    w.run(0.2f);
+    ASSERT_TRUE(w.shown("Tutorial/Panel"));
+    {
+        SCOPED_TRACE("tutorial");
+        expectTextsInPlace(w, "Tutorial/Panel", w.scene->draw(), s, 5);
+    }
+    w.pause().Pause();
+    w.run(0.2f);
+    ASSERT_TRUE(w.shown("Pause/Panel"));
+    {
+        SCOPED_TRACE("pause");
+        expectTextsInPlace(w, "Pause/Panel/Card", w.scene->draw(), s, 5);
+        EXPECT_EQ(w.text("Pause/Panel/Card/LeaveNote").text, "Back to menu: this game will not count.");
     }
 }
 
