@@ -406,6 +406,10 @@ TEST(MenuFlow, play_shows_the_letters_again_and_opens_the_tutorial_until_it_is_s
         w.run(0.1f);
         EXPECT_TRUE(letter.activeSelf());
         EXPECT_EQ(w.shown("Level/Tutorial/Panel"), c.tutorial);
+        // A game that ends with the tutorial still open takes it away: the results stand alone.
+        ASSERT_TRUE(w.endTheGame());
+        EXPECT_FALSE(w.shown("Level/Tutorial/Panel"));
+        EXPECT_TRUE(w.shown("Menu/MainPanel"));
     }
 }
 
