@@ -4,6 +4,7 @@
 // service that fails or never answers), the pause, and the options panel.
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/services/Review.h"
 #include "engine/services/LocalReviewProvider.h"
 #include "engine/ui/Button.h"
@@ -247,6 +248,14 @@ TEST(MenuFlow, the_local_review_panel_comes_up_in_level_two_and_not_in_level_one
     w.relaunch();
     ASSERT_EQ(w.currentScene(), "2");
     EXPECT_TRUE(w.runUntil([&] { return w.review()->shown(); }, 1.0f));
+    ASSERT_NE(w.review()->panel(), nullptr);
+    // Unanswered, it goes with its scene: the next scene (here the colour scene) is not covered,
+    // and it does not come again in this run.
+    ASSERT_TRUE(w.world().system<engine::SceneManager>().load("cust"));
+    w.run(0.2f);
+    ASSERT_EQ(w.currentScene(), "cust");
+    EXPECT_EQ(w.review()->panel(), nullptr);
+    EXPECT_EQ(w.world().findObject("ReviewPanel"), nullptr);
 }
 
 TEST(MenuFlow, escape_pauses_a_running_game_and_its_clock_then_resumes_or_drops_the_game_for_the_menu) {
