@@ -423,3 +423,30 @@ TEST(MenuFlow, play_shows_the_letters_again_and_opens_the_tutorial_until_it_is_s
 }
 
 } // namespace
+
+namespace {
+
+// A game readied by PLAY waits for the first flap; until it comes the overlay says so (a mouse
+// player otherwise waits at 01:30 not knowing why), and it goes once the clock runs.
+TEST(MenuFlow, a_game_waiting_for_its_first_flap_says_so_until_the_clock_starts) {
+    menutest::LevelWorld w;
+    w.launch();
+    w.run(0.5f);
+    const std::string hint = "Hud/GameHud/StartHint";
+    EXPECT_FALSE(w.shown(hint)) << "not on the menu";
+    for (int game = 1; game <= 2; ++game) {
+        SCOPED_TRACE(game);
+        w.menu().Play();
+        w.run(0.2f);
+        EXPECT_FALSE(w.game().started);
+        EXPECT_TRUE(w.shown(hint));
+        w.key("Space");
+        ASSERT_TRUE(w.game().started);
+        EXPECT_FALSE(w.shown(hint));
+        ASSERT_TRUE(w.endTheGame());
+        EXPECT_FALSE(w.shown(hint)) << "not on the results";
+        w.run(1.0f);
+    }
+}
+
+} // namespace
