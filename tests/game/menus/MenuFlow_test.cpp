@@ -450,3 +450,35 @@ TEST(MenuFlow, a_game_waiting_for_its_first_flap_says_so_until_the_clock_starts)
 }
 
 } // namespace
+
+namespace {
+
+// The level panel tells the player their XP and what the next locked level asks for.
+TEST(MenuFlow, the_level_panel_shows_the_xp_and_the_next_unlock) {
+    struct Case {
+        int xp;
+        int game;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, 0, "YOUR XP: 0  \u2022  LEVEL 2 OPENS ABOVE 5000 XP"},
+        {4990, 20, "YOUR XP: 5010  \u2022  LEVEL 3 OPENS ABOVE 20000 XP"},
+        {19990, 20, "YOUR XP: 20010  \u2022  EVERY LEVEL IS OPEN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xp);
+        menutest::LevelWorld w;
+        w.progress.store().setInt("XP", c.xp);
+        w.progress.store().flush();
+        w.launch();
+        // A game's points count (and unlock) before the panel is opened.
+        w.menu().Play();
+        w.menu().GameOver(c.game, 0);
+        w.run(4.0f);
+        w.menu().OpenLevelSelect();
+        w.run(0.1f);
+        EXPECT_EQ(w.text("Menu/LevelSelectPanel/Xp").text, c.line);
+    }
+}
+
+} // namespace
