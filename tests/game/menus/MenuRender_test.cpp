@@ -125,13 +125,27 @@ TEST_P(MenuRender, the_menu_and_the_results_screen_have_every_text_in_place) {
         expectTextsInPlace(w, panel, w.scene->draw(), s);
         w.menu().BackToMain();
     }
-    // In a game: the tutorial's first page and keys, then the pause with its note over it.
+    // In a game: the tutorial's first page and keys, and the start hint clear of the touch
+    // controls; then the pause with its note over it.
     w.menu().Play();
     w.run(0.2f);
     ASSERT_TRUE(w.shown("Tutorial/Panel"));
+    ASSERT_TRUE(w.shown("Hud/GameHud/StartHint"));
     {
-        SCOPED_TRACE("tutorial");
-        expectTextsInPlace(w, "Tutorial/Panel", w.scene->draw(), s, 5);
+        SCOPED_TRACE("tutorial and start hint");
+        const auto image = w.scene->draw();
+        expectTextsInPlace(w, "Tutorial/Panel", image, s, 5);
+        expectTextsInPlace(w, "Hud/GameHud/StartHint", image, s, 2);
+        engine::UiSystem& ui = engine::UiSystem::of(w.world());
+        const Rect hint = ui.rectOf(w.object("Hud/GameHud/StartHint"));
+        for (const char* other : {"Tutorial/Panel", "Hud/TouchControls/Stick", "Hud/TouchControls/Stall",
+                                  "Hud/TouchControls/Flap"}) {
+            SCOPED_TRACE(other);
+            const Rect r = ui.rectOf(w.object(other));
+            const bool apart = hint.x + hint.width <= r.x || r.x + r.width <= hint.x ||
+                               hint.y + hint.height <= r.y || r.y + r.height <= hint.y;
+            EXPECT_TRUE(apart);
+        }
     }
     w.pause().Pause();
     w.run(0.2f);
