@@ -3,6 +3,7 @@
 // options and level panels, a game run to its results and the next game from there.
 #include "engine/core/Object.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/services/HouseAdvert.h"
@@ -183,6 +184,7 @@ TEST(MenuKeys, the_enter_that_closes_the_advert_over_the_results_does_not_press_
     ASSERT_TRUE(w.game().inGame());
     ASSERT_TRUE(w.endTheGame());
     ASSERT_TRUE(w.adverts()->card()) << "the interstitial is over the results";
+    EXPECT_EQ(w.adverts()->card()->skipNote->text, "Advert \u2022 Esc to skip") << "no reward to lose";
     w.run(4.0f); // its countdown
     {
         // The close button that comes after the countdown covers the countdown's disc whole.
