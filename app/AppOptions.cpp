@@ -34,6 +34,8 @@ std::string AppOptions::usage() {
            "                      on any key or click; with --headless it prints one JSON line a game\n"
            "  --games K           with --headless --autopilot: K games, seeds N, N+1, ... (default 1)\n"
            "  --save              autopilot games keep the player's progress (not kept by default)\n"
+           "  --record FILE       with --headless --autopilot: write the game's replay to FILE\n"
+           "  --replay FILE       play the replay in FILE back headless and print its game line\n"
            "  --ads MODE          house adverts: on (default), off (no advert ever loads), or try the\n"
            "                      game's answer to advert trouble: nofill, failshow, noreward\n"
            "                      (default: $ZORVEK_ADS, else on)\n"
@@ -89,6 +91,14 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
             o.autopilot = true;
         } else if (a == "--save") {
             o.save = true;
+        } else if (a == "--record" || a == "--replay") {
+            const std::string* v = value(a.c_str());
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = a + " needs a file name";
+                return std::nullopt;
+            }
+            (a == "--record" ? o.record : o.replay) = *v;
         } else if (a == "--games") {
             const std::string* v = value("--games");
             if (!v) return std::nullopt;
@@ -163,6 +173,20 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
         error = "--screenshot needs a window: a --headless run draws nothing";
         return std::nullopt;
     }
+    if (!o.record.empty() && !(o.headless && o.autopilot)) {
+        error = "--record goes with --headless --autopilot";
+        return std::nullopt;
+    }
+    if (!o.record.empty() && (o.games != 1 || o.save)) {
+        error = "--record writes one game from no saved progress: drop --games and --save";
+        return std::nullopt;
+    }
+    if (!o.replay.empty() && (o.autopilot || !o.scene.empty() || o.seed || !o.record.empty() || o.save)) {
+        error = "--replay plays the scene and seed the file names: drop --autopilot, --scene, --seed, --record "
+                "and --save";
+        return std::nullopt;
+    }
+    if (!o.replay.empty()) o.headless = true;
     if (!o.screenshot.empty() && !o.frames) o.frames = 60;
     return o;
 }

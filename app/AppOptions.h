@@ -20,6 +20,8 @@ struct AppOptions {
     bool autopilot = false;          // the autopilot plays the scene's game
     long games = 1;                  // headless autopilot: games to play, one after another
     bool save = false;               // autopilot games keep the player's progress
+    std::string record;              // headless autopilot: write the game's replay to this file
+    std::string replay;              // play this replay back headless and print its game line
     std::optional<long> benchFrames; // run this many frames and print frame-time figures
     int fps = 120;                   // frame cap of windowed play; 0: none
     bool touchControlsShown = false; // the touch controls never fade

@@ -29,6 +29,8 @@
 #include "engine/ui/PausedLabel.h"
 #include "engine/ui/TouchControls.h"
 #include "game/autopilot/Autopilot.h"
+#include "game/autopilot/GameWatch.h"
+#include "game/autopilot/Replay.h"
 #include "game/data/DB.h"
 
 #include <algorithm>
@@ -39,6 +41,7 @@
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -65,8 +68,8 @@ std::string adsMode(const app::AppOptions& options) {
 }
 
 bool analyticsOn(const app::AppOptions& options) {
-    // Autopilot games leave no analytics behind unless they keep the progress too.
-    if (options.noAnalytics || (options.autopilot && !options.save)) return false;
+    // Autopilot games and replays leave no analytics behind unless they keep the progress too.
+    if (options.noAnalytics || ((options.autopilot || !options.replay.empty()) && !options.save)) return false;
     const char* env = std::getenv("ZORVEK_ANALYTICS");
     return !(env && std::string_view(env) == "off");
 }
@@ -123,8 +126,23 @@ std::string enterLevel(engine::World& world) {
     return scenes.currentScene();
 }
 
+// A headless game's start: the seed, progress of its own unless the player's is kept, the scene,
+// and the level the loading scene hands over. False when the scene was refused (the log said why).
+bool startHeadlessGame(engine::World& world, const app::AppOptions& options, engine::Window& window,
+                       const std::filesystem::path& dataDir, const std::string& scene, uint64_t seed,
+                       std::string& level) {
+    engine::Random::global().seed(seed);
+    if (!options.save) Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>());
+    // Nothing an earlier game changed in the shared assets (the input values, for one) carries over.
+    engine::AssetDatabase::instance().clear();
+    if (!openScene(world, window, options, dataDir, scene)) return false;
+    level = enterLevel(world);
+    return true;
+}
+
 // Headless games by the autopilot, each in a fresh world with its own seed, as fast as the machine
-// allows: one JSON line a game and a summary line on stdout.
+// allows: one JSON line a game and a summary line on stdout. With --record the game's replay is
+// written too.
 int playAutopilotGames(const app::AppOptions& options, engine::Window& window, const std::filesystem::path& dataDir,
                        const std::string& scene, uint64_t firstSeed) {
     using Clock = std::chrono::steady_clock;
@@ -134,21 +152,26 @@ int playAutopilotGames(const app::AppOptions& options, engine::Window& window, c
     std::string played = scene; // the level the games were in (the loading scene hands one over)
     for (long g = 0; g < options.games; ++g) {
         const uint64_t seed = firstSeed + static_cast<uint64_t>(g);
-        engine::Random::global().seed(seed);
         const auto began = Clock::now();
         game::AutopilotReport report;
         std::string level;
+        game::Replay replay;
         {
             engine::World world;
-            if (!openScene(world, window, options, dataDir, scene)) return 1;
-            level = enterLevel(world);
+            if (!startHeadlessGame(world, options, window, dataDir, scene, seed, level)) return 1;
             game::Autopilot pilot(world);
             if (pilot.finished()) {
                 std::cerr << "zorvek: the scene " << scene << " has no timed game for the autopilot to play\n";
                 return 1;
             }
+            std::optional<game::ReplayRecorder> recorder;
+            if (!options.record.empty()) {
+                recorder.emplace(world, replay);
+                pilot.setKeySink([&recorder](const SDL_Event& e) { recorder->toInput(e); });
+            }
             while (!pilot.finished()) {
                 pilot.beforeFrame(kHeadlessFrameSeconds);
+                if (recorder) recorder->beforeFrame();
                 world.frame(kHeadlessFrameSeconds);
             }
             report = pilot.report();
@@ -156,6 +179,17 @@ int playAutopilotGames(const app::AppOptions& options, engine::Window& window, c
         report.level = played = level;
         report.seed = seed;
         report.wallSeconds = std::chrono::duration<double>(Clock::now() - began).count();
+        if (!options.record.empty()) {
+            replay.gameVersion = ZORVEK_VERSION;
+            replay.scene = scene;
+            replay.seed = seed;
+            replay.frameSeconds = kHeadlessFrameSeconds;
+            replay.result = report.json(false);
+            if (std::string error; !replay.save(options.record, error)) {
+                std::cerr << "zorvek: " << error << "\n";
+                return 1;
+            }
+        }
         std::cout << report.json() << std::endl;
         deliveries.push_back(report.deliveries);
         total += report.deliveries;
@@ -172,6 +206,48 @@ int playAutopilotGames(const app::AppOptions& options, engine::Window& window, c
               << ",\"crashes\":" << crashes << ",\"sim_seconds\":" << sim << ",\"wall_seconds\":" << wall
               << ",\"speedup\":" << (wall > 0 ? sim / wall : 0.0) << "}" << std::endl;
     engine::Analytics::use(nullptr);
+    return 0;
+}
+
+// A recorded game played back headless: its JSON line, as the recording printed it. A replay that
+// went another way than its recording says so on stderr (exit 3).
+int playReplay(const app::AppOptions& options, engine::Window& window, const std::filesystem::path& dataDir) {
+    using Clock = std::chrono::steady_clock;
+    std::string error;
+    const std::optional<game::Replay> replay = game::Replay::load(options.replay, ZORVEK_VERSION, error);
+    if (!replay) {
+        std::cerr << "zorvek: " << error << "\n";
+        return 1;
+    }
+    const auto began = Clock::now();
+    game::AutopilotReport report;
+    std::string level;
+    {
+        engine::World world;
+        if (!startHeadlessGame(world, options, window, dataDir, replay->scene, replay->seed, level)) {
+            std::cerr << "zorvek: cannot replay " << options.replay << ": its scene " << replay->scene
+                      << " does not load\n";
+            return 1;
+        }
+        game::GameWatch watch(world);
+        game::ReplayPlayer player(world, *replay);
+        while (!player.done()) {
+            watch.beforeFrame(replay->frameSeconds);
+            player.beforeFrame();
+            world.frame(replay->frameSeconds);
+        }
+        report = watch.report();
+    }
+    report.level = level;
+    report.seed = replay->seed;
+    report.wallSeconds = std::chrono::duration<double>(Clock::now() - began).count();
+    std::cout << report.json() << std::endl;
+    engine::Analytics::use(nullptr);
+    if (report.json(false) != replay->result) {
+        std::cerr << "zorvek: the replay went another way than its recording, which came to\n  " << replay->result
+                  << "\n";
+        return 3;
+    }
     return 0;
 }
 
@@ -192,7 +268,7 @@ int run(const app::AppOptions& options) {
     }
     // The player's progress: one settings store in the data folder, for the whole run.
     // Autopilot games keep nothing of it unless asked to: their store lives in memory.
-    if (options.autopilot && !options.save)
+    if ((options.autopilot || !options.replay.empty()) && !options.save)
         Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>());
     else
         Assets::Data::DB::useStore(
@@ -230,6 +306,7 @@ int run(const app::AppOptions& options) {
     if (!options.headless) engine::Input::startControllers();
 
     const std::string scene = options.scene.empty() ? kStartScene : options.scene;
+    if (!options.replay.empty()) return playReplay(options, window, dataDir);
     if (options.autopilot && options.headless) return playAutopilotGames(options, window, dataDir, scene, seed);
 
     engine::World world;

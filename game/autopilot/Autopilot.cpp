@@ -56,29 +56,9 @@ constexpr float kDistancePerStar = 25.0f;
 
 } // namespace
 
-std::string AutopilotReport::json(bool withWall) const {
-    char buf[512];
-    int n = std::snprintf(buf, sizeof buf,
-                          "{\"level\":\"%s\",\"seed\":%llu,\"score\":%d,\"deliveries\":%d,"
-                          "\"stars\":[%d,%d,%d],\"balloons\":%d,\"letters\":%d,\"races_won\":%d,"
-                          "\"crashes\":%d,\"sim_seconds\":%.3f",
-                          level.c_str(), static_cast<unsigned long long>(seed), score, deliveries, byStars[0],
-                          byStars[1], byStars[2], balloons, letters, racesWon, crashes, simulatedSeconds);
-    if (withWall) n += std::snprintf(buf + n, sizeof buf - n, ",\"wall_seconds\":%.3f", wallSeconds);
-    std::snprintf(buf + n, sizeof buf - n, "}");
-    return buf;
-}
-
-Autopilot::Autopilot(engine::World& world) : world_(world) {
-    std::vector<perchScript*> games;
-    world.findAll(games);
-    if (!games.empty()) game_ = games.front();
-    std::vector<BirdController*> birds;
-    world.findAll(birds);
-    if (!birds.empty()) bird_ = birds.front();
-    // A scene without a game has nothing to play.
-    if (!game_ || !bird_) finished_ = true;
-}
+Autopilot::Autopilot(engine::World& world)
+    : world_(world), watch_(world), keys_([&world](const SDL_Event& e) { engine::Input::of(world).onPlatformEvent(e); }),
+      game_(watch_.game()), bird_(watch_.bird()) {}
 
 void Autopilot::press(const char* key, bool down) {
     // The same event the platform delivers when a player presses the key.
@@ -86,7 +66,7 @@ void Autopilot::press(const char* key, bool down) {
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = engine::InputSettings::keyCode(key);
-    engine::Input::of(world_).onPlatformEvent(e);
+    keys_(e);
 }
 
 void Autopilot::setHands(const Hands& h) {
@@ -100,18 +80,12 @@ void Autopilot::setHands(const Hands& h) {
 }
 
 void Autopilot::beforeFrame(float dt) {
-    if (finished_) return;
-    if (started_) report_.simulatedSeconds += dt;
-    if (game_->inGame()) sawGame_ = true;
+    if (watch_.over()) return;
+    watch_.beforeFrame(dt);
     // The clock ran out: the game is over (the menu takes it a few seconds later).
-    if (sawGame_ && !game_->inGame()) {
-        finished_ = true;
+    if (watch_.over()) {
         phase_ = Phase::Done;
         setHands({});
-        return;
-    }
-    if (report_.simulatedSeconds > kLongestGameSeconds) {
-        finished_ = true;
         return;
     }
     switch (phase_) {
@@ -143,14 +117,6 @@ void Autopilot::beforeFrame(float dt) {
         return;
     }
 
-    report_.score = game_->XP;
-    if (game_->deliveries > lastDeliveries_) {
-        const int stars = std::clamp(lastStars_, 1, 3);
-        report_.byStars[stars - 1] += game_->deliveries - lastDeliveries_;
-        lastDeliveries_ = game_->deliveries;
-        report_.deliveries = lastDeliveries_;
-    }
-    lastStars_ = game_->carriedStars();
     fly(dt);
 }
 
@@ -242,10 +208,7 @@ Autopilot::Hands Autopilot::hoverTowards(const Vector3& spot) const {
 void Autopilot::fly(float) {
     const BirdState* s = bird_->currentState();
     const std::string_view state = s ? s->toString() : std::string_view();
-    const bool crashing = state == "Crashing";
-    if (crashing && !crashing_) ++report_.crashes;
-    crashing_ = crashing;
-    if (crashing) {
+    if (state == "Crashing") {
         hovering_ = false;
         setHands({});
         return;
@@ -258,7 +221,6 @@ void Autopilot::fly(float) {
         if (down != flapHeld_) press("Space", down);
         flapHeld_ = down;
         setHands({0, 0, down ? 1.0f : 0.0f, 0});
-        started_ = true;
         return;
     }
     standingFrames_ = 0;
@@ -266,7 +228,6 @@ void Autopilot::fly(float) {
         press("Space", false);
         flapHeld_ = false;
     }
-    started_ = true;
     const Vector3 at = bird_->object()->position();
     if (Object* landing = game_->landingSpot()) {
         const Vector3 spot = landing->position() - Vector3{0, 1.0f, 0};

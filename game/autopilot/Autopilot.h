@@ -7,8 +7,10 @@
 // keys write, and the menu only through key presses.
 #include "engine/core/Vector3.h"
 #include "engine/platform/PlatformEventListener.h"
+#include "game/autopilot/GameWatch.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -32,38 +34,24 @@ struct PilotHands {
 PilotHands steerHandsTowards(const engine::Object& bird, const engine::Vector3& target);
 PilotHands hoverHandsTowards(const engine::Object& bird, const FlightProfile& profile, const engine::Vector3& spot);
 
-// What one game came to.
-struct AutopilotReport {
-    std::string level;
-    uint64_t seed = 0;
-    int score = 0;
-    int deliveries = 0;
-    // Deliveries of one, two and three stars.
-    int byStars[3] = {0, 0, 0};
-    int balloons = 0;
-    int letters = 0;
-    int racesWon = 0;
-    int crashes = 0;
-    double simulatedSeconds = 0;
-    double wallSeconds = 0;
-
-    // One line of JSON; without the wall time when `withWall` is false (it differs run to run).
-    std::string json(bool withWall = true) const;
-};
-
 class Autopilot {
 public:
     // The longest a game may take before the pilot gives up on it (the extra time included).
-    static constexpr double kLongestGameSeconds = 300.0;
+    static constexpr double kLongestGameSeconds = GameWatch::kLongestGameSeconds;
 
     explicit Autopilot(engine::World& world);
+
+    // Where the pilot's key presses go: the world's input by default, as a player's keys do. A
+    // recorder passes them on from here.
+    using KeySink = std::function<void(const SDL_Event&)>;
+    void setKeySink(KeySink sink) { keys_ = std::move(sink); }
 
     // Looks at the world and sets the hands for the next frame; call it between frames.
     void beforeFrame(float dt);
     // The game is over (or took far too long).
-    bool finished() const { return finished_; }
+    bool finished() const { return watch_.over(); }
     // The figures so far (the wall time is the caller's).
-    const AutopilotReport& report() const { return report_; }
+    const AutopilotReport& report() const { return watch_.report(); }
 
     using Hands = PilotHands;
     // The hands as the pilot set them last.
@@ -82,22 +70,17 @@ private:
     engine::Object* pickMessage() const;
 
     engine::World& world_;
+    GameWatch watch_;
+    KeySink keys_;
     perchScript* game_ = nullptr;
     BirdController* bird_ = nullptr;
     Phase phase_ = Phase::Menu;
     int menuFrames_ = 0;
-    bool sawGame_ = false;
-    int lastDeliveries_ = 0;
-    int lastStars_ = 0;
     bool flapHeld_ = false;
     int standingFrames_ = 0;
     bool hovering_ = false;
-    bool crashing_ = false;
     bool escapeDown_ = false;
-    bool started_ = false;
-    bool finished_ = false;
     Hands hands_;
-    AutopilotReport report_;
 };
 
 // Notes a player's key press, click, touch or controller button (the demo ends on one).
