@@ -51,6 +51,16 @@ constexpr float kHoverRadius = 14.0f;
 constexpr float kHoverHeadingSlack = 15.0f;
 // The approach comes in this far above the spot: the hover sinks while it slides over.
 constexpr float kApproachHeight = 4.0f;
+// The steepest the bird climbs well: rise over distance.
+constexpr float kSteepestClimb = 0.45f;
+// A unit of height to climb costs as much as this much distance, choosing a message.
+constexpr float kClimbCost = 1.5f;
+// A wall this close in front of a standing bird: it turns before it takes off.
+constexpr float kWallNearby = 10.0f;
+// The glide down to a target: height above it per unit of distance still to go.
+constexpr float kGlide = 0.4f;
+// Walls this far along the way are steered round.
+constexpr float kLookAhead = 22.0f;
 // A message of more stars is worth this much more distance.
 constexpr float kDistancePerStar = 25.0f;
 
@@ -130,7 +140,8 @@ engine::Object* Autopilot::pickMessage() const {
     for (messageScript* ms : shown) {
         Object* o = ms->object();
         if (o->isDestroyed()) continue;
-        const float cost = Vector3::distance(o->position(), at) - kDistancePerStar * static_cast<float>(ms->stars);
+        const float cost = Vector3::distance(o->position(), at) - kDistancePerStar * static_cast<float>(ms->stars) +
+                           kClimbCost * std::max(0.0f, o->position().y - at.y);
         if (!best || cost < bestCost) {
             best = o;
             bestCost = cost;
@@ -164,6 +175,12 @@ float Autopilot::cruiseHeight(const Vector3& target, float clearance) const {
     return highest + clearance;
 }
 
+float Autopilot::glideHeight(const Vector3& target, float away, float level) const {
+    // Over the roofs on the way, then down a steady slope that meets the target's height `level`
+    // short of it.
+    return std::max(target.y, std::min(cruiseHeight(target, kClearance), target.y + kGlide * (away - level)));
+}
+
 PilotHands steerHandsTowards(const Object& bird, const Vector3& target) {
     const Vector3 to = target - bird.position();
     // Positive roll turns left, towards a smaller heading.
@@ -187,14 +204,71 @@ PilotHands hoverHandsTowards(const Object& bird, const FlightProfile& profile, c
     return {MathUtil::clamp(r, -1.0f, 1.0f), MathUtil::clamp(p, -1.0f, 1.0f), 1.0f, 1.0f};
 }
 
+bool Autopilot::blocked(const Vector3& from, const Vector3& dir, float reach) const {
+    auto& physics = world_.system<engine::PhysicsWorld>();
+    // At the bird's height and a little below (its feet and a roof's edge).
+    for (float below : {0.0f, 1.5f}) {
+        if (auto hit = physics.raycast(from - Vector3{0, below, 0}, dir, reach,
+                                       engine::PhysicsWorld::CastFilter::StaticOnly);
+            hit && hit->normal.y < 0.5f)
+            return true;
+    }
+    return false;
+}
+
+Vector3 Autopilot::freeHeading(const Vector3& from, const Vector3& dir, float reach) const {
+    // The smallest turn off the wanted heading that opens the way; the widest way when none does.
+    const float wanted = headingOf(dir);
+    auto& physics = world_.system<engine::PhysicsWorld>();
+    Vector3 best = dir;
+    float bestFree = -1.0f;
+    for (float off : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 130.0f, -130.0f, 180.0f}) {
+        const float a = (wanted + off) * MathUtil::kDegToRad;
+        const Vector3 d{std::sin(a), 0.0f, std::cos(a)};
+        if (!blocked(from, d, reach)) return d;
+        auto hit = physics.raycast(from, d, reach, engine::PhysicsWorld::CastFilter::StaticOnly);
+        const float free = hit ? hit->distance : reach;
+        if (free > bestFree) {
+            bestFree = free;
+            best = d;
+        }
+    }
+    return best;
+}
+
 Autopilot::Hands Autopilot::steerTowards(const Vector3& target) const {
     const Object& bird = *bird_->object();
+    const Vector3 at = bird.position();
     Hands h = steerHandsTowards(bird, target);
+    // A wall on the way: turn to where the way is open, climbing, until it is clear.
+    Vector3 dir = flat(target - at);
+    const float dist = dir.length();
+    const float rise = target.y - at.y;
+    if (rise > 2.0f && rise > kSteepestClimb * dist) {
+        // Too steep to climb straight at: climb along the most open way first.
+        Vector3 fwd = flat(bird.forward());
+        if (fwd.length() < 0.1f) fwd = dir;
+        const Vector3 free = freeHeading(at, fwd * (1.0f / std::max(fwd.length(), 1e-3f)), 2.0f * kLookAhead);
+        Vector3 aim = at + free * 20.0f;
+        aim.y = at.y + 10.0f;
+        h = steerHandsTowards(bird, aim);
+        h.pitch = -1.0f;
+    } else if (dist > 4.0f) {
+        dir = dir * (1.0f / dist);
+        const float reach = std::min(dist - 3.0f, kLookAhead);
+        if (blocked(at, dir, reach)) {
+            const Vector3 free = freeHeading(at, dir, reach);
+            Vector3 aim = at + free * 20.0f;
+            aim.y = std::max(target.y, at.y + 4.0f);
+            h = steerHandsTowards(bird, aim);
+            h.pitch = std::min(h.pitch, -0.6f);
+        }
+    }
     // A wall straight ahead: pull up hard.
     auto& physics = world_.system<engine::PhysicsWorld>();
     const Vector3 fwd = flat(bird.forward());
     if (fwd.length() > 0.1f) {
-        if (auto hit = physics.raycast(bird.position(), fwd, 10.0f, engine::PhysicsWorld::CastFilter::StaticOnly);
+        if (auto hit = physics.raycast(at, fwd, 10.0f, engine::PhysicsWorld::CastFilter::StaticOnly);
             hit && hit->normal.y < 0.5f)
             h.pitch = -1.0f;
     }
@@ -214,8 +288,26 @@ void Autopilot::fly(float) {
         return;
     }
     if (state == "Standing") {
-        // Up: the flap key, held a moment and let go (the first press also starts the clock).
         hovering_ = false;
+        // Facing a wall: turn on the spot towards the open way first.
+        const Object& b = *bird_->object();
+        Vector3 dir = flat(goal() - b.position());
+        if (dir.length() > 4.0f) {
+            dir = dir * (1.0f / dir.length());
+            const Vector3 lift{0, 1.0f, 0};
+            if (blocked(b.position() + lift, dir, kWallNearby)) {
+                const Vector3 free = freeHeading(b.position() + lift, dir, kLookAhead);
+                const float turn = MathUtil::deltaAngle(headingOf(b.forward()), headingOf(free));
+                if (std::fabs(turn) > 45.0f) {
+                    if (flapHeld_) press("Space", false);
+                    flapHeld_ = false;
+                    standingFrames_ = 0;
+                    setHands({MathUtil::clamp(-turn / 30.0f, -1.0f, 1.0f), 0, 0, 0});
+                    return;
+                }
+            }
+        }
+        // Up: the flap key, held a moment and let go (the first press also starts the clock).
         const int inCycle = standingFrames_++ % kTakeOffCycle;
         const bool down = inCycle < kTakeOffHold;
         if (down != flapHeld_) press("Space", down);
@@ -244,7 +336,7 @@ void Autopilot::fly(float) {
             setHands(hoverTowards(spot));
         } else {
             Vector3 aim = spot + Vector3{0, kApproachHeight, 0};
-            if (away > 14.0f) aim.y = std::max(aim.y, cruiseHeight(spot, kClearance));
+            aim.y = glideHeight(aim, away, kHoverRadius);
             setHands(steerTowards(aim));
         }
         return;
@@ -252,12 +344,18 @@ void Autopilot::fly(float) {
     hovering_ = false;
     if (Object* message = pickMessage()) {
         Vector3 aim = message->position();
-        if (horizontal(at, aim) > 14.0f) aim.y = std::max(aim.y, cruiseHeight(aim, kClearance));
+        aim.y = glideHeight(aim, horizontal(at, aim), 4.0f);
         setHands(steerTowards(aim));
         return;
     }
     // Nothing to fly to yet: climb gently straight on.
     setHands({0, -0.3f, 1.0f, 0});
+}
+
+Vector3 Autopilot::goal() const {
+    if (Object* landing = game_->landingSpot()) return landing->position() + Vector3{0, kApproachHeight - 1.0f, 0};
+    if (Object* message = pickMessage()) return message->position();
+    return bird_->object()->position() + bird_->object()->forward() * 20.0f;
 }
 
 void AnyPress::onPlatformEvent(const SDL_Event& event) {

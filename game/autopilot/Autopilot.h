@@ -64,9 +64,17 @@ private:
     void setHands(const Hands& h);
     void fly(float dt);
     Hands steerTowards(const engine::Vector3& target) const;
+    // A wall across the way from `from` along `dir` (flat, unit) within `reach`.
+    bool blocked(const engine::Vector3& from, const engine::Vector3& dir, float reach) const;
+    // The heading nearest `dir` with the way open for `reach`, else the most open one.
+    engine::Vector3 freeHeading(const engine::Vector3& from, const engine::Vector3& dir, float reach) const;
+    // Where the pilot is heading for now: the landing spot's approach, the chosen message.
+    engine::Vector3 goal() const;
     Hands hoverTowards(const engine::Vector3& spot) const;
     // The height to cross on the way to `target`: the roofs near the line and what the rays ahead meet.
     float cruiseHeight(const engine::Vector3& target, float clearance) const;
+    // The height to aim at on the way to `target`, `away` from it: the cruise height, then a glide.
+    float glideHeight(const engine::Vector3& target, float away, float level) const;
     engine::Object* pickMessage() const;
 
     engine::World& world_;

@@ -14,7 +14,10 @@
 namespace {
 
 game::AutopilotReport playOneGame(uint64_t seed) {
+    // No progress: the loading scene reads it as a game starts; the balloons an earlier game
+    // popped are not gone from this one.
     Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>());
+    Assets::Data::DB::Load();
     engine::Random::global().seed(seed);
     inputtest::SandboxFlight sandbox;
     EXPECT_TRUE(sandbox.loaded()) << sandbox.error();
