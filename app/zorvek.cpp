@@ -133,6 +133,9 @@ bool startHeadlessGame(engine::World& world, const app::AppOptions& options, eng
                        std::string& level) {
     engine::Random::global().seed(seed);
     if (!options.save) Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>());
+    // The progress as stored (a level named on the command line is not entered through the
+    // loading scene, which reads it): nothing an earlier game collected is gone from this one.
+    Assets::Data::DB::Load();
     // Nothing an earlier game changed in the shared assets (the input values, for one) carries over.
     engine::AssetDatabase::instance().clear();
     if (!openScene(world, window, options, dataDir, scene)) return false;

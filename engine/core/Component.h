@@ -4,6 +4,7 @@
 #include "engine/core/Handle.h"
 
 #include <memory>
+#include <type_traits>
 #include <string_view>
 
 namespace engine {
@@ -70,6 +71,15 @@ public:
     // A new component of the same type with default values (template copies fill in the fields).
     virtual std::unique_ptr<Component> createEmpty() const = 0;
 
+protected:
+    // Notes whether the final type T has an onPhysicsStep / onFrame of its own (&T::onFrame names
+    // Component's empty one unless T or a class between overrides it). ComponentOf does it for its
+    // T; other final types call it in their constructor. Without it every call is made.
+    template <class T> void detectFrameCalls() {
+        stepsPhysics_ = !std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>;
+        runsFrames_ = !std::is_same_v<decltype(&T::onFrame), void (Component::*)()>;
+    }
+
 private:
     friend class Object;
     friend class World;
@@ -78,12 +88,19 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool wasActive_ = false; // last activity reported through onEnable/onDisable
+    // Whether the type has an onPhysicsStep / onFrame of its own: the frame's passes skip the
+    // components whose calls would do nothing (most scenery has neither).
+    bool stepsPhysics_ = true;
+    bool runsFrames_ = true;
+
+
 };
 
 // Base for concrete components: supplies createEmpty. `Base` is Component or an abstract component
 // interface the type implements (one that derives from Component).
 template <class T, class Base = Component> class ComponentOf : public Base {
 public:
+    ComponentOf() { this->template detectFrameCalls<T>(); }
     std::unique_ptr<Component> createEmpty() const override { return std::make_unique<T>(); }
 };
 

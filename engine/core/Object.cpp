@@ -29,6 +29,7 @@ void Object::setParent(Object* parent, bool keepWorldPose) {
     ZV_ASSERT(listed != fromList.end(), "an object is missing from its parent's list of children");
     fromList.erase(listed);
     parent_ = parent;
+    ++world_->activityVersion_;
     (parent_ ? parent_->children_ : world_->roots_).push_back(this);
     if (keepWorldPose) {
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
@@ -79,14 +80,17 @@ std::string Object::path() const {
 }
 
 bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+    // Asked for every component several times a frame: worked out once per change of activity.
+    if (activitySeen_ == world_->activityVersion_) return activeInHierarchy_;
+    activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
+    activitySeen_ = world_->activityVersion_;
+    return activeInHierarchy_;
 }
 
 void Object::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    ++world_->activityVersion_;
     notifyActivity();
 }
 

@@ -131,6 +131,9 @@ private:
     std::vector<Object*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
+    // activeInHierarchy as last worked out, and the world's activity version it holds for.
+    mutable bool activeInHierarchy_ = false;
+    mutable uint64_t activitySeen_ = 0;
     bool destroyed_ = false;
     bool keepAcrossLoads_ = false;
     bool doomed_ = false; // being deleted now

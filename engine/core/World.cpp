@@ -90,7 +90,7 @@ void World::runPhysicsSteps() {
         const size_t n = components_.size();
         for (size_t i = 0; i < n; ++i) {
             Component* c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
+            if (c->stepsPhysics_ && c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
         }
         for (System* sys : systemSnapshot())
             sys->simulate(*this, time_.fixedDeltaTime);
@@ -102,7 +102,7 @@ void World::runFrameCallbacks() {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->onFrame();
+        if (c->runsFrames_ && c->started_ && c->isActiveAndEnabled()) c->onFrame();
     }
 }
 
@@ -208,6 +208,7 @@ Object* World::create(std::string name, Object* parent) {
 Object* World::copyTree(const Object& src, Object* parent, RemapTable& map) {
     Object* o = create(src.name_, parent);
     o->active_ = src.active_;
+    ++activityVersion_;
     o->localPosition_ = src.localPosition_;
     o->localRotation_ = src.localRotation_;
     o->localScale_ = src.localScale_;

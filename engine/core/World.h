@@ -114,6 +114,9 @@ private:
     double accumulator_ = 0.0;
     std::vector<std::unique_ptr<Object>> owned_;
     std::vector<Object*> roots_;
+    // Renewed whenever an object is shown, hidden or moved to another parent: an object's
+    // remembered activeInHierarchy holds while this is unchanged.
+    uint64_t activityVersion_ = 1;
     std::vector<Component*> components_;
     std::vector<std::unique_ptr<System>> systems_;
     std::vector<System*> phaseSystems_; // reused by every phase

@@ -8,6 +8,7 @@ namespace engine {
 
 class BoxCollider final : public Collider {
 public:
+    BoxCollider() { detectFrameCalls<BoxCollider>(); }
     const Vector3& size() const { return size_; }
     void setSize(const Vector3& s);
 

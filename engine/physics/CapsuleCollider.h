@@ -10,6 +10,7 @@ namespace engine {
 
 class CapsuleCollider final : public Collider {
 public:
+    CapsuleCollider() { detectFrameCalls<CapsuleCollider>(); }
     float radius() const { return radius_; }
     void setRadius(float r);
     float height() const { return height_; }

@@ -8,6 +8,7 @@ namespace engine {
 
 class SphereCollider final : public Collider {
 public:
+    SphereCollider() { detectFrameCalls<SphereCollider>(); }
     float radius() const { return radius_; }
     void setRadius(float r);
 

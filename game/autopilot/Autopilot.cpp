@@ -10,7 +10,10 @@
 #include "game/flight/BirdState.h"
 #include "game/flight/FlightProfile.h"
 #include "game/flight/FloatValue.h"
+#include "game/gameplay/ballonScript.h"
+#include "game/gameplay/letterScript.h"
 #include "game/gameplay/messageScript.h"
+#include "game/gameplay/raceScript.h"
 #include "game/gameplay/perchScript.h"
 
 #include <SDL.h>
@@ -57,12 +60,29 @@ constexpr float kSteepestClimb = 0.45f;
 constexpr float kClimbCost = 1.5f;
 // A wall this close in front of a standing bird: it turns before it takes off.
 constexpr float kWallNearby = 10.0f;
+// Turning further than this towards a target, the bird keeps to the cruise height.
+constexpr float kTurnStaysHigh = 60.0f;
 // The glide down to a target: height above it per unit of distance still to go.
 constexpr float kGlide = 0.4f;
+// A balloon or letter is fetched when it lengthens the way by no more than this, lies within
+// kFetchReach and no more than kFetchAngle off the nose; the pilot gives up on it after
+// kFetchFrames.
+constexpr float kDetour = 3.0f;
+constexpr float kFetchReach = 25.0f;
+constexpr float kFetchAngle = 30.0f;
+constexpr int kFetchFrames = 150;
+// A race is flown when its first ring is this near and the clock has its time and this much more.
+constexpr float kRaceReach = 40.0f;
+constexpr float kRaceSpareSeconds = 10.0f;
+// Deliveries come first: no race before this many.
+constexpr int kDeliveriesBeforeRaces = 5;
+// The roofs and ground on the way are looked at again after this many frames.
+constexpr int kCruiseFrames = 6;
 // Walls this far along the way are steered round.
 constexpr float kLookAhead = 22.0f;
-// A message of more stars is worth this much more distance.
-constexpr float kDistancePerStar = 25.0f;
+// A message of more stars costs this much more distance: its landing spot lies further away
+// (25-75 units for one star, 80-120 for two, 120 and more for three), and deliveries come first.
+constexpr float kDistancePerStar = -20.0f;
 
 } // namespace
 
@@ -91,6 +111,7 @@ void Autopilot::setHands(const Hands& h) {
 
 void Autopilot::beforeFrame(float dt) {
     if (watch_.over()) return;
+    ++frames_;
     watch_.beforeFrame(dt);
     // The clock ran out: the game is over (the menu takes it a few seconds later).
     if (watch_.over()) {
@@ -134,12 +155,12 @@ engine::Object* Autopilot::pickMessage() const {
     const Vector3 at = bird_->object()->position();
     Object* best = nullptr;
     float bestCost = 0;
-    // The messages on the roofs, as the player sees them (the hidden template is not one).
-    std::vector<messageScript*> shown;
-    world_.findAll(shown);
-    for (messageScript* ms : shown) {
-        Object* o = ms->object();
-        if (o->isDestroyed()) continue;
+    // The messages on the roofs, as the player sees them.
+    for (const engine::Ref<Object>& ref : game_->messages()) {
+        Object* o = ref.get();
+        if (!o || o->isDestroyed() || !o->activeInHierarchy()) continue;
+        const messageScript* ms = o->get<messageScript>();
+        if (!ms) continue;
         const float cost = Vector3::distance(o->position(), at) - kDistancePerStar * static_cast<float>(ms->stars) +
                            kClimbCost * std::max(0.0f, o->position().y - at.y);
         if (!best || cost < bestCost) {
@@ -151,6 +172,17 @@ engine::Object* Autopilot::pickMessage() const {
 }
 
 float Autopilot::cruiseHeight(const Vector3& target, float clearance) const {
+    // The way ahead changes little from frame to frame: looked at again every few frames, or at
+    // once for another target.
+    if (cruise_.frame >= 0 && frames_ - cruise_.frame < kCruiseFrames && Vector3::distance(cruise_.target, target) < 0.5f)
+        return cruise_.height + clearance;
+    cruise_.frame = frames_;
+    cruise_.target = target;
+    cruise_.height = wayHeight(target);
+    return cruise_.height + clearance;
+}
+
+float Autopilot::wayHeight(const Vector3& target) const {
     const Vector3 from = bird_->object()->position();
     const Vector3 along = flat(target - from);
     const float length = along.length();
@@ -172,13 +204,17 @@ float Autopilot::cruiseHeight(const Vector3& target, float clearance) const {
                 highest = std::max(highest, hit->point.y);
         }
     }
-    return highest + clearance;
+    return highest;
 }
 
 float Autopilot::glideHeight(const Vector3& target, float away, float level) const {
     // Over the roofs on the way, then down a steady slope that meets the target's height `level`
-    // short of it.
-    return std::max(target.y, std::min(cruiseHeight(target, kClearance), target.y + kGlide * (away - level)));
+    // short of it; no lower than the roofs while still turning towards it.
+    const float cruise = cruiseHeight(target, kClearance);
+    const Object& bird = *bird_->object();
+    const float turn = std::fabs(MathUtil::deltaAngle(headingOf(bird.forward()), headingOf(target - bird.position())));
+    if (turn > kTurnStaysHigh) return std::max(target.y, cruise);
+    return std::max(target.y, std::min(cruise, target.y + kGlide * (away - level)));
 }
 
 PilotHands steerHandsTowards(const Object& bird, const Vector3& target) {
@@ -321,6 +357,15 @@ void Autopilot::fly(float) {
         flapHeld_ = false;
     }
     const Vector3 at = bird_->object()->position();
+    lookAround();
+    // A race near by with the time for it (and no message carried), or one under way: its rings.
+    if (raceScript* race = raceToFly()) {
+        if (Object* ring = shownRing(*race)) {
+            hovering_ = false;
+            setHands(steerTowards(ring->position()));
+            return;
+        }
+    }
     if (Object* landing = game_->landingSpot()) {
         const Vector3 spot = landing->position() - Vector3{0, 1.0f, 0};
         const float away = horizontal(at, spot);
@@ -336,6 +381,11 @@ void Autopilot::fly(float) {
             setHands(hoverTowards(spot));
         } else {
             Vector3 aim = spot + Vector3{0, kApproachHeight, 0};
+            if (away > 2.0f * kHoverRadius)
+                if (Object* extra = onTheWay(aim)) {
+                    setHands(steerTowards(extra->position()));
+                    return;
+                }
             aim.y = glideHeight(aim, away, kHoverRadius);
             setHands(steerTowards(aim));
         }
@@ -344,12 +394,98 @@ void Autopilot::fly(float) {
     hovering_ = false;
     if (Object* message = pickMessage()) {
         Vector3 aim = message->position();
+        if (horizontal(at, aim) > 20.0f)
+            if (Object* extra = onTheWay(aim)) {
+                setHands(steerTowards(extra->position()));
+                return;
+            }
         aim.y = glideHeight(aim, horizontal(at, aim), 4.0f);
         setHands(steerTowards(aim));
         return;
     }
     // Nothing to fly to yet: climb gently straight on.
     setHands({0, -0.3f, 1.0f, 0});
+}
+
+void Autopilot::lookAround() {
+    if (lookedAround_ || !game_->inGame()) return;
+    lookedAround_ = true;
+    std::vector<ballonScript*> balloons;
+    world_.findAll(balloons);
+    for (ballonScript* b : balloons) pickups_.emplace_back(b->object());
+    std::vector<letterScript*> letters;
+    world_.findAll(letters);
+    for (letterScript* l : letters) pickups_.emplace_back(l->object());
+    std::vector<raceScript*> races;
+    world_.findAll(races, true);
+    for (raceScript* r : races) races_.emplace_back(r);
+}
+
+Object* Autopilot::onTheWay(const Vector3& to) {
+    const Object& bird = *bird_->object();
+    const Vector3 at = bird.position();
+    // Still fetching one: go on while it is there, unless it is taking too long.
+    if (Object* f = fetching_.get(); f && f->activeInHierarchy() && frames_ - fetchingSince_ < kFetchFrames) {
+        const ballonScript* b = f->get<ballonScript>();
+        if (!b || !b->popped()) return f;
+    }
+    fetching_.reset();
+    const float direct = Vector3::distance(at, to);
+    const float nose = headingOf(bird.forward());
+    Object* best = nullptr;
+    float bestDetour = kDetour;
+    for (const engine::Ref<Object>& ref : pickups_) {
+        Object* o = ref.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        if (const ballonScript* b = o->get<ballonScript>(); b && b->popped()) continue;
+        const Vector3 p = o->position();
+        const float reach = Vector3::distance(at, p);
+        if (reach > kFetchReach || reach < 3.0f) continue;
+        if (std::fabs(MathUtil::deltaAngle(nose, headingOf(p - at))) > kFetchAngle) continue;
+        // Not too steep a climb, not down among the roofs, and no wall in between.
+        if (p.y - at.y > kSteepestClimb * horizontal(p, at)) continue;
+        if (p.y < at.y - 2.0f && p.y < wayHeight(p) + kClearance) continue;
+        Vector3 dir = flat(p - at);
+        if (dir.length() > 1.0f && blocked(at, dir * (1.0f / dir.length()), std::max(0.0f, dir.length() - 2.0f)))
+            continue;
+        const float detour = reach + Vector3::distance(p, to) - direct;
+        if (detour < bestDetour) {
+            bestDetour = detour;
+            best = o;
+        }
+    }
+    if (best) {
+        fetching_ = best;
+        fetchingSince_ = frames_;
+    }
+    return best;
+}
+
+Object* Autopilot::shownRing(const raceScript& race) {
+    for (const engine::Ref<Object>& ring : race.racespots)
+        if (Object* o = ring.get(); o && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+raceScript* Autopilot::raceToFly() const {
+    const Vector3 at = bird_->object()->position();
+    for (const engine::Ref<raceScript>& ref : races_) {
+        raceScript* r = ref.get();
+        if (!r || r->won() || !r->object()->activeInHierarchy()) continue;
+        if (r->running() && game_->deliveries >= kDeliveriesBeforeRaces) return r;
+    }
+    // A new race only after the deliveries that make a good game, with no message carried and
+    // the time for it.
+    if (game_->landingSpot() || game_->deliveries < kDeliveriesBeforeRaces) return nullptr;
+    for (const engine::Ref<raceScript>& ref : races_) {
+        raceScript* r = ref.get();
+        if (!r || r->won() || !r->object()->activeInHierarchy() || r->racespots.empty()) continue;
+        Object* first = r->racespots.front().get();
+        if (!first || !first->activeInHierarchy()) continue;
+        if (game_->timeLeft() < r->TimeToFinish + kRaceSpareSeconds) continue;
+        if (Vector3::distance(first->position(), at) < kRaceReach) return r;
+    }
+    return nullptr;
 }
 
 Vector3 Autopilot::goal() const {

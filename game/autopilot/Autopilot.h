@@ -5,6 +5,7 @@
 // again after a crash. It looks only at what a player sees (the messages, the landing spot, the
 // bird, the houses ahead by ray casts) and moves the bird only through the shared input values the
 // keys write, and the menu only through key presses.
+#include "engine/core/Handle.h"
 #include "engine/core/Vector3.h"
 #include "engine/platform/PlatformEventListener.h"
 #include "game/autopilot/GameWatch.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Object;
@@ -23,6 +25,7 @@ namespace game {
 class BirdController;
 class FlightProfile;
 class perchScript;
+class raceScript;
 
 // A player's hands: the four values the flight model reads.
 struct PilotHands {
@@ -70,9 +73,19 @@ private:
     engine::Vector3 freeHeading(const engine::Vector3& from, const engine::Vector3& dir, float reach) const;
     // Where the pilot is heading for now: the landing spot's approach, the chosen message.
     engine::Vector3 goal() const;
+    // The things to take on the way, as they are in sight when the clock starts.
+    void lookAround();
+    // A balloon or letter worth the short detour on the way to `to`, else nullptr.
+    engine::Object* onTheWay(const engine::Vector3& to);
+    // The race to fly now: the one running, or one whose first ring is near with the time for it.
+    raceScript* raceToFly() const;
+    // The ring of `race` shown now (the next to fly through), else nullptr.
+    static engine::Object* shownRing(const raceScript& race);
     Hands hoverTowards(const engine::Vector3& spot) const;
     // The height to cross on the way to `target`: the roofs near the line and what the rays ahead meet.
     float cruiseHeight(const engine::Vector3& target, float clearance) const;
+    // The highest roof or ground on the way to `target`.
+    float wayHeight(const engine::Vector3& target) const;
     // The height to aim at on the way to `target`, `away` from it: the cruise height, then a glide.
     float glideHeight(const engine::Vector3& target, float away, float level) const;
     engine::Object* pickMessage() const;
@@ -89,6 +102,20 @@ private:
     bool hovering_ = false;
     bool escapeDown_ = false;
     Hands hands_;
+    int frames_ = 0;
+    bool lookedAround_ = false;
+    std::vector<engine::Ref<engine::Object>> pickups_;
+    std::vector<engine::Ref<raceScript>> races_;
+    // The balloon or letter being fetched, since which frame.
+    engine::Ref<engine::Object> fetching_;
+    int fetchingSince_ = 0;
+    // The last height of the way worked out: for which target, at which frame.
+    struct Cruise {
+        engine::Vector3 target;
+        int frame = -1;
+        float height = 0;
+    };
+    mutable Cruise cruise_;
 };
 
 // Notes a player's key press, click, touch or controller button (the demo ends on one).
