@@ -191,3 +191,52 @@ TEST(FrameLoop, a_system_made_during_a_phase_joins_from_the_next_phase) {
 }
 
 } // namespace
+
+namespace {
+
+// Counts its frame and step calls; a type derived from it without calls of its own still gets them.
+class Counting : public engine::ComponentOf<Counting> {
+public:
+    int frames = 0, steps = 0;
+    void onFrame() override { ++frames; }
+    void onPhysicsStep() override { ++steps; }
+};
+class Quiet : public engine::ComponentOf<Quiet> {};
+class Inherits : public engine::ComponentOf<Inherits, Counting> {};
+
+} // namespace
+
+TEST(FrameLoop, frame_and_step_calls_reach_every_type_that_has_them_and_follow_activity) {
+    World w;
+    Object* parent = w.create("parent");
+    Object* child = w.create("child", parent);
+    auto* own = child->add<Counting>();
+    auto* inherited = child->add<Inherits>();
+    child->add<Quiet>();
+    w.frame(0.02f);
+    EXPECT_EQ(own->frames, 1);
+    EXPECT_EQ(inherited->frames, 1);
+    EXPECT_EQ(inherited->steps, own->steps);
+    EXPECT_GE(own->steps, 1);
+
+    // Hidden through its parent, shown again, moved under a hidden object: the calls follow.
+    parent->setActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    w.frame(0.02f);
+    EXPECT_EQ(own->frames, 1);
+    parent->setActive(true);
+    EXPECT_TRUE(child->activeInHierarchy());
+    w.frame(0.02f);
+    EXPECT_EQ(own->frames, 2);
+    Object* hidden = w.create("hidden");
+    hidden->setActive(false);
+    child->setParent(hidden);
+    EXPECT_FALSE(child->activeInHierarchy());
+    w.frame(0.02f);
+    EXPECT_EQ(own->frames, 2);
+    EXPECT_EQ(inherited->frames, 2);
+    child->setParent(nullptr);
+    EXPECT_TRUE(child->activeInHierarchy());
+    // A copy of a hidden object is hidden too.
+    EXPECT_FALSE(w.instantiate(*hidden)->activeInHierarchy());
+}
