@@ -14,6 +14,7 @@
 #include "game/gameplay/letterScript.h"
 #include "game/gameplay/messageScript.h"
 #include "game/gameplay/raceScript.h"
+#include "game/gameplay/tutorialScript.h"
 #include "game/gameplay/perchScript.h"
 
 #include <SDL.h>
@@ -76,6 +77,8 @@ constexpr float kRaceReach = 40.0f;
 constexpr float kRaceSpareSeconds = 10.0f;
 // Deliveries come first: no race before this many.
 constexpr int kDeliveriesBeforeRaces = 5;
+// A page of the tutorial is read this many frames before the next.
+constexpr int kTutorialPageFrames = 40;
 // The roofs and ground on the way are looked at again after this many frames.
 constexpr int kCruiseFrames = 6;
 // Walls this far along the way are steered round.
@@ -88,7 +91,11 @@ constexpr float kDistancePerStar = -20.0f;
 
 Autopilot::Autopilot(engine::World& world)
     : world_(world), watch_(world), keys_([&world](const SDL_Event& e) { engine::Input::of(world).onPlatformEvent(e); }),
-      game_(watch_.game()), bird_(watch_.bird()) {}
+      game_(watch_.game()), bird_(watch_.bird()) {
+    std::vector<tutorialScript*> tutorials;
+    world.findAll(tutorials, true);
+    if (!tutorials.empty()) tutorial_ = tutorials.front();
+}
 
 void Autopilot::press(const char* key, bool down) {
     // The same event the platform delivers when a player presses the key.
@@ -137,6 +144,16 @@ void Autopilot::beforeFrame(float dt) {
         break;
     }
 
+    // The tutorial's panel: paged through with its key (N), pressed and let go.
+    if (nextDown_) {
+        press("N", false);
+        nextDown_ = false;
+    } else if (tutorial_ && ++tutorialFrames_ % kTutorialPageFrames == 0) {
+        if (const Object* t = tutorial_->tutorialPanel.get(); t && t->activeInHierarchy()) {
+            press("N", true);
+            nextDown_ = true;
+        }
+    }
     // The extra-time offer: no thanks (Escape), pressed and let go.
     Object* panel = game_->RewardPanel.get();
     if (escapeDown_) {

@@ -26,6 +26,7 @@ class BirdController;
 class FlightProfile;
 class perchScript;
 class raceScript;
+class tutorialScript;
 
 // A player's hands: the four values the flight model reads.
 struct PilotHands {
@@ -101,6 +102,10 @@ private:
     int standingFrames_ = 0;
     bool hovering_ = false;
     bool escapeDown_ = false;
+    // The tutorial, paged through while it is shown.
+    engine::Ref<tutorialScript> tutorial_;
+    int tutorialFrames_ = 0;
+    bool nextDown_ = false;
     Hands hands_;
     int frames_ = 0;
     bool lookedAround_ = false;
