@@ -24,8 +24,17 @@ std::string AppOptions::usage() {
            "quit\n"
            "  --bench-frames N    run N frames and print the median and p99 frame time\n"
            "  --seed N            seed the random source (for repeatable runs)\n"
+           "  --ads MODE          house adverts: on (default), off (no advert ever loads), or try the\n"
+           "                      game's answer to advert trouble: nofill, failshow, noreward\n"
+           "                      (default: $ZORVEK_ADS, else on)\n"
+           "  --no-analytics      write no analytics file (also $ZORVEK_ANALYTICS=off); events are\n"
+           "                      otherwise kept in analytics.jsonl in the data folder, never sent\n"
            "  --version           print the version\n"
            "  --help              print this help\n";
+}
+
+bool AppOptions::isAdsMode(const std::string& mode) {
+    return mode == "on" || mode == "off" || mode == "nofill" || mode == "failshow" || mode == "noreward";
 }
 
 std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -83,6 +92,16 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
                 return std::nullopt;
             }
             o.screenshot = *v;
+        } else if (a == "--ads") {
+            const std::string* v = value("--ads");
+            if (!v) return std::nullopt;
+            if (!isAdsMode(*v)) {
+                error = "--ads needs on, off, nofill, failshow or noreward, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.ads = *v;
+        } else if (a == "--no-analytics") {
+            o.noAnalytics = true;
         } else if (a == "--size") {
             const std::string* v = value("--size");
             if (!v) return std::nullopt;

@@ -18,6 +18,14 @@ struct AppOptions {
     std::string screenshot;       // write the frame after `frames` frames to this PNG, then quit
     int width = 1280, height = 720;
     std::optional<long> benchFrames; // run this many frames and print frame-time figures
+    // House adverts: "on", "off" (none ever loads), or a trouble to try: "nofill", "failshow",
+    // "noreward". Unset: $ZORVEK_ADS, else "on".
+    std::optional<std::string> ads;
+    // No analytics file is written (also $ZORVEK_ANALYTICS=off).
+    bool noAnalytics = false;
+
+    // The advert modes --ads takes.
+    static bool isAdsMode(const std::string& mode);
 
     // Parses argv; on a bad flag returns nullopt and sets `error` to one line.
     static std::optional<AppOptions> parse(const std::vector<std::string>& args, std::string& error);

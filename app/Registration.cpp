@@ -5,6 +5,7 @@
 #include "engine/input/InputTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/services/ServicesTypes.h"
 #include "engine/ui/UiTypes.h"
 #include "game/GameTypes.h"
 
@@ -21,6 +22,7 @@ void registerAllTypes() {
     engine::registerInputTypes();
     engine::registerAnimTypes();
     engine::registerUiTypes();
+    engine::registerServicesTypes();
     // The game's components and assets.
     game::registerGameTypes();
 }

@@ -17,6 +17,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/services/Adverts.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/LocalAdProvider.h"
+#include "engine/services/LocalReviewProvider.h"
+#include "engine/services/Review.h"
 #include "game/data/DB.h"
 
 #include <algorithm>
@@ -25,6 +30,7 @@
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -35,6 +41,41 @@ constexpr const char* kStartScene = "sandbox";
 constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 // A frame that took longer (a stall, a debugger) counts as this long, so the world never leaps.
 constexpr float kLongestFrameSeconds = 0.1f;
+// The local services' pictures: the house advert's card and the review panel.
+constexpr const char* kHouseAdvertCard = "Assets/Prefabs/HouseAdvert.json";
+constexpr const char* kReviewPanel = "Assets/Prefabs/ReviewPanel.json";
+
+// The advert mode: the flag, else $ZORVEK_ADS, else on.
+std::string adsMode(const app::AppOptions& options) {
+    if (options.ads) return *options.ads;
+    const char* env = std::getenv("ZORVEK_ADS");
+    if (!env || !*env) return "on";
+    if (app::AppOptions::isAdsMode(env)) return env;
+    engine::Log::write("ZORVEK_ADS='", env, "' is not one of on, off, nofill, failshow, noreward; adverts are on");
+    return "on";
+}
+
+bool analyticsOn(const app::AppOptions& options) {
+    if (options.noAnalytics) return false;
+    const char* env = std::getenv("ZORVEK_ANALYTICS");
+    return !(env && std::string_view(env) == "off");
+}
+
+// Analytics into the data folder, house adverts and the local review flow: nothing needs a network
+// and nothing leaves the machine.
+void installServices(engine::World& world, const app::AppOptions& options, const std::filesystem::path& dataDir) {
+    if (analyticsOn(options))
+        engine::Analytics::use(std::make_unique<engine::LocalAnalytics>(dataDir / engine::LocalAnalytics::kFileName));
+    const std::string mode = adsMode(options);
+    if (mode != "off") {
+        engine::LocalAdProvider::Settings ads;
+        ads.cardPrefab = kHouseAdvertCard;
+        ads.behaviour = engine::LocalAdProvider::behaviourNamed(mode == "on" ? "fill" : mode)
+                            .value_or(engine::LocalAdProvider::Behaviour::Fill);
+        engine::Adverts::of(world).setProvider(std::make_unique<engine::LocalAdProvider>(ads));
+    }
+    engine::Review::of(world).setProvider(std::make_unique<engine::LocalReviewProvider>(kReviewPanel));
+}
 
 int run(const app::AppOptions& options) {
     std::filesystem::path dataDir = engine::DataDirectory::resolve(options.dataDir);
@@ -80,6 +121,8 @@ int run(const app::AppOptions& options) {
     auto& renderer = world.system<engine::Renderer>();
     renderer.setWindow(&window);
     auto& audio = world.system<engine::AudioSystem>();
+
+    installServices(world, options, dataDir);
 
     auto& scenes = world.system<engine::SceneManager>();
     const std::string scene = options.scene.empty() ? kStartScene : options.scene;
@@ -128,6 +171,7 @@ int run(const app::AppOptions& options) {
         std::cout << std::fixed << std::setprecision(2) << "frames " << frameMs.size() << "  median "
                   << at(0.5) << " ms  p99 " << at(0.99) << " ms  max " << frameMs.back() << " ms\n";
     }
+    engine::Analytics::use(nullptr);
     return 0;
 }
 

@@ -11,7 +11,12 @@
 #include "game/flight/FlightProfile.h"
 #include "game/flight/FloatValue.h"
 #include "game/flight/PropagateAnimatorEvents.h"
+#include "game/gameplay/arrowScript.h"
+#include "game/gameplay/buttonKeyScript.h"
+#include "game/gameplay/messageScript.h"
 #include "game/gameplay/perchScript.h"
+#include "game/gameplay/playScript.h"
+#include "game/gameplay/pressStartScript.h"
 #include "game/input_camera/ControllerInputMapping.h"
 #include "game/input_camera/FlightCam.h"
 #include "game/input_camera/InputMapping.h"
@@ -22,6 +27,7 @@
 #include "game/menus/colorsetButtonScript.h"
 #include "game/menus/colorsetScript.h"
 #include "game/menus/editor/birdEditorScript.h"
+#include "game/menus/menuScript.h"
 #include "game/menus/setBirdColorScript.h"
 #include "game/scene_utils/markerScripts.h"
 #include "game/scene_utils/rotateScript.h"
@@ -38,6 +44,13 @@ void registerGameTypes() {
     types.addComponent<PropagateAnimatorEvents>("PropagateAnimatorEvents");
     // Gameplay.
     types.addComponent<perchScript>("perchScript");
+    types.addComponent<messageScript>("messageScript");
+    types.addComponent<arrowScript>("arrowScript");
+    types.addComponent<pressStartScript>("pressStartScript");
+    types.addComponent<buttonKeyScript>("buttonKeyScript");
+    types.addComponent<playScript>("playScript");
+    // Menus.
+    types.addComponent<menuScript>("menuScript");
     // Sound.
     types.addComponent<soundScript>("soundScript");
     types.addComponent<soarSoundScript>("soarSoundScript");

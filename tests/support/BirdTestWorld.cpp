@@ -16,6 +16,7 @@
 #include "game/flight/FlightProfile.h"
 #include "game/flight/FloatValue.h"
 #include "game/flight/PropagateAnimatorEvents.h"
+#include "tests/support/Pilot.h"
 
 #include <cmath>
 #include <filesystem>
@@ -234,41 +235,14 @@ void BirdTestWorld::setInputs(float rollValue, float pitchValue, float flapValue
     rush->Value = rushValue;
 }
 
-namespace {
-float headingOf(const Vector3& v) {
-    return std::atan2(v.x, v.z) * engine::MathUtil::kRadToDeg;
-}
-Vector3 flat(const Vector3& v) {
-    return {v.x, 0.0f, v.z};
-}
-} // namespace
-
 void BirdTestWorld::steerTowards(const Vector3& target) {
-    using engine::MathUtil;
-    const Vector3 to = target - bird->position();
-    // Positive roll turns left, towards a smaller heading.
-    const float turn = MathUtil::deltaAngle(headingOf(bird->forward()), headingOf(to));
-    setInputs(MathUtil::clamp(-turn / 30.0f, -1.0f, 1.0f), MathUtil::clamp(-to.y / 4.0f, -1.0f, 1.0f), 1.0f,
-              0.0f);
+    const PilotHands h = Pilot::steerTowards(*bird, target);
+    setInputs(h.roll, h.pitch, h.flap, h.rush);
 }
 
 void BirdTestWorld::hoverTowards(const Vector3& spot) {
-    using engine::MathUtil;
-    // The hover eases towards fwd * pitch * S.y - right * roll * S.x - up * S.z; over the ground,
-    // ask for a velocity that closes the gap and solve for the two stick values.
-    Vector3 wanted = flat(spot - bird->position()) * 0.8f;
-    wanted = Vector3::clampLength(wanted, 1.5f);
-    const Vector3& s = profile->StraveSpeed;
-    const Vector3 a = flat(bird->forward()) * s.y, b = flat(-bird->right()) * s.x,
-                  c = flat(-bird->up()) * s.z;
-    const Vector3 rest = wanted - c;
-    const float det = a.x * b.z - a.z * b.x;
-    float p = 0.0f, r = 0.0f;
-    if (std::fabs(det) > 1e-6f) {
-        p = (rest.x * b.z - rest.z * b.x) / det;
-        r = (a.x * rest.z - a.z * rest.x) / det;
-    }
-    setInputs(MathUtil::clamp(r, -1.0f, 1.0f), MathUtil::clamp(p, -1.0f, 1.0f), 1.0f, 1.0f);
+    const PilotHands h = Pilot::hoverTowards(*bird, *profile, spot);
+    setInputs(h.roll, h.pitch, h.flap, h.rush);
 }
 
 int BirdTestWorld::countActive(std::string_view name) const {

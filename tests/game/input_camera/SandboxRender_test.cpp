@@ -65,6 +65,10 @@ TEST(SandboxRender, after_take_off_and_a_few_seconds_of_flight_the_bird_is_in_th
     if (!sandbox.hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
     ASSERT_TRUE(sandbox.loaded()) << sandbox.error();
 
+    // The sandbox opens on its menu: Enter plays, and the menu makes way for the view.
+    sandbox.press("Return");
+    sandbox.run(0.1f);
+    sandbox.release("Return");
     // Perched on the roof, then one flap takes off up the main street; two more keep it going.
     sandbox.run(1.0f);
     ASSERT_EQ(sandbox.state(), "Standing");

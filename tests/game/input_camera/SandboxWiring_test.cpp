@@ -79,6 +79,10 @@ TEST_F(SandboxWiring, keys_fly_the_bird_and_turn_the_camera_without_starting_the
 TEST_F(SandboxWiring, the_touch_controls_fly_the_bird_and_their_first_press_starts_the_game) {
     auto& ui = engine::UiSystem::of(sandbox.world);
     sandbox.run(0.1f);
+    // The sandbox opens on its menu; its play control begins a game, whose clock waits for a press.
+    sandbox.world.findObject("Game")->get<game::perchScript>()->RestartScene();
+    sandbox.run(0.1f);
+    EXPECT_FALSE(started());
     ui.pointerDown(1, centreOf("Flap"));
     sandbox.run(0.1f);
     EXPECT_EQ(value(Reader::Flap), 1.0f);

@@ -1,0 +1,74 @@
+#include "engine/services/HouseAdvert.h"
+
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/reflect/Fields.h"
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+namespace engine {
+
+void HouseAdvert::describe(Fields& f) {
+    f.field("countdown", countdown);
+    f.field("closeButton", closeButton);
+    f.field("skipKey", skipKey);
+    f.field("closeKey", closeKey);
+    f.field("skipInput", skipInput);
+    f.field("closeInput", closeInput);
+    f.field("closesItself", closesItself);
+    f.method("Close", [this] { Close(); });
+}
+
+void HouseAdvert::begin(float seconds, Done done) {
+    remaining_ = std::max(0.0f, seconds);
+    done_ = std::move(done);
+    closed_ = false;
+    showCountdown();
+}
+
+void HouseAdvert::showCountdown() {
+    const bool over = finished();
+    if (Text* t = countdown.get()) {
+        t->object()->setActive(!over);
+        t->text = std::to_string(static_cast<int>(std::ceil(remaining_)));
+    }
+    if (Object* b = closeButton.get()) b->setActive(over);
+}
+
+void HouseAdvert::onFrame() {
+    if (closed_) return;
+    if (!finished()) {
+        remaining_ = std::max(0.0f, remaining_ - time().unscaledDeltaTime);
+        showCountdown();
+        if (finished() && closesItself) {
+            Close();
+            return;
+        }
+    }
+    const Input& in = Input::of(world());
+    const bool skip = (!skipKey.empty() && in.getKeyDown(skipKey)) || (!skipInput.empty() && in.getButtonDown(skipInput));
+    const bool close =
+        (!closeKey.empty() && in.getKeyDown(closeKey)) || (!closeInput.empty() && in.getButtonDown(closeInput));
+    if (skip || (close && finished())) Close();
+}
+
+void HouseAdvert::Close() {
+    end(finished());
+}
+
+void HouseAdvert::onDestroy() {
+    // Gone without being closed (its scene went away): nothing was watched to the end.
+    end(false);
+}
+
+void HouseAdvert::end(bool watched) {
+    if (closed_) return;
+    closed_ = true;
+    Done done = std::move(done_);
+    done_ = nullptr;
+    if (!object()->isDestroyed()) object()->destroy();
+    if (done) done(watched);
+}
+
+} // namespace engine

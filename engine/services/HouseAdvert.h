@@ -1,0 +1,54 @@
+#pragma once
+// The card of a house advert, on the root of the card's prefab: it covers the screen, counts the
+// seconds down in a text, and only then shows its close button. Closing after the end counts as
+// watched; closing before it (the skip key) does not. The countdown runs in real time, so it goes
+// on while the game stands still behind it.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Text;
+
+class HouseAdvert : public ComponentOf<HouseAdvert> {
+public:
+    // Shows the whole seconds left; hidden once they are over.
+    Ref<Text> countdown;
+    // Shown once the countdown is over; its button calls Close.
+    Ref<Object> closeButton;
+    // Keys by SDL name: the skip key closes at any time, the close key once the countdown is over.
+    std::string skipKey = "Escape";
+    std::string closeKey = "Return";
+    // Virtual buttons of the input settings doing the same (controllers); empty: none.
+    std::string skipInput;
+    std::string closeInput;
+    // Closes by itself when the countdown is over.
+    bool closesItself = false;
+
+    // Called once when the card closes, with whether it was watched to the end.
+    using Done = std::function<void(bool watchedToEnd)>;
+    // Starts the countdown of `seconds`.
+    void begin(float seconds, Done done);
+    // Closes the card: watched when the countdown is over, skipped before.
+    void Close();
+
+    float remaining() const { return remaining_; }
+    bool finished() const { return remaining_ <= 0.0f; }
+
+    void describe(Fields& f) override;
+    void onFrame() override;
+    void onDestroy() override;
+
+private:
+    void showCountdown();
+    void end(bool watched);
+
+    float remaining_ = 0.0f;
+    Done done_;
+    bool closed_ = false;
+};
+
+} // namespace engine

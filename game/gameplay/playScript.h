@@ -1,0 +1,25 @@
+#pragma once
+// The play control of a scene that has no level menu yet (the flight sandbox): Play hides the
+// menu panel, starts a game through the game controller and logs the game in the analytics.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace game {
+
+class perchScript;
+
+class playScript : public engine::ComponentOf<playScript> {
+public:
+    // The analytics event of a game, and its parameter (the level number in decimal digits).
+    static constexpr const char* kPlayedEvent = "Level_Played";
+    static constexpr const char* kLevelParameter = "Level";
+
+    engine::Ref<perchScript> ps;
+    engine::Ref<engine::Object> menu;
+
+    void Play();
+
+    void describe(engine::Fields& f) override;
+};
+
+} // namespace game
