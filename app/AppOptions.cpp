@@ -13,7 +13,8 @@ template <class T> bool parseNumber(const std::string& text, T& out) {
 
 std::string AppOptions::usage() {
     return "usage: zorvek [options]\n"
-           "  --scene NAME        start in scene NAME (Assets/Scenes/NAME.json)\n"
+           "  --scene NAME        start in scene NAME (Assets/Scenes/NAME.json); without it the game\n"
+           "                      starts in \"loading\", which goes on to the player's saved level\n"
            "  --data-dir DIR      keep the player's progress and log in DIR\n"
            "                      (default: $ZORVEK_DATA_DIR, else $XDG_DATA_HOME/zorvek, else "
            "~/.local/share/zorvek)\n"

@@ -35,8 +35,8 @@
 
 namespace {
 
-// The scene a new player starts in.
-constexpr const char* kStartScene = "sandbox";
+// The first scene: it loads the progress and goes on to the saved level.
+constexpr const char* kStartScene = "loading";
 // Headless runs advance by this frame time, as fast as the machine allows.
 constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 // A frame that took longer (a stall, a debugger) counts as this long, so the world never leaps.

@@ -27,7 +27,13 @@
 #include "game/menus/colorsetButtonScript.h"
 #include "game/menus/colorsetScript.h"
 #include "game/menus/editor/birdEditorScript.h"
+#include "game/menus/levelSelectScript.h"
+#include "game/menus/levelbuttonScript.h"
+#include "game/menus/loadingScript.h"
+#include "game/menus/menuCamScript.h"
 #include "game/menus/menuScript.h"
+#include "game/menus/optionMenuScript.h"
+#include "game/menus/pauseScript.h"
 #include "game/menus/setBirdColorScript.h"
 #include "game/scene_utils/markerScripts.h"
 #include "game/scene_utils/rotateScript.h"
@@ -51,6 +57,12 @@ void registerGameTypes() {
     types.addComponent<playScript>("playScript");
     // Menus.
     types.addComponent<menuScript>("menuScript");
+    types.addComponent<levelbuttonScript>("levelbuttonScript");
+    types.addComponent<levelSelectScript>("levelSelectScript");
+    types.addComponent<loadingScript>("loadingScript");
+    types.addComponent<optionMenuScript>("optionMenuScript");
+    types.addComponent<pauseScript>("pauseScript");
+    types.addComponent<menuCamScript>("menuCamScript");
     // Sound.
     types.addComponent<soundScript>("soundScript");
     types.addComponent<soarSoundScript>("soarSoundScript");

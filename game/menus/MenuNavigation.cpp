@@ -9,6 +9,7 @@
 #include "engine/reflect/Fields.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollList.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
 
@@ -64,6 +65,10 @@ std::vector<engine::Object*> MenuNavigation::controls() const {
     object()->getAllInChildren(toggles);
     for (engine::Toggle* t : toggles)
         if (t->isActiveAndEnabled() && t->interactable) out.push_back(t->object());
+    std::vector<engine::Slider*> sliders;
+    object()->getAllInChildren(sliders);
+    for (engine::Slider* s : sliders)
+        if (s->isActiveAndEnabled() && s->interactable) out.push_back(s->object());
     return out;
 }
 
@@ -72,6 +77,7 @@ engine::UiSelectable* MenuNavigation::controlOn(engine::Object* o) const {
     engine::UiSelectable* c = nullptr;
     if (auto* b = o->get<engine::Button>(); b && b->isActiveAndEnabled()) c = b;
     else if (auto* t = o->get<engine::Toggle>(); t && t->isActiveAndEnabled()) c = t;
+    else if (auto* s = o->get<engine::Slider>(); s && s->isActiveAndEnabled()) c = s;
     return c && c->interactable ? c : nullptr;
 }
 
@@ -125,6 +131,14 @@ void MenuNavigation::hideHighlight() {
 void MenuNavigation::move(Direction d) {
     if (!wake()) return;
     engine::Object* from = selected();
+    // Sideways on a slider changes its value, with its handlers, as dragging it would.
+    if (auto* slider = from->get<engine::Slider>(); slider && (d == Direction::Left || d == Direction::Right)) {
+        const float step = (slider->maxValue - slider->minValue) * kSliderStep;
+        const float before = slider->value();
+        slider->setValue(before + (d == Direction::Right ? step : -step));
+        if (slider->value() != before) engine::UiCall::invokeAll(slider->onValueChanged, *slider, slider->value());
+        return;
+    }
     const engine::UiSystem& ui = engine::UiSystem::of(world());
     const engine::Vector2 a = centre(ui.rectOf(*from));
     engine::Object* best = nullptr;
@@ -150,6 +164,8 @@ void MenuNavigation::submit() {
     if (!wake()) return;
     engine::Object* o = selected();
     engine::UiSelectable* control = controlOn(o);
+    // A slider has nothing to press.
+    if (o->get<engine::Slider>()) return;
     const engine::UiSystem& ui = engine::UiSystem::of(world());
     // The same press and release over the control that a tap gives.
     engine::UiPointer p;
@@ -194,8 +210,21 @@ std::array<bool, 4> MenuNavigation::directionsHeld() const {
             anyKey(in, {"Right", "D"}, false) || dpadX > 0.5f || stickX > kStickThreshold};
 }
 
+void MenuNavigation::onEnable() {
+    sinceShown_ = 0.0f;
+    // What is held as the menu shows was pressed for something else.
+    const engine::Input& in = engine::Input::of(world());
+    submitHeld_ = in.controllerButton(pad().submit);
+    cancelHeld_ = in.controllerButton(pad().cancel);
+    if (showAtStart) {
+        engine::Object* at = selected();
+        select(at ? at : defaultControl());
+    }
+}
+
 void MenuNavigation::onFrame() {
     const engine::Input& in = engine::Input::of(world());
+    sinceShown_ += time().unscaledDeltaTime;
     // The mouse or a finger takes over: the highlight goes until the next key.
     if (awake_ && (in.getMouseButtonDown(1) || engine::UiSystem::of(world()).pointersDown() > 0))
         hideHighlight();
@@ -223,6 +252,7 @@ void MenuNavigation::onFrame() {
     const bool cancelPressed = in.getKeyDown("Escape") || (padCancel && !cancelHeld_);
     submitHeld_ = padSubmit;
     cancelHeld_ = padCancel;
+    if (sinceShown_ < pressDelay) return;
     if (submitPressed) submit();
     if (cancelPressed) engine::UiCall::invokeAll(onCancel, *this);
 }
@@ -231,6 +261,8 @@ void MenuNavigation::describe(engine::Fields& f) {
     f.field("highlight", highlight);
     f.field("firstSelected", firstSelected);
     f.field("onCancel", onCancel);
+    f.field("showAtStart", showAtStart);
+    f.field("pressDelay", pressDelay);
 }
 
 } // namespace game

@@ -7,8 +7,14 @@
 // repeats. The highlight shows at the first key or controller press (that press only shows it)
 // and hides again when the mouse or a finger presses; mouse and touch work as ever.
 //
-// The controls are every shown, interactable Button and Toggle below this object, looked up at
-// each press, so buttons made at run time (copied from a template) take part.
+// The controls are every shown, interactable Button, Toggle and Slider below this object, looked
+// up at each press, so buttons made at run time (copied from a template) take part. Left and
+// right on a highlighted slider move its value a step instead of the highlight, as a drag would.
+//
+// A menu that keyboard and controller players land in can show its highlight from the moment it
+// shows (`showAtStart`), so the first Enter or A already presses; and it can ignore presses for a
+// moment after it shows (`pressDelay`), so a key still being hammered from the game before does
+// not press a button of the results at once.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/UiCall.h"
@@ -30,6 +36,8 @@ public:
     static constexpr float kRepeatInterval = 0.12f;
     // How far the left stick must lean to count as a direction.
     static constexpr float kStickThreshold = 0.5f;
+    // A slider moves this part of its range per step.
+    static constexpr float kSliderStep = 0.1f;
 
     // Shown over the highlighted control: it becomes the control's last child and should stretch
     // over its parent (UiRect anchors [0, 0] to [1, 1]) and let pointers through.
@@ -38,6 +46,10 @@ public:
     engine::Ref<engine::Object> firstSelected;
     // Escape and the controller's B.
     std::vector<engine::UiCall> onCancel;
+    // Highlight the first control as soon as the menu shows (each time it shows).
+    bool showAtStart = false;
+    // Real seconds after the menu shows during which Enter, A, Escape and B do nothing.
+    float pressDelay = 0.0f;
 
     enum class Direction { Up, Down, Left, Right };
 
@@ -52,6 +64,7 @@ public:
     void submit();
 
     void onFrame() override;
+    void onEnable() override;
     void describe(engine::Fields& f) override;
 
 private:
@@ -74,6 +87,7 @@ private:
     bool awake_ = false; // the highlight is shown (after a key or controller press)
     bool submitHeld_ = false;
     bool cancelHeld_ = false;
+    float sinceShown_ = 0.0f;
 };
 
 } // namespace game

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/DB.h"
 #include "game/menus/ProgressOnDemand.h"
+#include "game/menus/LevelScenes.h"
 #include "game/menus/colorsetButtonScript.h"
 
 #include <filesystem>
@@ -68,12 +69,9 @@ void colorsetScript::Done() {
 }
 
 std::string colorsetScript::doneScene() {
-    const std::string level = std::to_string(DB::currentLevelID);
-    const std::string file = "Assets/Scenes/" + level + ".json";
-    if (engine::SceneManager::isPlainName(level) &&
-        std::filesystem::is_regular_file(engine::AssetDatabase::instance().fullPath(file)))
-        return level;
-    engine::Log::write("Colour scene: level ", level, " has no scene (", file, "); going to ",
+    const std::string level = levelSceneName(DB::currentLevelID);
+    if (levelSceneExists(DB::currentLevelID)) return level;
+    engine::Log::write("Colour scene: level ", level, " has no scene (Assets/Scenes/", level, ".json); going to ",
                        kFallbackScene, " instead");
     return std::string(kFallbackScene);
 }
