@@ -3,6 +3,9 @@
 #include "app/author/ColorsCommand.h"
 #include "app/author/FormatCommand.h"
 #include "app/author/Sounds.h"
+#include "app/author/TownCommand.h"
+#include "app/author/ValidateCommand.h"
+#include "app/author/MapCommand.h"
 
 namespace app::author {
 
@@ -16,6 +19,9 @@ const std::vector<AuthorCommand>& commands() {
         {"sounds", "sounds [--wav FOLDER] [CLIP...]",
          "loudness of sound clips (all of Assets/Data/Sounds by default); --wav writes WAV copies",
          runSounds},
+        townCommand(),
+        validateCommand(),
+        mapCommand(),
     };
     return all;
 }
