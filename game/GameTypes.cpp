@@ -22,6 +22,7 @@
 #include "game/input_camera/InputMapping.h"
 #include "game/input_camera/InputMerge.h"
 #include "game/input_camera/mobileInputMapping.h"
+#include "game/levels/boundaryScript.h"
 #include "game/menus/MenuNavigation.h"
 #include "game/menus/birdColorSelectorScript.h"
 #include "game/menus/colorsetButtonScript.h"
@@ -55,6 +56,8 @@ void registerGameTypes() {
     types.addComponent<pressStartScript>("pressStartScript");
     types.addComponent<buttonKeyScript>("buttonKeyScript");
     types.addComponent<playScript>("playScript");
+    // Levels.
+    types.addComponent<boundaryScript>("boundaryScript");
     // Menus.
     types.addComponent<menuScript>("menuScript");
     types.addComponent<levelbuttonScript>("levelbuttonScript");

@@ -529,17 +529,24 @@ GeneratedTown Town::build() {
     }
     for (auto& s : scenery_) world.push_back(std::move(s));
 
-    // The soft boundary: an invisible ring of walls the bird meets and turns back from, far out in
-    // the fog, so no one flies off the world.
+    // The soft boundary: beyond its radius a headwind turns the bird back toward the town; far
+    // beyond, where the wind is at full strength, an invisible ring of walls stops whatever the
+    // wind did not. Ground reaches the horizon under the fog either way.
     const double radius = r_.number(r_.member(d, "", "boundary", false), "boundary", std::max(size[0], size[1]) * 1.2);
+    const double ramp = 60;
     json boundary{{"name", "Boundary"}, {"children", json::array()}};
+    boundary["components"] = json::array({json{{"type", "boundaryScript"},
+                                               {"fields", {{"bird", {{"ref", kLevelId}, {"path", "Bird"}}},
+                                                           {"centre", vec(0, 0, 0)}, {"radius", radius}, {"ramp", ramp},
+                                                           {"strength", 14}}}}});
+    const double wallRadius = radius + ramp + 140;
     const int segments = 48;
-    const double segLen = quarter(2 * kPi * radius / segments * 1.08);
+    const double segLen = quarter(2 * kPi * wallRadius / segments * 1.08);
     for (int i = 0; i < segments; ++i) {
         const double a = 360.0 * i / segments;
         const double ar = a * kPi / 180.0;
         json wall{{"name", "Wall_" + std::to_string(i + 1)},
-                  {"position", vec(quarter(radius * std::sin(ar)), 200, quarter(radius * std::cos(ar)))},
+                  {"position", vec(quarter(wallRadius * std::sin(ar)), 200, quarter(wallRadius * std::cos(ar)))},
                   {"rotation", vec(0, a, 0)},
                   {"scale", vec(segLen, 400, 2)}};
         wall["components"] = json::array({json{{"type", "BoxCollider"}}});
@@ -593,6 +600,9 @@ GeneratedTown Town::build() {
                                                             {"height", half(std::max(60.0, heights[1] * 3))}}}}}}}},
     });
     objects.push_back(json{{"prefab", "Assets/Prefabs/Level.json"}, {"id", kLevelId}, {"name", "Level"}, {"overrides", overrides}});
+    // The music player and the screenshot key, as every level has them.
+    objects.push_back(json{{"prefab", "Assets/Prefabs/Music.json"}, {"name", "Music"}});
+    objects.push_back(json{{"prefab", "Assets/Prefabs/Screenshot.json"}, {"name", "Screenshot"}});
 
     GeneratedTown out;
     out.scene = json{{"settings", {{"fixedDeltaTime", 0.02}, {"gravity", vec(0, -9.81, 0)}}}, {"objects", std::move(objects)}};
