@@ -13,6 +13,7 @@
 #include "game/flight/PropagateAnimatorEvents.h"
 #include "game/gameplay/arrowScript.h"
 #include "game/gameplay/buttonKeyScript.h"
+#include "game/gameplay/followScript.h"
 #include "game/gameplay/messageScript.h"
 #include "game/gameplay/perchScript.h"
 #include "game/gameplay/playScript.h"
@@ -55,6 +56,7 @@ void registerGameTypes() {
     types.addComponent<arrowScript>("arrowScript");
     types.addComponent<pressStartScript>("pressStartScript");
     types.addComponent<buttonKeyScript>("buttonKeyScript");
+    types.addComponent<followScript>("followScript");
     types.addComponent<playScript>("playScript");
     // Levels.
     types.addComponent<boundaryScript>("boundaryScript");
