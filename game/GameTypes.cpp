@@ -12,6 +12,7 @@
 #include "game/flight/FloatValue.h"
 #include "game/flight/PropagateAnimatorEvents.h"
 #include "game/gameplay/arrowScript.h"
+#include "game/gameplay/CollectibleTypes.h"
 #include "game/gameplay/buttonKeyScript.h"
 #include "game/gameplay/followScript.h"
 #include "game/gameplay/messageScript.h"
@@ -58,6 +59,7 @@ void registerGameTypes() {
     types.addComponent<buttonKeyScript>("buttonKeyScript");
     types.addComponent<followScript>("followScript");
     types.addComponent<playScript>("playScript");
+    registerCollectibleTypes();
     // Levels.
     types.addComponent<boundaryScript>("boundaryScript");
     // Menus.

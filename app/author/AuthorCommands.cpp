@@ -2,6 +2,8 @@
 #include "app/author/CheckCommand.h"
 #include "app/author/ColorsCommand.h"
 #include "app/author/FormatCommand.h"
+#include "app/author/OrientRingsCommand.h"
+#include "app/author/PlaceBalloonsCommand.h"
 #include "app/author/Sounds.h"
 #include "app/author/TownCommand.h"
 #include "app/author/ValidateCommand.h"
@@ -13,6 +15,8 @@ const std::vector<AuthorCommand>& commands() {
     static const std::vector<AuthorCommand> all = {
         checkCommand(),
         formatCommand(),
+        placeBalloonsCommand(),
+        orientRingsCommand(),
         {"colors", "colors [--assets DIR] list | show ID | add BODY BELLY BEAK NECK EYE",
          "the bird colour sets of Resources/birdcolors.json: list them, show one, append a new one",
          runColors},

@@ -133,6 +133,17 @@ public:
     void Landed(const engine::Vector3& p) override;
     void Delivered();
 
+    // Letters and balloons (perchScript_collect.cpp): six different letters in one game spell
+    // the word for 2000 points and complete the level's letters; a balloon pays 25 points.
+    static constexpr const char* kWord = "ZORVEK";
+    static constexpr size_t kWordLetters = 6;
+    static constexpr int kWordPoints = 2000;
+    static constexpr int kBalloonPoints = 25;
+    void CollectLetter(const std::string& l);
+    void BallonCollected();
+    // The different letters taken in this game, in the order taken.
+    const std::vector<std::string>& lettersTaken() const { return letters; }
+
     // Game time left, seconds.
     float timeLeft() const { return remainingGameTime; }
     // The star rating of the message being carried.

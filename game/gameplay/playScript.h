@@ -1,12 +1,14 @@
 #pragma once
 // The play control of a scene that has no level menu yet (the flight sandbox): Play hides the
-// menu panel, starts a game through the game controller and logs the game in the analytics.
+// menu panel, starts a game through the game controller, opens the tutorial while it is not
+// switched off (DB.TutDone 0) and logs the game in the analytics.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
 namespace game {
 
 class perchScript;
+class tutorialScript;
 
 class playScript : public engine::ComponentOf<playScript> {
 public:
@@ -16,6 +18,8 @@ public:
 
     engine::Ref<perchScript> ps;
     engine::Ref<engine::Object> menu;
+    // The tutorial panel; may be absent.
+    engine::Ref<tutorialScript> ts;
 
     void Play();
 

@@ -1,0 +1,112 @@
+#include "game/gameplay/ballonPlacerScript.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/reflect/Fields.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/gameplay/RandomOrder.h"
+#include "game/gameplay/ballonScript.h"
+#include "game/gameplay/perchScript.h"
+
+#include <algorithm>
+
+namespace game {
+
+using engine::Object;
+using engine::Vector3;
+
+void ballonPlacerScript::describe(engine::Fields& f) {
+    f.field("parents", parents);
+    f.field("possiblePositions", possiblePositions);
+    f.field("NameContains", NameContains);
+    f.field("NumbertoPlace", NumbertoPlace);
+    f.field("PlacementOffset", PlacementOffset);
+    f.field("ballons", ballons);
+    f.field("ballonScripts", ballonScripts);
+    f.field("ps", ps);
+    f.field("build", build);
+    f.method("PlaceBalloons", [this] { PlaceBalloons(); });
+}
+
+Vector3 ballonPlacerScript::getTop(const Vector3& p) {
+    auto hit = world().system<engine::PhysicsWorld>().raycast(p + Vector3{0, kRoofSearch, 0}, {0, -1, 0},
+                                                              kRoofSearch);
+    return hit ? hit->point : Vector3::zero();
+}
+
+// Every direct child of every scenery group counts at most once: the first name fragment it
+// contains, on an object that draws, gives the roof above the centre of its drawn box.
+std::vector<Vector3> ballonPlacerScript::scan() {
+    std::vector<Vector3> spots;
+    for (const auto& group : parents) {
+        const Object* g = group.get();
+        if (!g) continue;
+        for (const Object* child : g->children()) {
+            for (const std::string& fragment : NameContains) {
+                if (child->name().find(fragment) == std::string::npos) continue;
+                const auto* renderer = child->get<engine::MeshRenderer>();
+                if (!renderer) continue;
+                const Vector3 top = getTop(renderer->bounds().center);
+                if (top.sqrLength() >= 1e-5f * 1e-5f) spots.push_back(top);
+                break;
+            }
+        }
+    }
+    return spots;
+}
+
+void ballonPlacerScript::PlaceBalloons() {
+    problem.clear();
+    // What would stop the placement is found before anything changes.
+    if (ballons.empty()) problem = "no balloon templates in 'ballons'";
+    for (size_t i = 0; problem.empty() && i < ballons.size(); ++i) {
+        const Object* t = ballons[i].get();
+        if (!t) {
+            problem = "balloon template " + std::to_string(i) + " of 'ballons' is missing";
+        } else if (t->isDescendantOf(object())) {
+            problem =
+                "balloon template '" + t->name() + "' lies below the placer, whose children are replaced";
+        }
+    }
+    std::vector<Vector3> spots;
+    if (problem.empty()) {
+        spots = scan();
+        if (spots.empty())
+            problem =
+                "no rooftop spots: nothing in 'parents' matches 'NameContains' with a roof below 20 units";
+    }
+    if (!problem.empty()) {
+        engine::Log::write("PlaceBalloons on '", object()->name(), "' placed nothing: ", problem);
+        return;
+    }
+
+    possiblePositions = spots;
+    for (Object* child : std::vector<Object*>(object()->children()))
+        child->destroy();
+    ballonScripts.clear();
+    std::vector<Vector3> taken = randomOrder(possiblePositions, engine::Random::global());
+    const size_t count = static_cast<size_t>(std::max(NumbertoPlace, 0));
+    if (taken.size() > count) taken.resize(count);
+    size_t t = 0;
+    int n = 1;
+    for (const Vector3& q : taken) {
+        if (t > ballons.size() - 1) t = 0;
+        const Object& templ = *ballons[t].get();
+        Object* copy =
+            world().instantiate(templ, q + PlacementOffset, engine::Quaternion::identity(), object());
+        if (auto* b = copy->get<ballonScript>()) {
+            b->id = n;
+            b->ps = ps;
+            ballonScripts.emplace_back(b);
+        }
+        if (onPlaced) onPlaced(templ, *copy);
+        t += 1;
+        n += 1;
+    }
+}
+
+} // namespace game
