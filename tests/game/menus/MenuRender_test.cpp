@@ -1,0 +1,130 @@
+// The menu and the results screen drawn at 1280x720 and 1024x768 on Mesa's software renderer:
+// every text of the panel stands where the layout puts it, inside the screen and inside its own
+// box (nothing cut off), and the picture shows it there.
+#include "engine/core/Object.h"
+#include "engine/render/FrameCapture.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UiSystem.h"
+#include "game/data/DB.h"
+#include "game/menus/menuScript.h"
+#include "tests/game/menus/LevelWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using menutest::LevelWorld;
+using Rect = engine::UiSystem::Rect;
+
+struct Screen {
+    int width, height;
+};
+
+// Light pixels (the menu's texts are white or pale on a dark card) inside a rectangle.
+int lightPixels(const engine::FrameCapture::Image& image, const Rect& r) {
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(image.height, static_cast<int>(r.y + r.height)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(image.width, static_cast<int>(r.x + r.width)); ++x) {
+            // Rows of the capture run from the top, as the UI's do.
+            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+            if (image.pixels[i] > 150 && image.pixels[i + 1] > 150 && image.pixels[i + 2] > 140) ++n;
+        }
+    return n;
+}
+
+// Checks every shown text under `panel`: its box on the screen and its glyphs in its box.
+void expectTextsInPlace(LevelWorld& w, const std::string& panel, const engine::FrameCapture::Image& image,
+                        const Screen& s) {
+    std::vector<engine::Text*> texts;
+    w.object(panel).getAllInChildren(texts);
+    ASSERT_GT(texts.size(), 5u);
+    engine::UiSystem& ui = engine::UiSystem::of(w.world());
+    const Rect card = ui.rectOf(w.object(panel));
+    for (engine::Text* t : texts) {
+        if (!t->isActiveAndEnabled() || t->text.empty()) continue;
+        SCOPED_TRACE(t->object()->name() + " \"" + t->text + "\"");
+        const Rect box = ui.rectOf(*t->object());
+        EXPECT_GE(box.x, card.x - 1);
+        EXPECT_GE(box.y, card.y - 1);
+        EXPECT_LE(box.x + box.width, card.x + card.width + 1);
+        EXPECT_LE(box.y + box.height, card.y + card.height + 1);
+        EXPECT_GE(card.x, 0);
+        EXPECT_GE(card.y, 0);
+        EXPECT_LE(card.x + card.width, static_cast<float>(s.width));
+        EXPECT_LE(card.y + card.height, static_cast<float>(s.height));
+        std::vector<engine::TextLayout::Quad> quads;
+        engine::TextLayout::layout(*engine::Font::standard(), t->text, box, t->style(ui.scaleOf(*t->object())), quads);
+        ASSERT_FALSE(quads.empty());
+        for (const auto& q : quads) {
+            EXPECT_GE(q.rect.x, box.x - 1);
+            EXPECT_LE(q.rect.x + q.rect.width, box.x + box.width + 1);
+            EXPECT_GE(q.rect.y, box.y - 2);
+            EXPECT_LE(q.rect.y + q.rect.height, box.y + box.height + 2);
+        }
+        // Drawn there: some light pixels in the box (pale texts on the dark card; the dimmed
+        // word of a letters mark not yet won is the one exception).
+        if (t->color.a > 0.5f && t->color.r > 0.5f) {
+            EXPECT_GT(lightPixels(image, box), 20);
+        }
+    }
+}
+
+class MenuRender : public testing::TestWithParam<Screen> {};
+
+TEST_P(MenuRender, the_menu_and_the_results_screen_have_every_text_in_place) {
+    const Screen s = GetParam();
+    LevelWorld::Options o;
+    o.width = s.width;
+    o.height = s.height;
+    o.adverts.reset();
+    LevelWorld w(o);
+    w.launch();
+    if (!w.scene->hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
+    w.run(0.5f);
+    {
+        SCOPED_TRACE("menu");
+        const auto image = w.scene->draw();
+        ASSERT_EQ(image.width, s.width);
+        expectTextsInPlace(w, "Menu/MainPanel", image, s);
+    }
+    // A game of 7 deliveries with a high score: the results with every star shown.
+    w.menu().Play();
+    Assets::Data::DB::currentlevel->BlueRace = true;
+    Assets::Data::DB::currentlevel->Letters = true;
+    w.menu().GameOver(123456, 7);
+    w.run(8.0f);
+    {
+        SCOPED_TRACE("results");
+        const auto image = w.scene->draw();
+        expectTextsInPlace(w, "Menu/MainPanel", image, s);
+        EXPECT_EQ(w.text("Menu/MainPanel/HighScore").text, "HIGH SCORE: 123456");
+        EXPECT_EQ(w.text("Menu/MainPanel/Deliveries").text, "TOTAL DELIVERIES: 7");
+        engine::UiSystem& ui = engine::UiSystem::of(w.world());
+        for (const char* mark : {"StarMarks/Star1/Mark", "StarMarks/Star3/Mark", "RaceMarks/Race1/Mark", "LetterMarks/LettersSlot/Mark"}) {
+            SCOPED_TRACE(mark);
+            ASSERT_TRUE(w.shown(std::string("Menu/MainPanel/") + mark));
+            EXPECT_GT(ui.rectOf(w.object(std::string("Menu/MainPanel/") + mark)).width, 20.0f);
+        }
+        w.scene->drawTo(::testing::TempDir() + "results-" + std::to_string(s.width) + ".png");
+    }
+    for (const char* panel : {"Menu/OptionsPanel", "Menu/LevelSelectPanel"}) {
+        SCOPED_TRACE(panel);
+        if (std::string(panel) == "Menu/OptionsPanel") w.menu().Openoptions();
+        else w.menu().OpenLevelSelect();
+        w.run(0.2f);
+        expectTextsInPlace(w, panel, w.scene->draw(), s);
+        w.menu().BackToMain();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuRender, testing::Values(Screen{1280, 720}, Screen{1024, 768}),
+                         [](const testing::TestParamInfo<Screen>& i) {
+                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
+                         });
+
+} // namespace
