@@ -41,17 +41,20 @@ std::string where(const Vector3& p) {
     return s.str();
 }
 
-void collect(engine::Object* o, std::string_view type, std::vector<engine::Component*>& out) {
+// Components of a type below `o`; `inPlay` leaves out inactive subtrees (templates are kept inactive).
+void collect(engine::Object* o, std::string_view type, std::vector<engine::Component*>& out, bool inPlay = false) {
+    if (inPlay && !o->activeSelf()) return;
     for (const auto& c : o->components())
         if (c->typeName() == type) out.push_back(c.get());
     for (engine::Object* child : o->children())
-        collect(child, type, out);
+        collect(child, type, out, inPlay);
 }
 
+// The components of a type in play when the level starts.
 std::vector<engine::Component*> componentsOf(engine::World& world, std::string_view type) {
     std::vector<engine::Component*> out;
     for (engine::Object* r : world.roots())
-        collect(r, type, out);
+        collect(r, type, out, true);
     return out;
 }
 

@@ -149,11 +149,12 @@ Rgb fromColour(const engine::Color& c, float shade) {
     return {ch(c.r), ch(c.g), ch(c.b)};
 }
 
-void allObjects(engine::Object* o, std::vector<engine::Object*>& out) {
-    if (!o->activeSelf()) return;
+// Objects below `o`; `all` takes inactive ones too (a race's rings wait inactive for their turn).
+void allObjects(engine::Object* o, std::vector<engine::Object*>& out, bool all = false) {
+    if (!all && !o->activeSelf()) return;
     out.push_back(o);
     for (engine::Object* c : o->children())
-        allObjects(c, out);
+        allObjects(c, out, all);
 }
 
 const engine::Component* componentNamed(const engine::Object& o, std::string_view type) {
@@ -251,12 +252,16 @@ int run(const std::vector<std::string>& args) {
             for (const Vector3& p : games[0]->possiblePositions)
                 canvas.disc(p.x, p.z, std::max(2, size / 300), {255, 255, 255}, {20, 20, 20});
         const int mark = std::max(3, size / 200);
-        for (engine::Object* o : objects) {
+        std::vector<engine::Object*> everything;
+        for (engine::Object* r : world.roots())
+            allObjects(r, everything, true);
+        for (engine::Object* o : everything) {
             const Vector3 p = o->position();
-            if (componentNamed(*o, "ballonScript")) canvas.disc(p.x, p.z, mark, {230, 40, 50}, {60, 0, 0});
-            if (const auto* l = componentNamed(*o, "letterScript")) {
-                std::string letter = o->name().substr(0, 1);
-                (void)l;
+            const bool inPlay = std::find(objects.begin(), objects.end(), o) != objects.end();
+            if (inPlay && componentNamed(*o, "ballonScript")) canvas.disc(p.x, p.z, mark, {230, 40, 50}, {60, 0, 0});
+            if (inPlay && componentNamed(*o, "letterScript")) {
+                // Letter objects are named after their letter ("LetterZ").
+                const std::string letter = o->name().empty() ? "" : o->name().substr(o->name().size() - 1);
                 canvas.text(canvas.px(p.x) - mark, canvas.py(p.z) - mark, letter, std::max(2, size / 340), {120, 0, 160});
             }
             if (componentNamed(*o, "raceSpotScript")) {

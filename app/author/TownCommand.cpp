@@ -26,7 +26,9 @@ void help(std::ostream& out) {
         << "Builds a town from DESCRIPTION (seed, size, street grid, building heights, districts,\n"
            "landmarks, terrain, trees and props, palette, sky; docs/levels.md) and writes it as the\n"
            "scene OUT through the scene writer, with the palette's materials beside the other\n"
-           "materials (Assets/Data/Materials/Levels/N/). The same description always gives the same\n"
+           "materials (Assets/Data/Materials/Levels/N/); then places and numbers the balloons\n"
+           "(place-balloons, seeded by the description) and turns the race rings (orient-rings).\n"
+           "The same description always gives the same\n"
            "bytes. OUT is the path of a .json file inside a folder named Assets, or a scene name.\n\n"
         << "Exit status: 0 when the scene was written, 1 when the description or the scene could\n"
            "not be used, 2 for a bad command line.\n";
@@ -73,6 +75,13 @@ int run(const std::vector<std::string>& args) {
         engine::JsonWriter::save(out->fullPath, engine::JsonWriter::text(engine::SceneWriter::scene(world, settings, out->path)),
                                  out->path);
         std::cout << out->path << ": written from " << descPath << "\n";
+        // Then the balloons are placed and numbered and the rings turned, by the same commands an
+        // author runs by hand; the balloons' random order comes from the description's seed.
+        const std::string seed = std::to_string(description.value("seed", 0));
+        for (const AuthorCommand& c : commands()) {
+            if (c.name == "place-balloons" && c.run({"--seed", seed, out->fullPath}) != 0) return 1;
+            if (c.name == "orient-rings" && c.run({out->fullPath}) != 0) return 1;
+        }
         return 0;
     } catch (const TownError& e) {
         std::cerr << e.what() << "\n";

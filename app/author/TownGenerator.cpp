@@ -17,6 +17,19 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr int kLevelId = 1;
 constexpr int kBuildingsId = 50;
 constexpr int kRoofsId = 51;
+constexpr int kLettersId = 70;
+constexpr int kBalloonsId = 71;
+constexpr int kBalloonTemplatesId = 72;
+constexpr int kRaceIds[] = {100, 200, 300};
+constexpr const char* kRaceNames[] = {"BlueRace", "YellowRace", "PurpleRace"};
+constexpr const char* kRaceColours[] = {"Blue", "Yellow", "Purple"};
+constexpr int kRingsPerRace = 6;
+constexpr int kBalloonCount = 50;
+constexpr const char* kWord = "ZORVEK";
+// How fast a race is flown when it is flown well, units per second (the bird tops out at 11), and
+// the seconds a race gives beyond that.
+constexpr double kRaceSpeed = 8.5;
+constexpr double kRaceSpare = 4;
 // The roof slab on every building: the surface the scan finds and the bird lands on.
 constexpr double kRoofThickness = 0.5;
 // The game camera sits this far behind the bird (and a little above it) at the start.
@@ -134,6 +147,9 @@ struct District {
 
 json vec(double x, double y, double z) { return json::array({x, y, z}); }
 
+// The level's game controller, inside the level prefab's instance.
+json gameRef() { return json{{"ref", kLevelId}, {"path", "Game"}, {"component", "perchScript"}}; }
+
 class Town {
 public:
     Town(const json& d, const std::string& file) : r_(d, file), rnd_(0) {}
@@ -151,6 +167,10 @@ private:
          landmarks_ = json::array(), scenery_ = json::array();
     std::vector<Rect> taken_; // footprints of everything built, streets kept clear of trees
     int roofCount_ = 0, blockCount_ = 0, treeCount_ = 0, propCount_ = 0;
+    struct RoofSpot {
+        double x, top, z;
+    };
+    std::vector<RoofSpot> roofSpots_;
 
     std::string material(const std::string& name, const std::string& colour) {
         colourOf_[name] = colour;
@@ -177,6 +197,7 @@ private:
         roofsList_.push_back(solid("Roof_" + tag, "Box", cx, base + height - kRoofThickness / 2, cz,
                                    vec(fx + 0.5, kRoofThickness, fz + 0.5), roof, true));
         ++roofCount_;
+        roofSpots_.push_back({cx, base + height, cz});
         taken_.push_back({cx - fx / 2 - 1, cz - fz / 2 - 1, cx + fx / 2 + 1, cz + fz / 2 + 1});
         if (garden) {
             // A small tree or two at the garden's corners, clear of the landing column in the middle.
@@ -589,7 +610,9 @@ GeneratedTown Town::build() {
     json overrides = json::array({
         json{{"path", "Game"},
              {"components", {{"perchScript", {{"fields", {{"parents", json::array({json{{"ref", kRoofsId}}})},
-                                                           {"NameContains", json::array({"Roof"})}}}}}}}},
+                                                           {"NameContains", json::array({"Roof"})},
+                                                           {"lhs", {{"ref", kLettersId}}},
+                                                           {"raceScripts", json::array({json{{"ref", kRaceIds[0] + 10}}, json{{"ref", kRaceIds[1] + 10}}, json{{"ref", kRaceIds[2] + 10}}})}}}}}}}},
         json{{"path", "Bird"}, {"position", vec(start[0], startTop, start[1])}, {"rotation", vec(0, heading, 0)}},
         json{{"path", "Camera"}, {"position", vec(camX, startTop + 0.05, camZ)}, {"rotation", vec(0, heading, 0)},
              {"components", {{"Camera", {{"fields", camSky}}}}}},
@@ -600,9 +623,115 @@ GeneratedTown Town::build() {
                                                             {"height", half(std::max(60.0, heights[1] * 3))}}}}}}}},
     });
     objects.push_back(json{{"prefab", "Assets/Prefabs/Level.json"}, {"id", kLevelId}, {"name", "Level"}, {"overrides", overrides}});
-    // The music player and the screenshot key, as every level has them.
-    objects.push_back(json{{"prefab", "Assets/Prefabs/Music.json"}, {"name", "Music"}});
-    objects.push_back(json{{"prefab", "Assets/Prefabs/Screenshot.json"}, {"name", "Screenshot"}});
+
+    // The six letters on the hardest roofs to reach: the highest, spread over the town.
+    json letters = json::array();
+    {
+        std::vector<RoofSpot> byHeight = roofSpots_;
+        std::stable_sort(byHeight.begin(), byHeight.end(), [](const RoofSpot& a, const RoofSpot& b) { return a.top > b.top; });
+        std::vector<RoofSpot> picked;
+        for (double spacing : {90.0, 60.0, 30.0, 0.0}) {
+            for (const RoofSpot& r : byHeight) {
+                if (picked.size() == 6) break;
+                const bool apart = std::all_of(picked.begin(), picked.end(), [&](const RoofSpot& q) {
+                    return std::hypot(q.x - r.x, q.z - r.z) >= spacing && (q.x != r.x || q.z != r.z);
+                });
+                if (apart) picked.push_back(r);
+            }
+        }
+        if (picked.size() < 6) r_.fail("", "the town has fewer than six roofs for the letters");
+        for (int i = 0; i < 6; ++i) {
+            const std::string l(1, kWord[i]);
+            letters.push_back(json{
+                {"prefab", "Assets/Prefabs/Letter.json"}, {"id", kLettersId + 10 + i}, {"name", "Letter" + l},
+                {"position", vec(picked[i].x, picked[i].top + 2.5, picked[i].z)},
+                {"overrides", json::array({json{{"path", ""}, {"components", {{"letterScript", {{"fields", {{"letter", l}, {"ps", gameRef()}}}}}}}},
+                                           json{{"path", "Glyph"}, {"components", {{"MeshRenderer", {{"fields", {{"meshAsset", "Assets/Data/Meshes/Letter" + l + ".json"}}}}}}}}})}});
+        }
+    }
+
+    // The balloons: a placer over the rooftops and three templates; `zorvek-author place-balloons`
+    // (run by the town command after writing) places and numbers them.
+    json templates = json::array();
+    const char* balloonColours[] = {"Red", "Blue", "Yellow"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string mat = std::string("Assets/Data/Materials/Balloon") + balloonColours[i] + ".json";
+        templates.push_back(json{{"prefab", "Assets/Prefabs/Balloon.json"}, {"id", kBalloonTemplatesId + 1 + i},
+                                 {"name", std::string("Balloon") + balloonColours[i]},
+                                 {"overrides", json::array({json{{"path", ""}, {"components", {{"ballonScript", {{"fields", {{"ps", gameRef()}}}}}}}},
+                                                            json{{"path", "Body"}, {"components", {{"MeshRenderer", {{"fields", {{"materials", json::array({mat})}}}}}}}}})}});
+    }
+    json balloonRefs = json::array();
+    for (int i = 0; i < 3; ++i) balloonRefs.push_back(json{{"ref", kBalloonTemplatesId + 1 + i}});
+
+    // The races: six rings each along the streets, at a height of their own above the ground, the
+    // route turning at crossings; the clock is the route flown well plus a few seconds.
+    const json& raceDesc = r_.member(d, "", "races", false);
+    auto raceHeights = r_.numbers(raceDesc.is_object() ? raceDesc.value("heights", json()) : json(), "races.heights", 3, {12, 16, 20});
+    auto raceSteps = r_.numbers(raceDesc.is_object() ? raceDesc.value("blocks", json()) : json(), "races.blocks", 3, {1, 1, 2});
+    json races = json::array();
+    for (int ri = 0; ri < 3; ++ri) {
+        // Crossings of the grid's streets: (i, j) is at the corner before block (i, j).
+        auto crossX = [&](int i) { return gx0 + i * px - street / 2; };
+        auto crossZ = [&](int j) { return gz0 + j * pz - street / 2; };
+        int ci = static_cast<int>(rnd_.index(static_cast<size_t>(nx + 1)));
+        int cj = static_cast<int>(rnd_.index(static_cast<size_t>(nz + 1)));
+        int lastDir = -1;
+        std::vector<std::pair<double, double>> route{{crossX(ci), crossZ(cj)}};
+        const int step = std::max(1, static_cast<int>(raceSteps[ri]));
+        while (route.size() < kRingsPerRace) {
+            const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            std::vector<int> options;
+            for (int dir = 0; dir < 4; ++dir) {
+                if (lastDir >= 0 && dirs[dir][0] == -dirs[lastDir][0] && dirs[dir][1] == -dirs[lastDir][1]) continue;
+                const int ni = ci + dirs[dir][0] * step, nj = cj + dirs[dir][1] * step;
+                if (ni < 0 || nj < 0 || ni > nx || nj > nz) continue;
+                options.push_back(dir);
+            }
+            if (options.empty()) break;
+            const int dir = options[rnd_.index(options.size())];
+            ci += dirs[dir][0] * step;
+            cj += dirs[dir][1] * step;
+            lastDir = dir;
+            route.emplace_back(crossX(ci), crossZ(cj));
+        }
+        double length = 0;
+        json rings = json::array();
+        json spots = json::array();
+        const int raceId = kRaceIds[ri];
+        for (size_t k = 0; k < route.size(); ++k) {
+            if (k > 0) length += std::hypot(route[k].first - route[k - 1].first, route[k].second - route[k - 1].second);
+            const double y = baseAt(districts, route[k].first, route[k].second) + raceHeights[ri];
+            rings.push_back(json{{"prefab", std::string("Assets/Prefabs/Ring") + kRaceColours[ri] + ".json"},
+                                 {"id", raceId + 1 + static_cast<int>(k)}, {"name", "Ring" + std::to_string(k)}, {"active", k == 0},
+                                 {"position", vec(quarter(route[k].first), y, quarter(route[k].second))},
+                                 {"overrides", json::array({json{{"path", ""}, {"components", {{"raceSpotScript", {{"fields", {{"pos", static_cast<int>(k)}, {"rs", {{"ref", raceId + 10}}}}}}}}}}})}});
+            spots.push_back(json{{"ref", raceId + 1 + static_cast<int>(k)}});
+        }
+        const double seconds = std::ceil(length / kRaceSpeed + kRaceSpare);
+        races.push_back(json{{"name", kRaceNames[ri]}, {"id", raceId},
+                             {"components", json::array({json{{"type", "AudioSource"}, {"id", raceId + 11}, {"fields", {{"loop", true}}}},
+                                                         json{{"type", "raceScript"}, {"id", raceId + 10},
+                                                              {"fields", {{"TimeToFinish", seconds}, {"racespots", spots}, {"ps", gameRef()},
+                                                                          {"asource", {{"ref", raceId + 11}}},
+                                                                          {"win", "Assets/Data/Sounds/Win.json"}, {"tiktok", "Assets/Data/Sounds/RaceTick.json"},
+                                                                          {"over", "Assets/Data/Sounds/RaceOver.json"},
+                                                                          {"polereached", "Assets/Data/Sounds/RingReached.json"}}}}})},
+                             {"children", rings}});
+    }
+    // The objects are put in the scene before the level so that the game controller's overrides can
+    // name them.
+    objects.insert(objects.end() - 1, json{{"name", "Letters"}, {"id", kLettersId},
+                                           {"components", json::array({json{{"type", "letterHolderScript"}}})}, {"children", letters}});
+    objects.insert(objects.end() - 1, json{{"name", "BalloonTemplates"}, {"id", kBalloonTemplatesId}, {"active", false}, {"children", templates}});
+    objects.insert(objects.end() - 1, json{{"name", "Balloons"}, {"id", kBalloonsId},
+                                           {"components", json::array({json{{"type", "ballonPlacerScript"},
+                                                                            {"fields", {{"parents", json::array({json{{"ref", kRoofsId}}})},
+                                                                                        {"NameContains", json::array({"Roof"})},
+                                                                                        {"NumbertoPlace", kBalloonCount},
+                                                                                        {"PlacementOffset", vec(0, 3, 0)},
+                                                                                        {"ballons", balloonRefs}, {"ps", gameRef()}}}}})}});
+    for (auto& r : races) objects.insert(objects.end() - 1, std::move(r));
 
     GeneratedTown out;
     out.scene = json{{"settings", {{"fixedDeltaTime", 0.02}, {"gravity", vec(0, -9.81, 0)}}}, {"objects", std::move(objects)}};
