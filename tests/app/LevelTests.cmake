@@ -33,7 +33,10 @@ foreach(case
         "too_few_spots|only 10 rooftop spots, a level needs at least 20"
         "spots_too_close|rooftop spots \\(200, 4, -30\\) and \\(202, 4, -30\\) are closer than the landing radius 3.3"
         "covered_spot|rooftop spot \\(80, 6, 80\\) is covered: something stands above it at height 30"
-        "no_game_controller|expected one game controller \\(perchScript\\), found 0")
+        "no_game_controller|expected one game controller \\(perchScript\\), found 0"
+        "missing_letter|the letter K is missing"
+        "duplicate_balloon|balloon id 1 is used 2 times"
+        "ring_out_of_order|the race YellowRace: ring 3 \\('Ring2'\\) has index 3, expected 2")
     string(FIND "${case}" "|" bar)
     string(SUBSTRING "${case}" 0 ${bar} name)
     math(EXPR from "${bar} + 1")

@@ -27,7 +27,7 @@ float horizontal(const Vector3& a, const Vector3& b) {
 }
 } // namespace
 
-SandboxGame::SandboxGame(Options options) {
+SandboxGame::SandboxGame(Options options) : sandbox(options.scene) {
     engine::Random::global().seed(options.seed);
     if (!options.analyticsFile.empty())
         engine::Analytics::use(std::make_unique<engine::LocalAnalytics>(options.analyticsFile));

@@ -26,6 +26,8 @@ public:
         std::filesystem::path analyticsFile;
         // Adverts: false leaves the world without a provider (no offer).
         bool adverts = false;
+        // The scene played: the sandbox, or another level of the game.
+        std::string scene = "sandbox";
     };
 
     explicit SandboxGame(Options options);
