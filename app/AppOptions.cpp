@@ -21,9 +21,13 @@ std::string AppOptions::usage() {
            "  --size WxH          window size (default 1280x720)\n"
            "  --headless          run without a window or sound, as fast as possible\n"
            "  --frames N          quit after N frames\n"
-           "  --screenshot FILE   write the frame after --frames frames (default 60) to FILE (PNG), then "
-           "quit\n"
+           "  --screenshot FILE   write the frame after --frames frames (default 60) to FILE (PNG) in an\n"
+           "                      existing folder, then quit\n"
            "  --bench-frames N    run N frames and print the median and p99 frame time\n"
+           "  --fps N             draw at most N frames a second (default 120; 0: no cap; --headless,\n"
+           "                      --frames and --bench-frames runs are never capped)\n"
+           "  --touch-controls W  'always' keeps the on-screen stick and buttons shown; 'auto' (the\n"
+           "                      default) fades them after a few seconds of keyboard or controller play\n"
            "  --seed N            seed the random source (for repeatable runs)\n"
            "  --ads MODE          house adverts: on (default), off (no advert ever loads), or try the\n"
            "                      game's answer to advert trouble: nofill, failshow, noreward\n"
@@ -76,6 +80,23 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
                 return std::nullopt;
             }
             (a == "--frames" ? o.frames : o.benchFrames) = n;
+        } else if (a == "--fps") {
+            const std::string* v = value("--fps");
+            if (!v) return std::nullopt;
+            int n = 0;
+            if (!parseNumber(*v, n) || n < 0 || n > 1000) {
+                error = "--fps needs a whole number from 0 (no cap) to 1000, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.fps = n;
+        } else if (a == "--touch-controls") {
+            const std::string* v = value("--touch-controls");
+            if (!v) return std::nullopt;
+            if (*v != "always" && *v != "auto") {
+                error = "--touch-controls needs 'always' or 'auto', not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.touchControlsShown = *v == "always";
         } else if (a == "--seed") {
             const std::string* v = value("--seed");
             if (!v) return std::nullopt;
@@ -119,6 +140,10 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        error = "--screenshot needs a window: a --headless run draws nothing";
+        return std::nullopt;
     }
     if (!o.screenshot.empty() && !o.frames) o.frames = 60;
     return o;

@@ -26,6 +26,8 @@ struct AppOptions {
 
     // The advert modes --ads takes.
     static bool isAdsMode(const std::string& mode);
+    int fps = 120;                   // frame cap of windowed play; 0: none
+    bool touchControlsShown = false; // the touch controls never fade
 
     // Parses argv; on a bad flag returns nullopt and sets `error` to one line.
     static std::optional<AppOptions> parse(const std::vector<std::string>& args, std::string& error);

@@ -2,6 +2,7 @@
 // loads the start scene and runs the frame loop until the player quits (or --frames runs out).
 #include "app/AppOptions.h"
 #include "app/Registration.h"
+#include "app/ScenerySurfaces.h"
 #include "engine/asset/AssetDatabase.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -9,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/LogFile.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/SettingsStore.h"
@@ -22,12 +24,15 @@
 #include "engine/services/LocalAdProvider.h"
 #include "engine/services/LocalReviewProvider.h"
 #include "engine/services/Review.h"
+#include "engine/ui/PausedLabel.h"
+#include "engine/ui/TouchControls.h"
 #include "game/data/DB.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <string_view>
@@ -77,7 +82,26 @@ void installServices(engine::World& world, const app::AppOptions& options, const
     engine::Review::of(world).setProvider(std::make_unique<engine::LocalReviewProvider>(kReviewPanel));
 }
 
+// While paused the window is drawn again this often (it may have been covered or resized).
+constexpr int kPausedRedrawMs = 100;
+
+// The folder a screenshot goes into must be there already: the game makes no folders the player
+// did not ask for. The message when it is not, empty when it is.
+std::string screenshotFolderProblem(const std::string& file) {
+    const std::filesystem::path p(file);
+    const std::filesystem::path folder = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return {};
+    return "cannot write " + file + ": the folder " + folder.string() + " does not exist";
+}
+
 int run(const app::AppOptions& options) {
+    if (!options.screenshot.empty()) {
+        if (std::string problem = screenshotFolderProblem(options.screenshot); !problem.empty()) {
+            std::cerr << "zorvek: " << problem << "\n";
+            return 1;
+        }
+    }
     std::filesystem::path dataDir = engine::DataDirectory::resolve(options.dataDir);
     auto logFile = engine::LogFile::open(dataDir);
 
@@ -94,6 +118,7 @@ int run(const app::AppOptions& options) {
     engine::Random::global().seed(seed);
 
     app::registerAllTypes();
+    engine::TouchControls::keepShown = options.touchControlsShown;
 
     if (options.headless && !std::getenv("ALSOFT_DRIVERS")) {
         // Headless runs play through OpenAL Soft's silent driver: sound keeps its timing, nobody hears it.
@@ -107,6 +132,10 @@ int run(const app::AppOptions& options) {
     // Scripted runs (a fixed number of frames) never wait for the display.
     ws.vsync = !options.frames && !options.benchFrames;
     engine::Window window(ws);
+    if (!options.headless && window.noDisplay()) {
+        std::cerr << "zorvek: no display: run under a desktop, xvfb-run, or with --headless\n";
+        return 1;
+    }
     if (!options.headless && window.headless()) {
         std::cerr << "zorvek: no window could be opened (the log says why).\n"
                      "  without a display, run:  zorvek --headless ...   or   xvfb-run -a zorvek ...\n";
@@ -120,28 +149,39 @@ int run(const app::AppOptions& options) {
     events.setWindow(&window);
     auto& renderer = world.system<engine::Renderer>();
     renderer.setWindow(&window);
+    app::useScenerySurfaces(world);
     auto& audio = world.system<engine::AudioSystem>();
 
     installServices(world, options, dataDir);
 
     auto& scenes = world.system<engine::SceneManager>();
     const std::string scene = options.scene.empty() ? kStartScene : options.scene;
-    if (!scenes.loadNow(world, scene)) {
-        std::cerr << "zorvek: " << scenes.lastError() << "\n";
-        return 1;
-    }
+    // A refused scene has said why in the log (and so on stderr) already.
+    if (!scenes.loadNow(world, scene)) return 1;
 
     using Clock = std::chrono::steady_clock;
     const bool fixedFrames = options.headless || options.frames || options.benchFrames;
     const long lastFrame =
         options.benchFrames ? *options.benchFrames : (options.frames ? *options.frames : 0);
+    // Played in a window, the game draws no more frames than anyone can see (vsync may be off or
+    // ignored); headless and scripted runs go as fast as they can.
+    engine::FramePacer pacer(fixedFrames ? 0 : options.fps);
+    engine::PausedLabel pausedLabel;
     std::vector<double> frameMs;
     if (options.benchFrames) frameMs.reserve(static_cast<size_t>(*options.benchFrames));
     auto last = Clock::now();
     long frame = 0;
     while (!window.quitRequested() && !events.quitRequested()) {
         if (window.paused()) {
-            events.waitAndPump(100);
+            // The world stands still (no frame, no clock, no physics); the last picture stays on
+            // screen under the label, so the window is never black.
+            if (!window.minimised()) {
+                renderer.addUiPass(&pausedLabel);
+                renderer.render(world);
+                renderer.removeUiPass(&pausedLabel);
+                window.swap();
+            }
+            events.waitAndPump(kPausedRedrawMs);
             last = Clock::now();
             continue;
         }
@@ -153,14 +193,22 @@ int run(const app::AppOptions& options) {
         if (!options.screenshot.empty() && frame == lastFrame - 1)
             renderer.captureNextFrame(options.screenshot);
         if (engine::Camera* cam = renderer.activeCamera())
-            audio.setListenerPose(cam->object()->position(), cam->object()->rotation());
+            audio.setListenerPose(cam->viewPosition(), cam->viewRotation());
         world.frame(dt);
         if (!window.headless()) window.swap();
         if (options.benchFrames)
             frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - now).count());
         ++frame;
+        if (!options.screenshot.empty() && frame == lastFrame && !renderer.captureError().empty()) {
+            // The message is in the log and on stderr already.
+            engine::Log::info("Quit after ", frame, " frames: the screenshot was not written");
+            return 1;
+        }
         if (lastFrame && frame >= lastFrame) break;
+        pacer.wait();
     }
+    engine::Log::info("Quit after ", frame, " frames, ", std::fixed, std::setprecision(1),
+                      engine::Log::secondsSinceStart(), " s");
 
     if (!frameMs.empty()) {
         std::sort(frameMs.begin(), frameMs.end());

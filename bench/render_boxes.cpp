@@ -6,6 +6,7 @@
 // Unless told otherwise it pins llvmpipe to 2 threads (LP_NUM_THREADS), to see what a 2-core
 // machine sees, and uses the offscreen driver.
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/DrawingBench.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Window.h"
@@ -29,11 +30,6 @@ namespace {
 constexpr int kColumns = 40;
 constexpr int kRows = 25;
 constexpr float kSpacing = 3.0f;
-
-void chooseDriver() {
-    setenv("LP_NUM_THREADS", "2", 0);
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-}
 
 enum class View {
     Overview, // high above the near edge, looking down over the whole town: every box in view
@@ -91,21 +87,11 @@ std::vector<engine::Object*> buildTown(engine::World& world, View view) {
 }
 
 void drawTown(benchmark::State& state, View view, bool moving) {
-    chooseDriver();
-    engine::Log::setStderr(false);
-    engine::Window::Settings settings;
-    settings.width = 1280;
-    settings.height = 720;
-    settings.vsync = false;
-    settings.title = "render bench";
-    engine::Window window(settings);
-    if (window.headless()) {
-        state.SkipWithError("no GL window could be opened");
-        return;
-    }
+    const std::unique_ptr<engine::Window> window = benchsupport::drawingWindow(state);
+    if (!window) return;
     engine::World world;
     auto& renderer = world.system<engine::Renderer>();
-    renderer.setWindow(&window);
+    renderer.setWindow(window.get());
     const std::vector<engine::Object*> boxes = buildTown(world, view);
 
     auto frame = [&](int n) {
@@ -115,7 +101,7 @@ void drawTown(benchmark::State& state, View view, bool moving) {
                     engine::Quaternion::euler(0, static_cast<float>(n + static_cast<int>(i)), 0));
         world.frame(1.0f / 60.0f);
         renderer.finish();
-        window.swap();
+        window->swap();
     };
     for (int i = 0; i < 20; ++i)
         frame(i); // shaders, buffers and llvmpipe's code are made here
@@ -129,10 +115,7 @@ void drawTown(benchmark::State& state, View view, bool moving) {
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] =
-        ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.99))];
+    benchsupport::reportFrameTimes(state, ms);
     state.counters["visible"] = renderer.stats().visible;
     state.counters["draw_calls"] = renderer.stats().drawCalls;
     state.counters["allocs_per_frame"] =

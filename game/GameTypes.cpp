@@ -19,6 +19,8 @@
 #include "game/gameplay/perchScript.h"
 #include "game/gameplay/playScript.h"
 #include "game/gameplay/pressStartScript.h"
+#include "game/input_camera/CameraCollision.h"
+#include "game/input_camera/CameraReset.h"
 #include "game/input_camera/ControllerInputMapping.h"
 #include "game/input_camera/FlightCam.h"
 #include "game/input_camera/InputMapping.h"
@@ -85,6 +87,8 @@ void registerGameTypes() {
     types.addComponent<mobileInputMapping>("mobileInputMapping");
     types.addComponent<InputMerge>("InputMerge");
     types.addComponent<FlightCam>("FlightCam");
+    types.addComponent<CameraCollision>("CameraCollision");
+    types.addComponent<CameraReset>("CameraReset");
     // Small scene scripts.
     types.addComponent<rotateScript>("rotateScript");
     types.addComponent<screenshotScript>("screenshotScript");

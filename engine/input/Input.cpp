@@ -109,6 +109,21 @@ void Input::frameBegin(World& world) {
     events_.drain([this](const SDL_Event& e) { apply(e); });
 
     updateVirtual(world.time().unscaledDeltaTime);
+    keysOrControllerInUse_ = !keysHeld_.empty() || !keysDown_.empty() || anyControllerInUse();
+}
+
+bool Input::anyControllerInUse() const {
+    for (const Pad& p : pads_) {
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+            if (SDL_GameControllerGetButton(p.controller, static_cast<SDL_GameControllerButton>(b))) return true;
+        for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+            const float v = static_cast<float>(
+                                SDL_GameControllerGetAxis(p.controller, static_cast<SDL_GameControllerAxis>(a))) /
+                            32767.0f;
+            if (std::fabs(v) > kInUse) return true;
+        }
+    }
+    return false;
 }
 
 void Input::apply(const SDL_Event& e) {
@@ -209,7 +224,7 @@ void Input::openController(int deviceIndex) {
     }
     pads_.push_back({c, instance});
     const char* name = SDL_GameControllerName(c);
-    Log::write("Input: controller connected: ", name ? name : "unnamed");
+    Log::info("Input: controller connected: ", name ? name : "unnamed");
 }
 
 void Input::closeController(int32_t instance) {
@@ -217,7 +232,7 @@ void Input::closeController(int32_t instance) {
         if (it->instance != instance) continue;
         SDL_GameControllerClose(it->controller);
         pads_.erase(it);
-        Log::line("Input: controller disconnected");
+        Log::info("Input: controller disconnected");
         return;
     }
 }

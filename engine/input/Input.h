@@ -83,6 +83,11 @@ public:
     bool getMouseButtonDown(int button) const;
     bool getMouseButtonUp(int button) const;
 
+    // Whether the keyboard or a controller is being played this frame: a key held or pressed, a
+    // controller button held, or a stick or trigger pushed past kInUse of its travel.
+    static constexpr float kInUse = 0.3f;
+    bool keysOrControllerInUse() const { return keysOrControllerInUse_; }
+
     int controllerCount() const { return static_cast<int>(pads_.size()); }
     // A controller axis code (VirtualAxis), furthest over the connected controllers: sticks -1..1,
     // triggers 0..1, d-pad -1, 0 or 1.
@@ -114,6 +119,7 @@ private:
     void closeController(int32_t instance);
     void syncControllers();
     void updateVirtual(float dt);
+    bool anyControllerInUse() const;
     bool keyActive(int32_t key) const;
     const AxisState* furthest(std::string_view name) const;
     // All buttons of this name together.
@@ -137,6 +143,7 @@ private:
     Vector2 mousePosition_;
     Vector2 mouseDelta_;
     float mouseWheel_ = 0;
+    bool keysOrControllerInUse_ = false;
     std::vector<Pad> pads_;
     mutable std::set<std::string, std::less<>> warned_;
 };

@@ -111,21 +111,36 @@ public:
     }
 };
 
-// The nearest solid hit; triggers and bodies without colliders are passed through.
-class SolidRay final : public btCollisionWorld::ClosestRayResultCallback {
+// Whether a cast with this filter stops at the actor.
+bool castMayHit(const Actor* a, PhysicsWorld::CastFilter filter) {
+    if (!a || a->trigger() || a->empty) return false;
+    return filter == PhysicsWorld::CastFilter::Solid || a->kind == Actor::Kind::Solid;
+}
+
+// The nearest solid hit of a ray (`Base` = ClosestRayResultCallback) or a swept shape
+// (ClosestConvexResultCallback); triggers, bodies without colliders and whatever the filter leaves
+// out are passed through. `part` is the child collider hit in a compound.
+template <class Base, class Result> class SolidCast final : public Base {
 public:
-    using ClosestRayResultCallback::ClosestRayResultCallback;
+    SolidCast(const btVector3& from, const btVector3& to, PhysicsWorld::CastFilter filter)
+        : Base(from, to), filter_(filter) {}
     int part = -1;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const Actor* a = actorOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return a && !a->trigger() && !a->empty && ClosestRayResultCallback::needsCollision(proxy);
+        return castMayHit(a, filter_) && Base::needsCollision(proxy);
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    btScalar addSingleResult(Result& r, bool normalInWorldSpace) override {
         part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+        return Base::addSingleResult(r, normalInWorldSpace);
     }
+
+private:
+    PhysicsWorld::CastFilter filter_;
 };
+using SolidRay = SolidCast<btCollisionWorld::ClosestRayResultCallback, btCollisionWorld::LocalRayResult>;
+using SolidSweep =
+    SolidCast<btCollisionWorld::ClosestConvexResultCallback, btCollisionWorld::LocalConvexResult>;
 
 std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s) {
     switch (s.kind) {
@@ -751,6 +766,18 @@ struct PhysicsWorld::Impl {
         return a.parts[0];
     }
 
+    // What a cast that stopped at part `part` of `a` reports.
+    static RaycastHit hitOf(const Actor& a, int part, const btVector3& point, const btVector3& normal,
+                            float distance) {
+        RaycastHit hit;
+        hit.point = fromBt(point);
+        hit.normal = fromBt(normal).normalized();
+        hit.distance = distance;
+        hit.collider = colliderAt(a, part);
+        hit.rigidbody = a.body;
+        return hit;
+    }
+
     static Side sideOf(const Actor& a, Collider* c) {
         Side s;
         s.collider = c;
@@ -948,23 +975,37 @@ void PhysicsWorld::setGravity(const Vector3& g) {
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction,
-                                                float maxDistance) {
+                                                float maxDistance, CastFilter filter) {
     const Vector3 d = direction.normalized();
     if (d == Vector3::zero() || !(maxDistance > 0.0f)) return std::nullopt;
     const float length = std::min(maxDistance, kMaxRayLength);
     impl_->prepare(this);
     const btVector3 from = toBt(origin), to = toBt(origin + d * length);
-    SolidRay ray(from, to);
+    SolidRay ray(from, to, filter);
     impl_->dynamics.rayTest(from, to, ray);
     if (!ray.hasHit()) return std::nullopt;
-    const Actor& a = *actorOf(ray.m_collisionObject);
-    RaycastHit hit;
-    hit.point = fromBt(ray.m_hitPointWorld);
-    hit.normal = fromBt(ray.m_hitNormalWorld).normalized();
-    hit.distance = ray.m_closestHitFraction * length;
-    hit.collider = Impl::colliderAt(a, ray.part);
-    hit.rigidbody = a.body;
-    return hit;
+    return Impl::hitOf(*actorOf(ray.m_collisionObject), ray.part, ray.m_hitPointWorld, ray.m_hitNormalWorld,
+                       ray.m_closestHitFraction * length);
+}
+
+std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                                                   float maxDistance, CastFilter filter) {
+    const Vector3 d = direction.normalized();
+    if (d == Vector3::zero() || !(maxDistance > 0.0f) || !(radius > 0.0f)) return std::nullopt;
+    const float length = std::min(maxDistance, kMaxRayLength);
+    impl_->prepare(this);
+    const btVector3 from = toBt(origin), to = toBt(origin + d * length);
+    btSphereShape sphere(radius);
+    btTransform start, end;
+    start.setIdentity();
+    start.setOrigin(from);
+    end.setIdentity();
+    end.setOrigin(to);
+    SolidSweep sweep(from, to, filter);
+    impl_->dynamics.convexSweepTest(&sphere, start, end, sweep);
+    if (!sweep.hasHit()) return std::nullopt;
+    return Impl::hitOf(*actorOf(sweep.m_hitCollisionObject), sweep.part, sweep.m_hitPointWorld,
+                       sweep.m_hitNormalWorld, sweep.m_closestHitFraction * length);
 }
 
 void PhysicsWorld::simulate(World&, float dt) {

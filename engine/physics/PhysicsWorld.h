@@ -44,9 +44,23 @@ public:
     const Vector3& gravity() const;
     void setGravity(const Vector3& g);
 
+    // What a ray or sphere cast may stop at. Triggers are always passed through.
+    enum class CastFilter {
+        Solid,      // every solid collider
+        StaticOnly, // only static scenery: colliders without a rigid body (a camera or a shadow
+                    // looking past the bird and other moving things)
+    };
+
     // The first solid collider along a ray from `origin` in `direction` (need not be unit length),
     // at most `maxDistance` away. Triggers are passed through. Nothing: no value.
-    std::optional<RaycastHit> raycast(const Vector3& origin, const Vector3& direction, float maxDistance);
+    std::optional<RaycastHit> raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                      CastFilter filter = CastFilter::Solid);
+    // The first collider a sphere of `radius` meets when swept from `origin` along `direction`, at
+    // most `maxDistance`. The hit's distance is how far the sphere's centre got; its point and
+    // normal are where the sphere touched. A sphere that already touches a collider at its start
+    // is stopped there (distance 0) when it moves into it, not when it moves away.
+    std::optional<RaycastHit> sphereCast(const Vector3& origin, float radius, const Vector3& direction,
+                                         float maxDistance, CastFilter filter = CastFilter::Solid);
 
     // One simulation step of `dt` seconds and its reports (the order is on the class comment).
     void simulate(World& world, float dt) override;

@@ -1,6 +1,7 @@
 #pragma once
-// The debug log's file: every log line is appended to zorvek.log in the data directory while a
-// LogFile is open.
+// The log's file: every log line, each stamped with the seconds since start, is written to
+// zorvek.log in the data directory while a LogFile is open. Each run starts a fresh file; the
+// previous run's is kept as zorvek.log.1, so the folder holds the current and the last run only.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,12 +13,11 @@ namespace engine {
 class LogFile {
 public:
     static constexpr std::string_view kFileName = "zorvek.log";
-    // A log that has grown past this size is moved to zorvek.log.1 when the next run opens it,
-    // so the file never grows without bound; the run before stays readable there.
-    static constexpr std::uintmax_t kRotateBytes = 4u << 20;
+    static constexpr std::string_view kPreviousFileName = "zorvek.log.1";
 
-    // Opens zorvek.log in `dataDir` for appending and attaches it to the log. None (after one
-    // line on the other sinks) when the file cannot be opened.
+    // Moves the last run's zorvek.log to zorvek.log.1 (replacing the one before), opens a fresh
+    // zorvek.log in `dataDir` and attaches it to the log. None (after one line on the other
+    // sinks) when the file cannot be opened.
     static std::unique_ptr<LogFile> open(const std::filesystem::path& dataDir);
     // Detaches from the log and closes the file.
     ~LogFile();

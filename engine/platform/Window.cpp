@@ -19,9 +19,20 @@ Window::Window(const Settings& settings) : pauseWhenInactive_(settings.pauseWhen
         unsetenv("DISPLAY");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::write("Window: no display (", SDL_GetError(), "); running without a window");
+        noDisplay_ = true;
         return;
     }
     videoInitialised_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (showsNothing(driver) && !(asked && driver && SDL_strcasecmp(asked, driver) == 0)) {
+        // SDL found no display and fell back on a driver nobody would see.
+        Log::info("Window: no display (only SDL's '", driver, "' video driver is available)");
+        noDisplay_ = true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        videoInitialised_ = false;
+        return;
+    }
     // Desktop OpenGL unless ES is preferred; the other where the platform offers only one.
     const bool esFirst = settings.preferGles;
     if (!open(settings, esFirst) && !open(settings, !esFirst)) {
@@ -31,6 +42,13 @@ Window::Window(const Settings& settings) : pauseWhenInactive_(settings.pauseWhen
     }
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
     if (settings.fullscreen) setFullscreen(true);
+}
+
+bool Window::showsNothing(const char* driver) {
+    if (!driver) return true;
+    for (const char* blind : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcasecmp(driver, blind) == 0) return true;
+    return false;
 }
 
 bool Window::open(const Settings& settings, bool gles) {

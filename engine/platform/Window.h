@@ -4,6 +4,8 @@
 //
 // A headless window opens nothing at all: the renderer then draws nothing and the game runs as fast
 // as the machine allows. With SDL_VIDEODRIVER=offscreen a real context renders without any display.
+// Without a display SDL would quietly fall back on a driver that shows nothing (offscreen, dummy):
+// unless that driver was asked for by name, the window refuses it and reports noDisplay().
 //
 // The window pauses the game loop while it is minimised or has lost focus (unless switched off), and
 // asks the loop to end when it is closed. The platform event pump feeds it its events.
@@ -41,6 +43,11 @@ public:
 
     // No window was opened (asked for, or opening one failed; the log says why).
     bool headless() const { return window_ == nullptr; }
+    // No window was opened because there is no display to show it on.
+    bool noDisplay() const { return noDisplay_; }
+    // Whether SDL's video driver `driver` shows nothing on any screen; such a driver is used only
+    // when SDL_VIDEODRIVER names it.
+    static bool showsNothing(const char* driver);
     // The context is OpenGL ES rather than desktop OpenGL (shaders change their version line).
     bool isGles() const { return gles_; }
 
@@ -89,6 +96,7 @@ private:
     bool focused_ = true; // until told otherwise: windows without a display never get focus
     bool quitRequested_ = false;
     bool videoInitialised_ = false;
+    bool noDisplay_ = false;
     struct LossHandler {
         int id;
         std::function<void()> fn;

@@ -28,8 +28,16 @@ void Camera::onDisable() {
     world().system<Renderer>().remove(this);
 }
 
+Vector3 Camera::viewPosition() const {
+    return viewPose_ ? viewPose_->position : object()->position();
+}
+
+Quaternion Camera::viewRotation() const {
+    return viewPose_ ? viewPose_->rotation : object()->rotation();
+}
+
 Matrix4 Camera::viewMatrix() const {
-    return Matrix4::view(object()->position(), object()->rotation());
+    return Matrix4::view(viewPosition(), viewRotation());
 }
 
 Matrix4 Camera::projectionMatrix(float aspect) const {

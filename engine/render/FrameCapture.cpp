@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -31,22 +32,21 @@ FrameCapture::Image FrameCapture::read(int width, int height) {
     return img;
 }
 
-bool FrameCapture::writePng(const std::string& path, const Image& image) {
-    if (image.width <= 0 || image.height <= 0) {
-        Log::write("Screen capture: nothing drawn to write to ", path);
+bool FrameCapture::writePng(const std::string& path, const Image& image, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        const std::string text = "Screen capture: " + why;
+        Log::error(text);
+        if (error) *error = text;
         return false;
-    }
+    };
+    if (image.width <= 0 || image.height <= 0) return fail("nothing drawn to write to " + path);
     const std::filesystem::path p(path);
     std::error_code ec;
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
-    if (ec) {
-        Log::write("Screen capture: cannot make the folder of ", path, " (", ec.message(), ")");
-        return false;
-    }
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
-        Log::write("Screen capture: cannot write ", path);
-        return false;
-    }
+    const std::filesystem::path folder = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+    if (!std::filesystem::is_directory(folder, ec))
+        return fail("cannot write " + path + ": the folder " + folder.string() + " does not exist");
+    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4))
+        return fail("cannot write " + path + " (" + std::strerror(errno) + ")");
     return true;
 }
 

@@ -19,9 +19,10 @@ public:
 
     // The current framebuffer of `width` x `height` pixels.
     static Image read(int width, int height);
-    // Writes the image, making missing folders on the way. False (and a log line naming the file)
-    // when it cannot be written.
-    static bool writePng(const std::string& path, const Image& image);
+    // Writes the image into an existing folder (a missing folder is an error: the game makes no
+    // folders the player did not ask for). False when it cannot be written, with one log line
+    // naming the file and why; the same text goes to `error` when given.
+    static bool writePng(const std::string& path, const Image& image, std::string* error = nullptr);
 };
 
 } // namespace engine

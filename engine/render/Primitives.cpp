@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 // Collects faces of a convex shape around the origin, turning each so that it winds clockwise
-// seen from outside.
+// seen from outside. Faces go into the current part (one per material) with the current colour.
 class ConvexBuilder {
 public:
     void triangle(Vector3 a, Vector3 b, Vector3 c) {
@@ -19,19 +19,44 @@ public:
         if (n.sqrLength() < 1e-12f) return; // the pole rows of a sphere collapse to points
         if (Vector3::dot(n, a + b + c) < 0) std::swap(b, c);
         for (const Vector3& p : {a, b, c}) {
-            indices_.push_back(static_cast<int>(positions_.size()));
+            parts_[part_].push_back(static_cast<int>(positions_.size()));
             positions_.push_back(p);
+            colors_.push_back(color_);
         }
     }
     void quad(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d) {
         triangle(a, b, c);
         triangle(a, c, d);
     }
-    Mesh build() const { return Mesh(positions_, {indices_}); }
+    // An axis-aligned box from `lo` to `hi`, without the faces `skip` names (bit 2 * axis + side).
+    void box(const Vector3& lo, const Vector3& hi, unsigned skip = 0) {
+        for (int axis = 0; axis < 3; ++axis)
+            for (int side = 0; side < 2; ++side) {
+                if (skip & (1u << (2 * axis + side))) continue;
+                const int ua = (axis + 1) % 3, va = (axis + 2) % 3;
+                auto corner = [&](bool uHigh, bool vHigh) {
+                    Vector3 p;
+                    p[axis] = side ? hi[axis] : lo[axis];
+                    p[ua] = uHigh ? hi[ua] : lo[ua];
+                    p[va] = vHigh ? hi[va] : lo[va];
+                    return p;
+                };
+                quad(corner(false, false), corner(true, false), corner(true, true), corner(false, true));
+            }
+    }
+    void setPart(size_t part) {
+        part_ = part;
+        if (parts_.size() <= part) parts_.resize(part + 1);
+    }
+    void setColor(const Color& c) { color_ = c; }
+    Mesh build() const { return Mesh(positions_, parts_, colors_); }
 
 private:
     std::vector<Vector3> positions_;
-    std::vector<int> indices_;
+    std::vector<Color> colors_;
+    std::vector<std::vector<int>> parts_{1};
+    size_t part_ = 0;
+    Color color_ = Color::white();
 };
 
 Vector3 onCircle(int i, int segments, float radius, float y) {
@@ -75,6 +100,23 @@ Mesh Primitives::box() {
             v[(axis + 2) % 3] = h;
             b.quad(n - u - v, n + u - v, n + u + v, n - u + v);
         }
+    return b.build();
+}
+
+Mesh Primitives::building() {
+    ConvexBuilder b;
+    const float h = 0.5f;
+    const float eaves = h - kRoofBand;
+    // Up to the eaves: the walls (and the floor), in the first material.
+    constexpr unsigned kNoTop = 1u << 3;
+    b.box({-h, -h, -h}, {h, eaves, h}, kNoTop);
+    // Above them the roof, in the second: a darker band round the top of the walls, then the top.
+    constexpr unsigned kNoBottom = 1u << 2;
+    b.setPart(1);
+    b.setColor(kRoofBandShade);
+    b.box({-h, eaves, -h}, {h, h, h}, kNoBottom | (1u << 3));
+    b.setColor(Color::white());
+    b.quad({-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h});
     return b.build();
 }
 
@@ -138,6 +180,8 @@ std::shared_ptr<const Mesh> Primitives::builtIn(std::string_view name) {
     Mesh (*make)() = nullptr;
     if (name == "Box")
         make = [] { return box(); };
+    else if (name == "Building")
+        make = [] { return building(); };
     else if (name == "Sphere")
         make = [] { return sphere(); };
     else if (name == "Capsule")

@@ -1,6 +1,9 @@
 #pragma once
 // Generated meshes for the low-poly look, each centred on its object's origin:
 //   "Box"       1 x 1 x 1
+//   "Building"  1 x 1 x 1 in two parts: the walls (first material) and the roof (second material):
+//               the top face and a band round the top of the walls, the band a shade darker, so
+//               that a roof reads apart from the wall below it
 //   "Sphere"    diameter 1
 //   "Capsule"   diameter 1, height 2 along y
 //   "Cylinder"  diameter 1, height 2 along y
@@ -19,8 +22,13 @@ public:
     static constexpr int kSegments = 12;
     static constexpr int kRings = 8;
     static constexpr int kPlaneCells = 10;
+    // Height of the roof band of a "Building", as a part of the building's height.
+    static constexpr float kRoofBand = 0.03f;
+    // The band's shade of the roof colour.
+    static constexpr Color kRoofBandShade{0.72f, 0.72f, 0.72f};
 
     static Mesh box();
+    static Mesh building();
     static Mesh sphere(int segments = kSegments, int rings = kRings);
     static Mesh capsule(int segments = kSegments, int rings = kRings);
     static Mesh cylinder(int segments = kSegments);

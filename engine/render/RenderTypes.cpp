@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ShadowCaster.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ void registerRenderTypes() {
     r.addComponent<MeshRenderer>("MeshRenderer");
     r.addComponent<Camera>("Camera");
     r.addComponent<Light>("Light");
+    r.addComponent<ShadowCaster>("ShadowCaster");
     r.addAsset<Material>("Material");
     r.addAsset<Mesh>("Mesh");
 }

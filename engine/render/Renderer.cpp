@@ -10,6 +10,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ScenePass.h"
+#include "engine/render/ShadowCaster.h"
+#include "engine/render/ShadowPass.h"
 #include "engine/render/UiPass.h"
 #include "engine/render/UiRenderPass.h"
 
@@ -44,6 +46,7 @@ void Renderer::setWindow(Window* window) {
         // Should the window go first, the GL objects go while its context still exists.
         lossHandler_ = window_->addContextLossHandler([this] {
             scene_.reset();
+            shadowPass_.reset();
             ui_.reset();
             window_ = nullptr;
         });
@@ -54,6 +57,7 @@ void Renderer::releaseGl() {
     if (!scene_ && !ui_) return;
     window_->makeCurrent();
     scene_.reset();
+    shadowPass_.reset();
     ui_.reset();
 }
 
@@ -68,6 +72,7 @@ void Renderer::removeUiPass(UiRenderPass* pass) {
 
 void Renderer::captureNextFrame(std::string path) {
     capturePath_ = std::move(path);
+    captureError_.clear();
 }
 
 void Renderer::finish() {
@@ -117,13 +122,20 @@ void Renderer::add(Light* l) {
 void Renderer::remove(Light* l) {
     std::erase(lights_, l);
 }
+void Renderer::add(ShadowCaster* s) {
+    if (std::find(casters_.begin(), casters_.end(), s) == casters_.end()) casters_.push_back(s);
+}
+void Renderer::remove(ShadowCaster* s) {
+    std::erase(casters_, s);
+}
 
 void Renderer::render(World&) {
     stats_ = {};
     stats_.renderers = static_cast<int>(renderers_.size());
     if (!window_ || window_->headless()) {
         if (!capturePath_.empty()) {
-            Log::write("Screen capture: no window, nothing drawn to write to ", capturePath_);
+            captureError_ = "Screen capture: no window, nothing drawn to write to " + capturePath_;
+            Log::error(captureError_);
             capturePath_.clear();
         }
         return;
@@ -131,6 +143,7 @@ void Renderer::render(World&) {
     window_->makeCurrent();
     if (!scene_) {
         scene_ = std::make_unique<ScenePass>(window_->isGles());
+        shadowPass_ = std::make_unique<ShadowPass>(window_->isGles());
         ui_ = std::make_unique<UiPass>(window_->isGles());
     }
     const int width = window_->drawableWidth();
@@ -153,7 +166,7 @@ void Renderer::render(World&) {
     stats_.drawCalls += ui_->drawCalls();
 
     if (!capturePath_.empty()) {
-        FrameCapture::writePng(capturePath_, FrameCapture::read(width, height));
+        FrameCapture::writePng(capturePath_, FrameCapture::read(width, height), &captureError_);
         capturePath_.clear();
     }
 }
@@ -163,7 +176,7 @@ void Renderer::drawScene(Camera& camera, int width, int height) {
     const Matrix4 viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
     const Frustum frustum(viewProjection);
 
-    const Vector3 eye = camera.object()->position();
+    const Vector3 eye = camera.viewPosition();
     for (MeshRenderer* r : renderers_) {
         const std::shared_ptr<const Mesh>& mesh = r->sharedMesh();
         if (!mesh) continue;
@@ -183,12 +196,11 @@ void Renderer::drawScene(Camera& camera, int width, int height) {
 
     ScenePass::View v;
     v.viewProjection = viewProjection;
-    const Object& cam = *camera.object();
     v.cameraPosition = eye;
     const float tanY = std::tan(std::clamp(camera.fieldOfView, 1e-2f, 179.0f) * 0.5f * MathUtil::kDegToRad);
-    v.right = cam.right() * (tanY * aspect);
-    v.up = cam.up() * tanY;
-    v.forward = cam.forward();
+    v.right = camera.viewRight() * (tanY * aspect);
+    v.up = camera.viewUp() * tanY;
+    v.forward = camera.viewForward();
     v.skyTop = camera.skyTopColor;
     v.skyHorizon = camera.skyHorizonColor;
     v.ground = camera.groundColor;
@@ -206,6 +218,25 @@ void Renderer::drawScene(Camera& camera, int width, int height) {
     scene_->draw(v);
     stats_.drawCalls += scene_->drawCalls();
     stats_.instances += scene_->instances();
+    drawShadows(viewProjection, camera);
+}
+
+void Renderer::drawShadows(const Matrix4& viewProjection, const Camera& camera) {
+    shadowVertices_.clear();
+    if (!probe_ || casters_.empty()) return;
+    // Counts the looks down, for the statistics.
+    const SurfaceProbe counted = [this](const Vector3& from, float maxDistance) {
+        ++stats_.probes;
+        return probe_(from, maxDistance);
+    };
+    for (const ShadowCaster* c : casters_)
+        if (c->isActiveAndEnabled() &&
+            BlobShadows::add(*c, c->object()->position(), counted, shadowVertices_))
+            ++stats_.shadows;
+    const bool fog = camera.fog;
+    shadowPass_->draw(shadowVertices_, viewProjection, camera.viewPosition(), fog ? camera.fogStart : 0.0f,
+                      fog ? camera.fogEnd : 0.0f);
+    stats_.drawCalls += shadowPass_->drawCalls();
 }
 
 } // namespace engine

@@ -1,11 +1,16 @@
 #include "engine/scene/SceneManager.h"
 
+#include "engine/asset/AssetDatabase.h"
 #include "engine/asset/SceneError.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlainName.h"
 #include "engine/core/World.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace engine {
 
@@ -16,7 +21,7 @@ bool SceneManager::isPlainName(std::string_view name) {
 bool SceneManager::acceptName(std::string_view name) {
     if (isPlainName(name)) return true;
     lastError_ = "scene name '" + std::string(name) + "' refused: use letters, digits, '-' and '_' only";
-    Log::line(lastError_);
+    Log::error(lastError_);
     return false;
 }
 
@@ -33,9 +38,30 @@ void SceneManager::endOfFrame(World& world) {
     loadNow(world, name);
 }
 
+std::vector<std::string> SceneManager::sceneNames() {
+    std::vector<std::string> names;
+    const AssetDatabase& assets = AssetDatabase::instance();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(assets.fullPath("Assets/Scenes"), ec)) {
+        const std::filesystem::path& p = entry.path();
+        if (p.extension() == ".json" && isPlainName(p.stem().string())) names.push_back(p.stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 bool SceneManager::loadNow(World& world, std::string_view name) {
     if (!acceptName(name)) return false;
     const std::string file = "Assets/Scenes/" + std::string(name) + ".json";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(AssetDatabase::instance().fullPath(file), ec)) {
+        // A mistyped name: say which names there are, in one message.
+        lastError_ = "no scene named '" + std::string(name) + "'; the scenes are:";
+        for (const std::string& n : sceneNames())
+            lastError_ += " " + n;
+        Log::error(lastError_);
+        return false;
+    }
     try {
         nlohmann::json scene = SceneLoader::readScene(file);
         SceneSettings s = SceneLoader::settings(scene, file);
@@ -50,7 +76,7 @@ bool SceneManager::loadNow(World& world, std::string_view name) {
         applySceneSettings(world, s);
     } catch (const SceneError& e) {
         lastError_ = e.what();
-        Log::line(lastError_);
+        Log::error(lastError_);
         return false;
     }
     current_ = std::string(name);

@@ -19,9 +19,13 @@ public:
     // Scene names are plain: letters, digits, '-' and '_'.
     static bool isPlainName(std::string_view name);
 
+    // The names of the scenes in the assets folder, sorted.
+    static std::vector<std::string> sceneNames();
+
     // Requests a load at the end of this frame; false (and one log line) for a name that is not plain.
     bool load(std::string_view name);
-    // Loads at once; false with the message logged when the scene is refused.
+    // Loads at once; false with the message logged (an error) when the scene is refused or there is
+    // no scene of that name (the message then lists the scenes there are).
     bool loadNow(World& world, std::string_view name);
     // The message of the last refused scene, empty when the last load worked.
     const std::string& lastError() const { return lastError_; }

@@ -9,6 +9,7 @@
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiGraphic.h"
+#include "engine/ui/UiGroup.h"
 #include "engine/ui/UiPointerTarget.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSelectable.h"
@@ -235,6 +236,7 @@ void UiSystem::pointerDown(int id, Vector2 position) {
     p.id = id;
     p.position = p.pressPosition = position;
     Object* under = objectAt(position);
+    recordPress(id, under);
     Component* press = nearest(under, wantsPress);
     Component* drag = nearest(under, wantsDrag);
     p.press = press;
@@ -242,6 +244,12 @@ void UiSystem::pointerDown(int id, Vector2 position) {
     p.dragging = drag && drag == press;
     pointers_.push_back(p);
     if (UiPointerTarget* t = asTarget(press)) t->pointerDown(eventFor(p, *press));
+}
+
+void UiSystem::recordPress(int id, Object* under) {
+    ++pressCount_;
+    if (recentPresses_.size() >= kRecentPresses) recentPresses_.erase(recentPresses_.begin());
+    recentPresses_.push_back({pressCount_, id, under});
 }
 
 void UiSystem::pointerMove(int id, Vector2 position) {
@@ -375,17 +383,21 @@ void UiSystem::draw(Renderer2D& r) {
     painter_.begin(r);
     const Rect full{0, 0, drawnSize_.x, drawnSize_.y};
     for (UiCanvas* canvas : canvasesInOrder())
-        drawObject(*canvas->object(), {full, canvas->scaleFor(drawnSize_)}, 0);
+        drawObject(*canvas->object(), {full, canvas->scaleFor(drawnSize_)}, 0, 1.0f);
 }
 
-void UiSystem::drawObject(Object& o, const Layout& l, size_t depth) {
+void UiSystem::drawObject(Object& o, const Layout& l, size_t depth, float alpha) {
     if (!o.activeSelf() || o.isDestroyed()) return;
+    if (const UiGroup* g = o.get<UiGroup>(); g && usable(*g)) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    // Faded out altogether: nothing below is drawn (it still takes pointers).
+    if (alpha <= 0.0f) return;
     Color tint = Color::white();
     for (const auto& c : o.components())
         if (auto* s = dynamic_cast<const UiSelectable*>(c.get()); s && usable(*c)) {
             tint = s->tint();
             break;
         }
+    tint.a *= alpha;
     for (const auto& c : o.components())
         if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && usable(*c))
             g->draw(painter_, l.rect, l.scale, tint);
@@ -396,7 +408,7 @@ void UiSystem::drawObject(Object& o, const Layout& l, size_t depth) {
     childLayouts(o, l, scratch(depth));
     // Deeper levels may grow the scratch lists: each child's layout is copied out first.
     for (size_t i = 0; i < o.children().size(); ++i)
-        drawObject(*o.children()[i], Layout(scratch(depth)[i]), depth + 1);
+        drawObject(*o.children()[i], Layout(scratch(depth)[i]), depth + 1, alpha);
     if (clip) painter_.target().popClip();
 }
 

@@ -20,6 +20,7 @@
 #include "engine/ui/UiPainter.h"
 #include "engine/ui/UiPointer.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -76,6 +77,18 @@ public:
     void cancelPointers();
     int pointersDown() const { return static_cast<int>(pointers_.size()); }
 
+    // The latest presses of any pointer (mouse or finger), oldest first, each with the object that
+    // took it (nullptr: none), numbered from 1 in the order they came: whoever watches for presses
+    // remembers the last number it saw.
+    struct Press {
+        uint64_t number = 0;
+        int pointer = 0;
+        Ref<Object> object;
+    };
+    static constexpr size_t kRecentPresses = 16;
+    const std::vector<Press>& recentPresses() const { return recentPresses_; }
+    uint64_t pressCount() const { return pressCount_; }
+
     // Layout, in drawable pixels, of any object on a canvas.
     Rect rectOf(const Object& o) const;
     float scaleOf(const Object& o) const;
@@ -112,7 +125,9 @@ private:
     // The hit test and the drawing walk the tree with one reused list of child layouts per depth.
     std::vector<Layout>& scratch(size_t depth) const;
     Object* hit(Object& o, const Layout& l, const Rect& clip, Vector2 p, size_t depth) const;
-    void drawObject(Object& o, const Layout& l, size_t depth);
+    // `alpha` is what the groups above `o` leave of its opacity.
+    void drawObject(Object& o, const Layout& l, size_t depth, float alpha);
+    void recordPress(int id, Object* under);
     std::vector<UiCanvas*> canvasesInOrder() const;
     Component* nearest(Object* from, Wants wants) const;
     UiPointer eventFor(const Pointer& p, const Component& target) const;
@@ -121,6 +136,8 @@ private:
 
     std::vector<UiCanvas*> canvases_;
     std::vector<Pointer> pointers_;
+    std::vector<Press> recentPresses_;
+    uint64_t pressCount_ = 0;
     std::vector<Finger> fingers_;
     int nextFinger_ = 1;
     Vector2 forcedSize_;

@@ -9,7 +9,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/TouchControls.h"
 #include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiGroup.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
@@ -26,6 +28,8 @@ void registerUiTypes() {
     r.addComponent<ScrollList>("ScrollList");
     r.addComponent<Joystick>("Joystick");
     r.addComponent<PointerEvents>("PointerEvents");
+    r.addComponent<UiGroup>("UiGroup");
+    r.addComponent<TouchControls>("TouchControls");
 }
 
 } // namespace engine

@@ -19,7 +19,7 @@ void ragdollSound::onCollisionBegin(const engine::Collision& collision) {
             source->playOneShot(
                 hit, std::clamp(collision.relativeVelocity().length() / kFullVolumeSpeed, 0.0f, 1.0f));
     }
-    engine::Log::write("Crash");
+    engine::Log::debug("Crash");
 }
 
 void ragdollSound::describe(engine::Fields& f) {

@@ -94,7 +94,7 @@ void BirdController::replaceState(std::unique_ptr<BirdState> next) {
 }
 
 void BirdController::onCollisionBegin(const engine::Collision& col) {
-    engine::Log::write("Col", col.otherName());
+    engine::Log::debug("Col", col.otherName());
     if (state) state->OnContactEnter(col);
 }
 

@@ -42,7 +42,7 @@ void Standing::OnContactStay(const engine::Collision& col) {
     body->setKinematic(true);
     // Where the contact was reported, before any settling.
     if (auto* perch = PerchScript.get()) perch->Landed(p);
-    engine::Log::write("Landed ", p);
+    engine::Log::debug("Landed ", p);
 }
 
 void Standing::update() {

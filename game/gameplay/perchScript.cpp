@@ -385,7 +385,7 @@ void perchScript::GenerateDestination(const Vector3& pos, int mindistance, int m
 }
 
 void perchScript::Landed(const Vector3& p) {
-    engine::Log::write("PS Landed ", p);
+    engine::Log::debug("PS Landed ", p);
     const Object* landing = landingSpot();
     if (!landing) return;
     const float d = Vector3::distance(p, landing->position());

@@ -54,6 +54,12 @@ public:
     void onStart() override;
     void onPhysicsStep() override;
 
+    // Puts the orbit back behind the bird (the camera-reset key): the orbit angles return to 0, and
+    // the camera swings back with its usual easing from the next step on.
+    void resetOrbit() { userLineOfVisionAngles = {}; }
+    // The accumulated orbit angles, degrees (x: yaw, y: pitch).
+    const engine::Vector2& orbitAngles() const { return userLineOfVisionAngles; }
+
     // Read-outs for tools and tests.
     float blendWeight() const { return transitionLerp; }
     bool inDynamicMode() const { return isDynamicCam; }

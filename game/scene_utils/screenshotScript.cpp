@@ -40,6 +40,10 @@ void screenshotScript::onFrame() {
     if (!engine::Input::of(world()).getKeyDown(kKey)) return;
     const std::filesystem::path file = nextFile();
     ++i;
+    // The pictures' folder inside the data folder is the game's own to make; the renderer writes
+    // only into folders that exist.
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
     // The renderer writes the picture at the end of this frame's drawing and logs one line if it
     // cannot; the game goes on either way.
     if (engine::Renderer* renderer = world().findSystem<engine::Renderer>())

@@ -1,8 +1,27 @@
 # Runs the game with ARGS (a ;-list) and checks its exit code (CODE) and that its output matches TEXT.
-execute_process(COMMAND ${EXE} ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+# UNSET (a ;-list) names environment variables the run must not see; with ONCE set, TEXT must match
+# exactly once in the output.
+set(prefix "")
+if(DEFINED UNSET AND NOT UNSET STREQUAL "")
+    set(prefix ${CMAKE_COMMAND} -E env)
+    foreach(v ${UNSET})
+        list(APPEND prefix --unset=${v})
+    endforeach()
+endif()
+execute_process(COMMAND ${prefix} ${EXE} ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
 if(NOT rc STREQUAL CODE)
     message(FATAL_ERROR "exit code ${rc}, expected ${CODE}\nstdout: ${out}\nstderr: ${err}")
 endif()
 if(DEFINED TEXT AND NOT "${out}${err}" MATCHES "${TEXT}")
     message(FATAL_ERROR "output does not match '${TEXT}'\nstdout: ${out}\nstderr: ${err}")
+endif()
+if(ONCE)
+    # Semicolons would split the list of matches: count them as commas.
+    string(REPLACE ";" "," all "${out}${err}")
+    string(REPLACE ";" "," pattern "${TEXT}")
+    string(REGEX MATCHALL "${pattern}" found "${all}")
+    list(LENGTH found count)
+    if(NOT count EQUAL 1)
+        message(FATAL_ERROR "'${TEXT}' appears ${count} times, expected once\nstdout: ${out}\nstderr: ${err}")
+    endif()
 endif()

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -23,36 +24,68 @@ std::vector<std::string> lines(const fs::path& file) {
     return result;
 }
 
-TEST(LogFile, appends_every_line_while_open_and_across_runs) {
+// The text of a logged line without its time stamp; the stamp itself must be there.
+std::string text(const std::string& line) {
+    EXPECT_EQ(line.rfind('[', 0), 0u) << line;
+    const size_t close = line.find("] ");
+    EXPECT_NE(close, std::string::npos) << line;
+    return close == std::string::npos ? line : line.substr(close + 2);
+}
+
+TEST(LogFile, every_line_of_every_level_is_written_with_its_time_since_start) {
     testsupport::ScratchDir dir;
-    for (const char* text : {"first run", "second run"}) {
+    {
         std::unique_ptr<LogFile> file = LogFile::open(dir.path());
         ASSERT_TRUE(file);
         EXPECT_EQ(file->path(), dir / "zorvek.log");
-        Log::line(text);
-        Log::write("PS Landed ", 3);
+        Log::line("plain");
+        Log::debug("PS Landed ", 3);
+        Log::info("loaded");
+        Log::error("broken");
     }
     Log::line("after closing");
     std::vector<std::string> got = lines(dir / "zorvek.log");
-    ASSERT_EQ(got.size(), 6u);
-    EXPECT_EQ(got[0].rfind("--- zorvek ", 0), 0u);
-    EXPECT_EQ(got[1], "first run");
-    EXPECT_EQ(got[2], "PS Landed 3");
-    EXPECT_EQ(got[3].rfind("--- zorvek ", 0), 0u);
-    EXPECT_EQ(got[4], "second run");
-    EXPECT_EQ(got[5], "PS Landed 3");
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(text(got[0]).rfind("--- zorvek ", 0), 0u);
+    EXPECT_EQ(text(got[1]), "plain");
+    EXPECT_EQ(text(got[2]), "PS Landed 3");
+    EXPECT_EQ(text(got[3]), "loaded");
+    EXPECT_EQ(text(got[4]), "broken");
+    // The stamp counts up from the program's start.
+    EXPECT_LE(std::stod(got[1].substr(1)), std::stod(got[4].substr(1)));
 }
 
-TEST(LogFile, a_grown_log_moves_aside_when_the_next_run_opens_it) {
+TEST(LogFile, keeps_the_current_and_the_previous_run_only) {
     testsupport::ScratchDir dir;
-    std::string big(LogFile::kRotateBytes + 1, 'x');
-    std::ofstream(dir / "zorvek.log") << big;
-    {
+    for (const char* run : {"run 1", "run 2", "run 3"}) {
         auto file = LogFile::open(dir.path());
-        Log::line("fresh");
+        ASSERT_TRUE(file);
+        Log::line(run);
     }
-    EXPECT_EQ(fs::file_size(dir / "zorvek.log.1"), big.size());
-    EXPECT_EQ(lines(dir / "zorvek.log").back(), "fresh");
+    std::vector<std::string> current = lines(dir / "zorvek.log");
+    std::vector<std::string> previous = lines(dir / "zorvek.log.1");
+    ASSERT_EQ(current.size(), 2u);
+    ASSERT_EQ(previous.size(), 2u);
+    EXPECT_EQ(text(current[1]), "run 3");
+    EXPECT_EQ(text(previous[1]), "run 2");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path()))
+        ++files;
+    EXPECT_EQ(files, 2u);
+}
+
+TEST(Log, debug_and_info_lines_stay_off_stderr_while_warnings_and_errors_reach_it) {
+    testsupport::LogRecorder log;
+    Log::setStderr(true);
+    testing::internal::CaptureStderr();
+    Log::debug("Col", "Roof");
+    Log::info("quit");
+    Log::write("a warning");
+    Log::error("an error");
+    const std::string err = testing::internal::GetCapturedStderr();
+    Log::setStderr(std::getenv("ZORVEK_TEST_LOG") != nullptr);
+    EXPECT_EQ(err, "a warning\nan error\n");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"ColRoof", "quit", "a warning", "an error"}));
 }
 
 TEST(LogFile, a_folder_that_cannot_hold_the_log_gives_one_line) {

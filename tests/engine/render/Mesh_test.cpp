@@ -41,18 +41,23 @@ TEST(Primitives, built_in_meshes_have_their_documented_sizes_and_face_outwards) 
         const char* name;
         Vector3 size;
         bool closed;
+        size_t parts = 1;
     };
     const Case cases[] = {
-        {"Box", {1, 1, 1}, true},      {"Sphere", {1, 1, 1}, true}, {"Capsule", {1, 2, 1}, true},
-        {"Cylinder", {1, 2, 1}, true}, {"Cone", {1, 1, 1}, true},   {"Plane", {10, 0, 10}, false},
+        {"Box", {1, 1, 1}, true},         {"Sphere", {1, 1, 1}, true}, {"Capsule", {1, 2, 1}, true},
+        {"Cylinder", {1, 2, 1}, true},    {"Cone", {1, 1, 1}, true},   {"Plane", {10, 0, 10}, false},
+        {"Building", {1, 1, 1}, true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto mesh = Primitives::builtIn(c.name);
         ASSERT_NE(mesh, nullptr);
         EXPECT_EQ(mesh, Primitives::builtIn(c.name)) << "made once and shared";
-        ASSERT_EQ(mesh->parts().size(), 1u);
-        EXPECT_EQ(mesh->parts()[0].vertexCount, static_cast<int>(mesh->vertices().size()));
+        ASSERT_EQ(mesh->parts().size(), c.parts);
+        int partVertices = 0;
+        for (const auto& p : mesh->parts())
+            partVertices += p.vertexCount;
+        EXPECT_EQ(partVertices, static_cast<int>(mesh->vertices().size()));
         const auto& b = mesh->localBounds();
         EXPECT_NEAR(b.size().x, c.size.x, 1e-4f);
         EXPECT_NEAR(b.size().y, c.size.y, 1e-4f);
@@ -73,6 +78,32 @@ TEST(Primitives, built_in_meshes_have_their_documented_sizes_and_face_outwards) 
     }
     EXPECT_EQ(Primitives::builtIn("Teapot"), nullptr);
     EXPECT_EQ(Primitives::builtIn("box"), nullptr) << "names are exact";
+}
+
+TEST(Primitives, a_buildings_roof_is_its_top_and_a_darker_band_round_the_top_of_its_walls) {
+    const Mesh b = Primitives::building();
+    ASSERT_EQ(b.parts().size(), 2u);
+    const auto& walls = b.parts()[0];
+    const auto& roof = b.parts()[1];
+    const float eaves = 0.5f - Primitives::kRoofBand;
+    for (int i = walls.firstVertex; i < walls.firstVertex + walls.vertexCount; ++i) {
+        EXPECT_LE(b.vertices()[i].position.y, eaves + 1e-5f) << "walls stop at the eaves";
+        EXPECT_NE(b.vertices()[i].normal, Vector3::up()) << "the top is the roof's";
+    }
+    int top = 0, band = 0;
+    for (int i = roof.firstVertex; i < roof.firstVertex + roof.vertexCount; ++i) {
+        const auto& v = b.vertices()[i];
+        EXPECT_GE(v.position.y, eaves - 1e-5f);
+        if (v.normal == Vector3::up()) {
+            ++top;
+            EXPECT_EQ(v.color.r, 1.0f) << "the top takes the roof colour itself";
+        } else {
+            ++band;
+            EXPECT_LT(v.color.r, 0.9f) << "the band a shade darker";
+        }
+    }
+    EXPECT_EQ(top, 6);
+    EXPECT_EQ(band, 24);
 }
 
 TEST(Primitives, the_box_is_twelve_flat_triangles) {

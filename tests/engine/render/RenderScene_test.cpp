@@ -7,6 +7,7 @@
 #include "engine/render/Renderer2D.h"
 #include "engine/render/UiRenderPass.h"
 #include "tests/engine/render/TestScene.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/ScratchDir.h"
 
 #include <SDL.h>
@@ -218,15 +219,27 @@ TEST_F(RenderScene, a_changed_texture_is_uploaded_again) {
     renderer().removeUiPass(&pass);
 }
 
-TEST_F(RenderScene, capture_makes_missing_folders_and_happens_once) {
+TEST_F(RenderScene, capture_happens_once) {
     scene.buildDefault();
-    const auto path = dir / "shots" / "day1" / "ss0.png";
+    const auto path = dir / "ss0.png";
     const Picture pic = scene.drawTo(path);
     EXPECT_EQ(pic.width, kW);
     EXPECT_FALSE(renderer().capturePending());
+    EXPECT_EQ(renderer().captureError(), "");
     std::filesystem::remove(path);
     scene.world.frame(1.0f / 60);
     EXPECT_FALSE(std::filesystem::exists(path)) << "a capture is for one frame only";
+}
+
+TEST_F(RenderScene, capture_into_a_missing_folder_fails_and_makes_no_folder) {
+    scene.buildDefault();
+    testsupport::LogRecorder log;
+    const auto path = dir / "shots" / "ss0.png";
+    renderer().captureNextFrame(path.string());
+    scene.world.frame(1.0f / 60);
+    EXPECT_FALSE(std::filesystem::exists(dir / "shots"));
+    EXPECT_NE(renderer().captureError().find("does not exist"), std::string::npos) << renderer().captureError();
+    EXPECT_EQ(log.count(renderer().captureError()), 1u) << "said once, in the log";
 }
 
 TEST(RenderGles, the_shaders_draw_the_same_scene_on_opengl_es) {

@@ -2,6 +2,7 @@
 // screen capture writes (Mesa's software renderer behind SDL's offscreen driver).
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PausedLabel.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiRect.h"
@@ -67,6 +68,47 @@ TEST(UiDrawnFrame, lies_over_the_scene_where_its_layout_puts_it) {
     // The box of the 3D scene still shows in the middle.
     const rendertest::Pixel box = p.at(80, 60);
     EXPECT_GT(box.r, box.g + 40);
+}
+
+TEST(UiDrawnFrame, a_paused_frame_is_the_last_picture_dimmed_under_the_word_paused) {
+    rendertest::TestScene scene;
+    ASSERT_FALSE(scene.window->headless());
+    scene.buildDefault();
+    testsupport::ScratchDir dir;
+    const rendertest::Picture running = scene.drawTo(dir.path() / "running.png");
+
+    // What the app does while the window has no focus: the world is drawn again as it stands,
+    // with the label over it, and no frame runs.
+    auto& renderer = scene.world.system<engine::Renderer>();
+    engine::PausedLabel label;
+    renderer.addUiPass(&label);
+    const auto png = dir.path() / "paused.png";
+    renderer.captureNextFrame(png.string());
+    const double time = scene.world.time().time;
+    renderer.render(scene.world);
+    renderer.removeUiPass(&label);
+    EXPECT_EQ(scene.world.time().time, time) << "the clock stands still";
+    const rendertest::Picture paused = rendertest::readPng(png);
+    ASSERT_EQ(paused.width, running.width);
+
+    // The sky and the ground are still there, darker; the word is white in the middle.
+    struct Spot {
+        const char* what;
+        int x, y;
+    };
+    for (const Spot& at : {Spot{"sky", 80, 5}, Spot{"ground", 10, 115}}) {
+        const rendertest::Pixel was = running.at(at.x, at.y), now = paused.at(at.x, at.y);
+        EXPECT_LT(now.r + now.g + now.b, was.r + was.g + was.b) << at.what << " dimmed";
+        EXPECT_GT(now.r + now.g + now.b, (was.r + was.g + was.b) / 2) << at.what << " not black";
+        EXPECT_EQ(now.b > now.r, was.b > was.r) << at.what << " keeps its colour";
+    }
+    int white = 0;
+    for (int y = 45; y < 75; ++y)
+        for (int x = 30; x < 130; ++x) {
+            const rendertest::Pixel q = paused.at(x, y);
+            white += q.r > 220 && q.g > 220 && q.b > 220;
+        }
+    EXPECT_GT(white, 30) << "the word";
 }
 
 } // namespace

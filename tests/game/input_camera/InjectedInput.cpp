@@ -43,6 +43,37 @@ void injectKey(engine::Input& input, const std::string& name, bool down) {
     input.onPlatformEvent(e);
 }
 
+VirtualPad::VirtualPad() {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (!engine::Input::startControllers()) {
+        error_ = "no game controller subsystem";
+        return;
+    }
+    index_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                       SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index_ >= 0) pad_ = SDL_JoystickOpen(index_);
+    if (!pad_) {
+        error_ = SDL_GetError();
+        return;
+    }
+    setAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+    setAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+}
+
+VirtualPad::~VirtualPad() {
+    if (pad_) SDL_JoystickClose(pad_);
+    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void VirtualPad::setAxis(int axis, int raw) {
+    SDL_JoystickSetVirtualAxis(pad_, axis, static_cast<Sint16>(raw));
+}
+
+void VirtualPad::setButton(int button, bool down) {
+    SDL_JoystickSetVirtualButton(pad_, button, down ? SDL_PRESSED : SDL_RELEASED);
+}
+
 InjectedInput::InjectedInput(std::shared_ptr<engine::InputSettings> s)
     : settings(std::move(s)), input_(&engine::Input::of(world)) {
     input_->setSettings(settings);

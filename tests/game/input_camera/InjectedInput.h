@@ -12,12 +12,37 @@
 #include <string>
 #include <vector>
 
+struct _SDL_Joystick;
+
 namespace inputtest {
 
 std::shared_ptr<game::FloatValue> valueOf(float v);
 
 // A key by its SDL name going down or up, handed to the input as the platform would.
 void injectKey(engine::Input& input, const std::string& name, bool down);
+
+// One of SDL's virtual game controllers, with its triggers let go (a virtual axis starts in the
+// middle of its range, which for a trigger is half pulled), for as long as this lives. Its values
+// reach a world without the focus: the game controller subsystem is started with background events.
+class VirtualPad {
+public:
+    VirtualPad();
+    ~VirtualPad();
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    // Whether the controller could be made; SDL's reason in error().
+    bool attached() const { return pad_ != nullptr; }
+    std::string error() const { return error_; }
+    // An SDL axis or button code, a raw axis value.
+    void setAxis(int axis, int raw);
+    void setButton(int button, bool down);
+
+private:
+    int index_ = -1;
+    _SDL_Joystick* pad_ = nullptr;
+    std::string error_;
+};
 
 class InjectedInput {
 public:

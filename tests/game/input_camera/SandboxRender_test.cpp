@@ -1,10 +1,12 @@
 // The flight sandbox drawn for real (SDL's offscreen driver on Mesa's software renderer): after a
 // take-off and a few seconds of flight the follow camera keeps the bird in the middle of the frame.
 #include "engine/render/FrameCapture.h"
+#include "engine/ui/UiSystem.h"
 #include "tests/game/input_camera/SandboxFlight.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 
@@ -89,6 +91,45 @@ TEST(SandboxRender, after_take_off_and_a_few_seconds_of_flight_the_bird_is_in_th
     EXPECT_GT(bird.count, 20) << "the bird's colours are in the frame";
     EXPECT_NEAR(bird.x, 0.5f, 0.1f) << "across";
     EXPECT_NEAR(bird.y, 0.5f, 0.15f) << "up and down";
+}
+
+// The light pixels of the on-screen stick's knob (white, three quarters opaque) within its rectangle.
+int knobPixels(SandboxFlight& sandbox, const engine::FrameCapture::Image& frame) {
+    const auto r = engine::UiSystem::of(sandbox.world).rectOf(*sandbox.world.findObject("HUD")->find("Stick"));
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(frame.height, static_cast<int>(r.y + r.height)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(frame.width, static_cast<int>(r.x + r.width)); ++x) {
+            const Rgb p = at(frame, x, y);
+            if (p.r > 200 && p.g > 200 && p.b > 200) ++n;
+        }
+    return n;
+}
+
+TEST(SandboxRender, the_touch_controls_fade_after_keyboard_play_and_come_back_on_a_click) {
+    SandboxFlight sandbox(kWidth, kHeight);
+    if (!sandbox.hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
+    ASSERT_TRUE(sandbox.loaded()) << sandbox.error();
+    sandbox.run(0.5f);
+    EXPECT_GT(knobPixels(sandbox, sandbox.draw()), 10) << "shown at the start";
+
+    // Eight seconds of turning on the roof by keyboard.
+    for (int i = 0; i < 8; ++i) {
+        const char* key = i % 2 ? "Left" : "Right";
+        sandbox.press(key);
+        sandbox.run(1.0f);
+        sandbox.release(key);
+    }
+    EXPECT_EQ(knobPixels(sandbox, sandbox.draw()), 0) << "faded out";
+
+    // A click on the stick.
+    auto& ui = engine::UiSystem::of(sandbox.world);
+    const auto r = ui.rectOf(*sandbox.world.findObject("HUD")->find("Stick"));
+    const engine::Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    ui.pointerDown(engine::UiSystem::kMousePointer, centre);
+    sandbox.run(0.1f);
+    ui.pointerUp(engine::UiSystem::kMousePointer, centre);
+    sandbox.run(0.3f);
+    EXPECT_GT(knobPixels(sandbox, sandbox.draw()), 10) << "back";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "game/flight/FloatValue.h"
 #include "game/gameplay/perchScript.h"
 #include "game/input_camera/FlightCam.h"
+#include "tests/game/input_camera/InjectedInput.h"
 #include "tests/game/input_camera/SandboxFlight.h"
 
 #include <SDL.h>
@@ -112,16 +113,8 @@ TEST_F(SandboxWiring, the_touch_controls_fly_the_bird_and_their_first_press_star
 }
 
 TEST_F(SandboxWiring, a_controller_flies_the_bird_and_turns_the_camera) {
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    ASSERT_TRUE(engine::Input::startControllers());
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                                SDL_CONTROLLER_BUTTON_MAX, 0);
-    ASSERT_GE(index, 0) << SDL_GetError();
-    SDL_Joystick* pad = SDL_JoystickOpen(index);
-    ASSERT_NE(pad, nullptr) << SDL_GetError();
-    // A virtual axis starts at the middle of its range, which for a trigger is half pulled.
-    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
-    SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+    inputtest::VirtualPad pad;
+    ASSERT_TRUE(pad.attached()) << pad.error();
 
     struct Case {
         const char* what;
@@ -141,20 +134,46 @@ TEST_F(SandboxWiring, a_controller_flies_the_bird_and_turns_the_camera) {
         SCOPED_TRACE(c.what);
         const bool trigger =
             c.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || c.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
-        if (c.axis >= 0) SDL_JoystickSetVirtualAxis(pad, c.axis, static_cast<Sint16>(c.raw));
-        if (c.button >= 0) SDL_JoystickSetVirtualButton(pad, c.button, SDL_PRESSED);
+        if (c.axis >= 0) pad.setAxis(c.axis, c.raw);
+        if (c.button >= 0) pad.setButton(c.button, true);
         sandbox.run(0.1f);
         EXPECT_FLOAT_EQ(value(c.reader), c.value);
-        if (c.axis >= 0) SDL_JoystickSetVirtualAxis(pad, c.axis, trigger ? -32768 : 0);
-        if (c.button >= 0) SDL_JoystickSetVirtualButton(pad, c.button, SDL_RELEASED);
+        if (c.axis >= 0) pad.setAxis(c.axis, trigger ? -32768 : 0);
+        if (c.button >= 0) pad.setButton(c.button, false);
         sandbox.run(0.1f);
         EXPECT_EQ(value(c.reader), 0.0f);
     }
     EXPECT_FALSE(started());
+}
 
-    SDL_JoystickClose(pad);
-    SDL_JoystickDetachVirtual(index);
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+TEST_F(SandboxWiring, the_reset_key_and_the_right_stick_click_put_the_camera_back_behind_the_bird) {
+    inputtest::VirtualPad pad;
+    ASSERT_TRUE(pad.attached()) << pad.error();
+
+    const game::FlightCam& cam = *sandbox.camera()->get<game::FlightCam>();
+    sandbox.run(1.0f);
+    const engine::Vector3 behind = sandbox.camera()->position() - sandbox.bird()->position();
+    for (const char* how : {"key C", "right stick click"}) {
+        SCOPED_TRACE(how);
+        sandbox.press("E"); // look right: the camera swings round the bird
+        sandbox.run(1.0f);
+        sandbox.release("E");
+        sandbox.run(0.3f);
+        ASSERT_GT(std::abs(cam.orbitAngles().x), 30.0f);
+        if (std::string(how) == "key C") {
+            sandbox.press("C");
+            sandbox.run(0.1f);
+            sandbox.release("C");
+        } else {
+            pad.setButton(SDL_CONTROLLER_BUTTON_RIGHTSTICK, true);
+            sandbox.run(0.1f);
+            pad.setButton(SDL_CONTROLLER_BUTTON_RIGHTSTICK, false);
+        }
+        sandbox.run(1.0f);
+        EXPECT_EQ(cam.orbitAngles().x, 0.0f);
+        EXPECT_LT((sandbox.camera()->position() - sandbox.bird()->position() - behind).length(), 0.05f);
+    }
+    EXPECT_FALSE(started());
 }
 
 TEST_F(SandboxWiring, the_bird_stands_on_its_roof_and_takes_off_on_a_flap) {
