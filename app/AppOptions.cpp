@@ -23,12 +23,17 @@ std::string AppOptions::usage() {
            "  --frames N          quit after N frames\n"
            "  --screenshot FILE   write the frame after --frames frames (default 60) to FILE (PNG) in an\n"
            "                      existing folder, then quit\n"
-           "  --bench-frames N    run N frames and print the median and p99 frame time\n"
+           "  --bench-frames N    run N frames and print the median, p95, p99 and longest frame time\n"
+           "                      (each frame timed until the GPU has drawn it)\n"
            "  --fps N             draw at most N frames a second (default 120; 0: no cap; --headless,\n"
            "                      --frames and --bench-frames runs are never capped)\n"
            "  --touch-controls W  'always' keeps the on-screen stick and buttons shown; 'auto' (the\n"
            "                      default) fades them after a few seconds of keyboard or controller play\n"
            "  --seed N            seed the random source (for repeatable runs)\n"
+           "  --autopilot         the autopilot plays the scene's game; in a window a demo that quits\n"
+           "                      on any key or click; with --headless it prints one JSON line a game\n"
+           "  --games K           with --headless --autopilot: K games, seeds N, N+1, ... (default 1)\n"
+           "  --save              autopilot games keep the player's progress (not kept by default)\n"
            "  --ads MODE          house adverts: on (default), off (no advert ever loads), or try the\n"
            "                      game's answer to advert trouble: nofill, failshow, noreward\n"
            "                      (default: $ZORVEK_ADS, else on)\n"
@@ -80,6 +85,19 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
                 return std::nullopt;
             }
             (a == "--frames" ? o.frames : o.benchFrames) = n;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--save") {
+            o.save = true;
+        } else if (a == "--games") {
+            const std::string* v = value("--games");
+            if (!v) return std::nullopt;
+            long n = 0;
+            if (!parseNumber(*v, n) || n <= 0) {
+                error = "--games needs a positive whole number, not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.games = n;
         } else if (a == "--fps") {
             const std::string* v = value("--fps");
             if (!v) return std::nullopt;

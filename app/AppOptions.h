@@ -17,7 +17,13 @@ struct AppOptions {
     std::optional<uint64_t> seed; // random seed; a fresh one when absent
     std::string screenshot;       // write the frame after `frames` frames to this PNG, then quit
     int width = 1280, height = 720;
+    bool autopilot = false;          // the autopilot plays the scene's game
+    long games = 1;                  // headless autopilot: games to play, one after another
+    bool save = false;               // autopilot games keep the player's progress
     std::optional<long> benchFrames; // run this many frames and print frame-time figures
+    int fps = 120;                   // frame cap of windowed play; 0: none
+    bool touchControlsShown = false; // the touch controls never fade
+
     // House adverts: "on", "off" (none ever loads), or a trouble to try: "nofill", "failshow",
     // "noreward". Unset: $ZORVEK_ADS, else "on".
     std::optional<std::string> ads;
@@ -26,8 +32,6 @@ struct AppOptions {
 
     // The advert modes --ads takes.
     static bool isAdsMode(const std::string& mode);
-    int fps = 120;                   // frame cap of windowed play; 0: none
-    bool touchControlsShown = false; // the touch controls never fade
 
     // Parses argv; on a bad flag returns nullopt and sets `error` to one line.
     static std::optional<AppOptions> parse(const std::vector<std::string>& args, std::string& error);

@@ -12,6 +12,8 @@
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/LogFile.h"
+#include "engine/platform/MainLoop.h"
+#include "engine/platform/PageConsole.h"
 #include "engine/platform/PlatformEvents.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/TextResources.h"
@@ -26,6 +28,7 @@
 #include "engine/services/Review.h"
 #include "engine/ui/PausedLabel.h"
 #include "engine/ui/TouchControls.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/data/DB.h"
 
 #include <algorithm>
@@ -35,6 +38,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -61,7 +65,8 @@ std::string adsMode(const app::AppOptions& options) {
 }
 
 bool analyticsOn(const app::AppOptions& options) {
-    if (options.noAnalytics) return false;
+    // Autopilot games leave no analytics behind unless they keep the progress too.
+    if (options.noAnalytics || (options.autopilot && !options.save)) return false;
     const char* env = std::getenv("ZORVEK_ANALYTICS");
     return !(env && std::string_view(env) == "off");
 }
@@ -95,6 +100,81 @@ std::string screenshotFolderProblem(const std::string& file) {
     return "cannot write " + file + ": the folder " + folder.string() + " does not exist";
 }
 
+// The demo starts the next game this long after one ends (the menu has taken it back by then).
+constexpr float kDemoNextGameSeconds = 5.0f;
+
+// The world's systems on the window, the services, and the scene.
+bool openScene(engine::World& world, engine::Window& window, const app::AppOptions& options,
+               const std::filesystem::path& dataDir, const std::string& scene) {
+    world.system<engine::PlatformEvents>().setWindow(&window);
+    world.system<engine::Renderer>().setWindow(&window);
+    app::useScenerySurfaces(world);
+    world.system<engine::AudioSystem>();
+    installServices(world, options, dataDir);
+    return world.system<engine::SceneManager>().loadNow(world, scene);
+}
+
+// The loading scene hands over to the player's level at the end of its first frame: the autopilot
+// plays that level. Returns the scene it ended in.
+std::string enterLevel(engine::World& world) {
+    auto& scenes = world.system<engine::SceneManager>();
+    for (int i = 0; i < 3 && scenes.currentScene() == kStartScene; ++i)
+        world.frame(kHeadlessFrameSeconds);
+    return scenes.currentScene();
+}
+
+// Headless games by the autopilot, each in a fresh world with its own seed, as fast as the machine
+// allows: one JSON line a game and a summary line on stdout.
+int playAutopilotGames(const app::AppOptions& options, engine::Window& window, const std::filesystem::path& dataDir,
+                       const std::string& scene, uint64_t firstSeed) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<int> deliveries;
+    long total = 0, totalScore = 0, crashes = 0;
+    double sim = 0, wall = 0;
+    std::string played = scene; // the level the games were in (the loading scene hands one over)
+    for (long g = 0; g < options.games; ++g) {
+        const uint64_t seed = firstSeed + static_cast<uint64_t>(g);
+        engine::Random::global().seed(seed);
+        const auto began = Clock::now();
+        game::AutopilotReport report;
+        std::string level;
+        {
+            engine::World world;
+            if (!openScene(world, window, options, dataDir, scene)) return 1;
+            level = enterLevel(world);
+            game::Autopilot pilot(world);
+            if (pilot.finished()) {
+                std::cerr << "zorvek: the scene " << scene << " has no timed game for the autopilot to play\n";
+                return 1;
+            }
+            while (!pilot.finished()) {
+                pilot.beforeFrame(kHeadlessFrameSeconds);
+                world.frame(kHeadlessFrameSeconds);
+            }
+            report = pilot.report();
+        }
+        report.level = played = level;
+        report.seed = seed;
+        report.wallSeconds = std::chrono::duration<double>(Clock::now() - began).count();
+        std::cout << report.json() << std::endl;
+        deliveries.push_back(report.deliveries);
+        total += report.deliveries;
+        totalScore += report.score;
+        crashes += report.crashes;
+        sim += report.simulatedSeconds;
+        wall += report.wallSeconds;
+    }
+    std::sort(deliveries.begin(), deliveries.end());
+    std::cout << std::fixed << std::setprecision(3) << "{\"summary\":true,\"level\":\"" << played
+              << "\",\"games\":" << options.games << ",\"deliveries\":" << total
+              << ",\"median_deliveries\":" << deliveries[deliveries.size() / 2]
+              << ",\"min_deliveries\":" << deliveries.front() << ",\"score\":" << totalScore
+              << ",\"crashes\":" << crashes << ",\"sim_seconds\":" << sim << ",\"wall_seconds\":" << wall
+              << ",\"speedup\":" << (wall > 0 ? sim / wall : 0.0) << "}" << std::endl;
+    engine::Analytics::use(nullptr);
+    return 0;
+}
+
 int run(const app::AppOptions& options) {
     if (!options.screenshot.empty()) {
         if (std::string problem = screenshotFolderProblem(options.screenshot); !problem.empty()) {
@@ -104,14 +184,19 @@ int run(const app::AppOptions& options) {
     }
     std::filesystem::path dataDir = engine::DataDirectory::resolve(options.dataDir);
     auto logFile = engine::LogFile::open(dataDir);
+    engine::PageConsole::attach();
 
     if (const char* assets = std::getenv("ZORVEK_ASSETS"); assets && *assets) {
         engine::AssetDatabase::instance().setRoot(assets);
         engine::TextResources::setAssetsRoot(assets);
     }
     // The player's progress: one settings store in the data folder, for the whole run.
-    Assets::Data::DB::useStore(
-        std::make_shared<engine::SettingsStore>(dataDir / engine::SettingsStore::kFileName));
+    // Autopilot games keep nothing of it unless asked to: their store lives in memory.
+    if (options.autopilot && !options.save)
+        Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>());
+    else
+        Assets::Data::DB::useStore(
+            std::make_shared<engine::SettingsStore>(dataDir / engine::SettingsStore::kFileName));
     uint64_t seed = options.seed
                         ? *options.seed
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -144,20 +229,24 @@ int run(const app::AppOptions& options) {
     // Game controllers plugged in now or later steer the bird (headless runs have no player).
     if (!options.headless) engine::Input::startControllers();
 
-    engine::World world;
-    auto& events = world.system<engine::PlatformEvents>();
-    events.setWindow(&window);
-    auto& renderer = world.system<engine::Renderer>();
-    renderer.setWindow(&window);
-    app::useScenerySurfaces(world);
-    auto& audio = world.system<engine::AudioSystem>();
-
-    installServices(world, options, dataDir);
-
-    auto& scenes = world.system<engine::SceneManager>();
     const std::string scene = options.scene.empty() ? kStartScene : options.scene;
+    if (options.autopilot && options.headless) return playAutopilotGames(options, window, dataDir, scene, seed);
+
+    engine::World world;
     // A refused scene has said why in the log (and so on stderr) already.
-    if (!scenes.loadNow(world, scene)) return 1;
+    if (!openScene(world, window, options, dataDir, scene)) return 1;
+    auto& events = world.system<engine::PlatformEvents>();
+    auto& renderer = world.system<engine::Renderer>();
+    auto& audio = world.system<engine::AudioSystem>();
+    // The demo: the autopilot plays game after game until a key, a click or a touch.
+    std::unique_ptr<game::Autopilot> autopilot;
+    game::AnyPress anyPress;
+    float afterGame = 0.0f;
+    if (options.autopilot) {
+        enterLevel(world);
+        autopilot = std::make_unique<game::Autopilot>(world);
+        events.addListener(&anyPress);
+    }
 
     using Clock = std::chrono::steady_clock;
     const bool fixedFrames = options.headless || options.frames || options.benchFrames;
@@ -171,7 +260,28 @@ int run(const app::AppOptions& options) {
     if (options.benchFrames) frameMs.reserve(static_cast<size_t>(*options.benchFrames));
     auto last = Clock::now();
     long frame = 0;
-    while (!window.quitRequested() && !events.quitRequested()) {
+    int status = 0;
+    // The end of a run: its length in the log, the frame figures of --bench-frames.
+    auto finishRun = [&] {
+        engine::Log::info("Quit after ", frame, " frames, ", std::fixed, std::setprecision(1),
+                          engine::Log::secondsSinceStart(), " s");
+        if (frameMs.empty()) return;
+        std::sort(frameMs.begin(), frameMs.end());
+        auto at = [&](double q) {
+            return frameMs[std::min(frameMs.size() - 1,
+                                    static_cast<size_t>(q * static_cast<double>(frameMs.size())))];
+        };
+        std::cout << std::fixed << std::setprecision(2) << "frames " << frameMs.size() << "  median "
+                  << at(0.5) << " ms  p95 " << at(0.95) << " ms  p99 " << at(0.99) << " ms  max "
+                  << frameMs.back() << " ms" << std::endl;
+    };
+    // One frame of the game; false when the run is over. In a browser the page calls it once per
+    // animation frame and MainLoop::run never returns, so whatever a run ends with happens here.
+    engine::MainLoop::run([&] {
+        if (window.quitRequested() || events.quitRequested()) {
+            finishRun();
+            return false;
+        }
         if (window.paused()) {
             // The world stands still (no frame, no clock, no physics); the last picture stays on
             // screen under the label, so the window is never black.
@@ -183,7 +293,7 @@ int run(const app::AppOptions& options) {
             }
             events.waitAndPump(kPausedRedrawMs);
             last = Clock::now();
-            continue;
+            return true;
         }
         auto now = Clock::now();
         float dt = fixedFrames
@@ -194,33 +304,41 @@ int run(const app::AppOptions& options) {
             renderer.captureNextFrame(options.screenshot);
         if (engine::Camera* cam = renderer.activeCamera())
             audio.setListenerPose(cam->viewPosition(), cam->viewRotation());
+        if (autopilot) {
+            if (anyPress.pressed) {
+                finishRun();
+                return false;
+            }
+            if (autopilot->finished() && (afterGame += dt) > kDemoNextGameSeconds) {
+                autopilot = std::make_unique<game::Autopilot>(world);
+                afterGame = 0.0f;
+            }
+            autopilot->beforeFrame(dt);
+        }
         world.frame(dt);
         if (!window.headless()) window.swap();
-        if (options.benchFrames)
+        if (options.benchFrames) {
+            // The clock stops when the frame is drawn, not when its drawing was handed to the GPU.
+            renderer.finish();
             frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - now).count());
+        }
         ++frame;
         if (!options.screenshot.empty() && frame == lastFrame && !renderer.captureError().empty()) {
             // The message is in the log and on stderr already.
             engine::Log::info("Quit after ", frame, " frames: the screenshot was not written");
-            return 1;
+            status = 1;
+            return false;
         }
-        if (lastFrame && frame >= lastFrame) break;
+        if (lastFrame && frame >= lastFrame) {
+            finishRun();
+            return false;
+        }
         pacer.wait();
-    }
-    engine::Log::info("Quit after ", frame, " frames, ", std::fixed, std::setprecision(1),
-                      engine::Log::secondsSinceStart(), " s");
-
-    if (!frameMs.empty()) {
-        std::sort(frameMs.begin(), frameMs.end());
-        auto at = [&](double q) {
-            return frameMs[std::min(frameMs.size() - 1,
-                                    static_cast<size_t>(q * static_cast<double>(frameMs.size())))];
-        };
-        std::cout << std::fixed << std::setprecision(2) << "frames " << frameMs.size() << "  median "
-                  << at(0.5) << " ms  p99 " << at(0.99) << " ms  max " << frameMs.back() << " ms\n";
-    }
+        return true;
+    });
+    if (autopilot) events.removeListener(&anyPress);
     engine::Analytics::use(nullptr);
-    return 0;
+    return status;
 }
 
 } // namespace

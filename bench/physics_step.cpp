@@ -3,6 +3,7 @@
 // against the same world built directly on Bullet, in the same run: median microseconds per step
 // and heap allocations per step in steady state (operator new and Bullet's allocator both count).
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BareBullet.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -120,64 +121,26 @@ private:
 class BulletTown {
 public:
     BulletTown() {
-        dispatcher_.setDispatcherFlags(0);
-        world_.setGravity(btVector3(0, -9.81f, 0));
-        world_.setForceUpdateAllAabbs(false);
         const Layout layout;
         for (const auto& b : layout.boxes)
-            box(b.center, b.half, false);
+            world_.box(b.center, b.half, false);
         for (const auto& t : layout.triggers)
-            box(t.center, t.half, true);
-        capsule_ = std::make_unique<btCapsuleShapeZ>(0.15f, 0.3f);
-        btVector3 inertia;
-        capsule_->calculateLocalInertia(0.15f, inertia);
-        bird_ = std::make_unique<btRigidBody>(
-            btRigidBody::btRigidBodyConstructionInfo(0.15f, nullptr, capsule_.get(), inertia));
-        bird_->setWorldTransform(
-            btTransform(btQuaternion::getIdentity(), btVector3(kPathStart, kFlightHeight, 0)));
-        bird_->forceActivationState(DISABLE_DEACTIVATION);
-        bird_->setFlags(bird_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-        bird_->setCcdMotionThreshold(0.15f);
-        bird_->setCcdSweptSphereRadius(0.12f);
-        world_.addRigidBody(bird_.get());
-        bird_->setGravity(btVector3(0, 0, 0));
-        bird_->setLinearVelocity(btVector3(kSpeed, 0, 0));
+            world_.box(t.center, t.half, true);
+        bird_ = &world_.bird(btVector3(kPathStart, kFlightHeight, 0), btVector3(kSpeed, 0, 0));
         for (int i = 0; i < kWarmUpSteps; ++i)
             step();
-    }
-    ~BulletTown() {
-        world_.removeRigidBody(bird_.get());
-        for (auto& o : objects_)
-            world_.removeRigidBody(o.get());
     }
 
     void step() {
         if (bird_->getWorldTransform().getOrigin().x() > kPathEnd)
             bird_->setWorldTransform(
                 btTransform(btQuaternion::getIdentity(), btVector3(kPathStart, kFlightHeight, 0)));
-        world_.stepSimulation(kStep, 0, kStep);
+        world_.step(kStep);
     }
 
 private:
-    void box(const btVector3& center, const btVector3& half, bool trigger) {
-        shapes_.push_back(std::make_unique<btBoxShape>(half));
-        objects_.push_back(std::make_unique<btRigidBody>(
-            btRigidBody::btRigidBodyConstructionInfo(0, nullptr, shapes_.back().get())));
-        btRigidBody& o = *objects_.back();
-        o.setWorldTransform(btTransform(btQuaternion::getIdentity(), center));
-        if (trigger) o.setCollisionFlags(o.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-        world_.addRigidBody(&o);
-    }
-
-    btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_{&configuration_};
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &configuration_};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
-    std::vector<std::unique_ptr<btRigidBody>> objects_;
-    std::unique_ptr<btCollisionShape> capsule_;
-    std::unique_ptr<btRigidBody> bird_;
+    benchsupport::BareBulletWorld world_;
+    btRigidBody* bird_ = nullptr;
 };
 
 // Times every step on its own, so the median is the median of single steps.

@@ -1,6 +1,6 @@
 // UI cost: drawing a full menu (a hundred labelled buttons and a scroll list of thirty) into the
-// 2D list, a press and release on one of its buttons (layout and hit test included), and the
-// input's share of a frame with the shipped settings.
+// 2D list, with the heap allocations of a steady frame; a press and release on one of its buttons
+// (layout and hit test included); and the input's share of a frame with the shipped settings.
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -68,18 +68,20 @@ void BM_DrawMenu(benchmark::State& state) {
     Menu m;
     engine::Renderer2D list;
     list.begin(1280, 720);
-    m.ui.draw(list); // atlases and icons made once
-    long before = benchsupport::allocationCount();
+    m.ui.draw(list); // atlases, icons and the lists the drawing reuses are made once
+    // Only the frame's own allocations count, not those of the benchmark's bookkeeping.
+    long allocations = 0;
     long frames = 0;
     for (auto _ : state) {
+        const long before = benchsupport::allocationCount();
         list.begin(1280, 720);
         m.ui.draw(list);
+        allocations += benchsupport::allocationCount() - before;
         benchmark::DoNotOptimize(list.commands().data());
         ++frames;
     }
     state.counters["shapes"] = static_cast<double>(list.commands().size());
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(benchsupport::allocationCount() - before) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
 }
 
 void BM_PressAndRelease(benchmark::State& state) {

@@ -1,4 +1,9 @@
 # Every library comes from Debian's packages (scripts/setup installs them).
+if(EMSCRIPTEN)
+    # The browser build: the same targets, from Debian's source packages built by scripts/web.
+    include(${CMAKE_CURRENT_LIST_DIR}/web/Dependencies.cmake)
+    return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(OpenAL REQUIRED)

@@ -17,6 +17,20 @@ namespace app::author {
 
 namespace {
 
+// The first line in which two snapshots differ, as "LINE / LINE".
+std::string firstDifference(const std::string& a, const std::string& b) {
+    std::istringstream x(a), y(b);
+    std::string la, lb;
+    while (true) {
+        const bool moreA = static_cast<bool>(std::getline(x, la));
+        const bool moreB = static_cast<bool>(std::getline(y, lb));
+        if (!moreA && !moreB) return "no line differs";
+        if (!moreA) la.clear();
+        if (!moreB) lb.clear();
+        if (la != lb) return "built: " + la + " / loaded: " + lb;
+    }
+}
+
 // Loads, changes and writes one scene; false when it was left as it was.
 bool editOne(const SceneFile& file, const SceneEditor& edit) {
     try {
@@ -43,8 +57,11 @@ bool editOne(const SceneFile& file, const SceneEditor& edit) {
                       << "); left as it is\n";
             return false;
         }
-        if (engine::SceneSnapshot::of(world) != engine::SceneSnapshot::of(again)) {
-            std::cerr << file.path << ": the written scene would not load to the same scene; left as it is\n";
+        const std::string built = engine::SceneSnapshot::of(world);
+        const std::string loaded = engine::SceneSnapshot::of(again);
+        if (built != loaded) {
+            std::cerr << file.path << ": the written scene would not load to the same scene (" << firstDifference(built, loaded)
+                      << "); left as it is\n";
             return false;
         }
         engine::JsonWriter::save(file.fullPath, written, file.path);

@@ -607,16 +607,18 @@ GeneratedTown Town::build() {
     const double camZ = start[1] - std::cos(hr) * kCameraBehind;
     const double span = std::max(size[0], size[1]);
     const std::string levelName = d.value("title", "LEVEL " + std::to_string(level_));
+    const json lettersRef{{"ref", kLettersId}, {"component", "letterHolderScript"}};
     json overrides = json::array({
         json{{"path", "Game"},
              {"components", {{"perchScript", {{"fields", {{"parents", json::array({json{{"ref", kRoofsId}}})},
                                                            {"NameContains", json::array({"Roof"})},
-                                                           {"lhs", {{"ref", kLettersId}}},
+                                                           {"lhs", lettersRef},
                                                            {"raceScripts", json::array({json{{"ref", kRaceIds[0] + 10}}, json{{"ref", kRaceIds[1] + 10}}, json{{"ref", kRaceIds[2] + 10}}})}}}}}}}},
         json{{"path", "Bird"}, {"position", vec(start[0], startTop, start[1])}, {"rotation", vec(0, heading, 0)}},
         json{{"path", "Camera"}, {"position", vec(camX, startTop + 0.05, camZ)}, {"rotation", vec(0, heading, 0)},
              {"components", {{"Camera", {{"fields", camSky}}}}}},
         json{{"path", "Menu/MainPanel/LevelName"}, {"components", {{"Text", {{"fields", {{"text", levelName}}}}}}}},
+        json{{"path", "Menu"}, {"components", {{"menuScript", {{"fields", {{"lhs", lettersRef}}}}}}}},
         json{{"path", "MenuCamera"},
              {"components", {{"Camera", {{"fields", camSky}}},
                              {"menuCamScript", {{"fields", {{"centre", vec(0, 0, 0)}, {"radius", half(span * 0.55)},

@@ -65,28 +65,32 @@ std::shared_ptr<Asset> AssetDatabase::load(std::string_view path) {
         asset = l->second(full, error);
         if (!asset) throw SceneError(*key + ": " + (error.empty() ? "cannot be loaded" : error));
     } else {
-        nlohmann::json j = JsonFile::read(full, *key);
-        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
-            throw SceneError(*key + ": an asset file needs a \"type\" text");
-        const std::string type = j["type"].get<std::string>();
-        asset = TypeRegistry::instance().createAsset(type);
-        if (!asset) throw SceneError(*key + ": unknown asset type '" + type + "'");
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "type" && it.key() != "fields")
-                throw SceneError(*key + ": unknown member '" + it.key() +
-                                 "' (an asset has \"type\" and \"fields\")");
-        loading_.push_back(*key);
-        try {
-            if (j.contains("fields")) FieldReader::read(*asset, j["fields"], *key);
-        } catch (...) {
-            loading_.pop_back();
-            throw;
-        }
-        loading_.pop_back();
+        asset = JsonFile::refuseLibraryErrors(*key, [&] { return loadJson(full, *key); });
     }
     asset->setPath(*key);
     asset->loaded();
     cache_[*key] = asset;
+    return asset;
+}
+
+std::shared_ptr<Asset> AssetDatabase::loadJson(const std::string& full, const std::string& key) {
+    nlohmann::json j = JsonFile::read(full, key);
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+        throw SceneError(key + ": an asset file needs a \"type\" text");
+    const std::string type = j["type"].get<std::string>();
+    std::shared_ptr<Asset> asset = TypeRegistry::instance().createAsset(type);
+    if (!asset) throw SceneError(key + ": unknown asset type '" + type + "'");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "type" && it.key() != "fields")
+            throw SceneError(key + ": unknown member '" + it.key() + "' (an asset has \"type\" and \"fields\")");
+    loading_.push_back(key);
+    try {
+        if (j.contains("fields")) FieldReader::read(*asset, j["fields"], key);
+    } catch (...) {
+        loading_.pop_back();
+        throw;
+    }
+    loading_.pop_back();
     return asset;
 }
 

@@ -45,6 +45,9 @@ public:
     std::string fullPath(const std::string& canonicalPath) const;
 
 private:
+    // Reads a JSON asset file: its type and its fields.
+    std::shared_ptr<Asset> loadJson(const std::string& fullPath, const std::string& key);
+
     std::string root_;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
     std::map<std::string, Loader, std::less<>> loaders_;

@@ -1,5 +1,7 @@
 #pragma once
 // Reading JSON files of the project (scenes, prefabs, assets) with one clear error per bad file.
+#include "engine/asset/SceneError.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <string>
@@ -15,6 +17,17 @@ struct JsonFile {
     static nlohmann::json parse(std::string_view text, const std::string& fileForMessages);
     // Reads and parses a file; throws SceneError when it cannot be read or parsed.
     static nlohmann::json read(const std::string& fullPath, const std::string& fileForMessages);
+
+    // Runs `work` on parsed JSON; any error of the JSON library it lets out (a value of the wrong
+    // type, a missing element) becomes a SceneError naming the file, so no file can crash a loader.
+    template <class Work, class Json = nlohmann::json>
+    static decltype(auto) refuseLibraryErrors(const std::string& fileForMessages, Work&& work) {
+        try {
+            return work();
+        } catch (const typename Json::exception& e) {
+            throw SceneError(fileForMessages + ": " + e.what());
+        }
+    }
 };
 
 } // namespace engine

@@ -7,7 +7,15 @@
 
 namespace engine {
 
-Object::Object(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+namespace {
+uint64_t newComponentsVersion() {
+    static uint64_t last = 0;
+    return ++last;
+}
+} // namespace
+
+Object::Object(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), componentsVersion_(newComponentsVersion()) {}
 
 Object::~Object() = default;
 
@@ -189,6 +197,7 @@ Component* Object::addComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
+    componentsVersion_ = newComponentsVersion();
     world_->registerComponent(raw);
     if (world_->constructing_ == 0 && raw->isActiveAndEnabled()) {
         raw->wasActive_ = true;

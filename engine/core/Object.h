@@ -106,6 +106,10 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // A number no other object has had, renewed whenever a component is added here. Removal
+    // shortens components(), so a cache of what an object's components are stays valid while
+    // both this number and their count are unchanged.
+    uint64_t componentsVersion() const { return componentsVersion_; }
 
     // Removes this object and its children at the end of the frame.
     void destroy();
@@ -139,6 +143,7 @@ private:
     mutable Vector3 worldScale_ = Vector3::one();
     mutable bool worldDirty_ = true;
     uint32_t poseVersion_ = 1;
+    uint64_t componentsVersion_;
     uint32_t poseWatchers_ = 0;
     bool poseQueued_ = false;
 };

@@ -348,12 +348,23 @@ void World::deleteObjects(const std::vector<Object*>& tops) {
     for (Object* x : all)
         for (auto& c : x->components_)
             c->onDestroy();
+    // Each list the tops leave is walked once, however many of them leave it (a whole scene at once).
+    bool fromRoots = false;
+    std::vector<Object*> parents;
     for (Object* top : tops) {
-        auto& list = top->parent_ ? top->parent_->children_ : roots_;
-        auto listed = std::find(list.begin(), list.end(), top);
-        ZV_ASSERT(listed != list.end(), "a destroyed object is missing from its parent's list of children");
-        list.erase(listed);
+        if (top->parent_)
+            parents.push_back(top->parent_);
+        else
+            fromRoots = true;
     }
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    auto doomed = [](const Object* o) { return o->doomed_; };
+    [[maybe_unused]] size_t left = 0;
+    for (Object* p : parents)
+        left += std::erase_if(p->children_, doomed);
+    if (fromRoots) left += std::erase_if(roots_, doomed);
+    ZV_ASSERT(left == tops.size(), "a destroyed object is missing from its parent's list of children");
     std::erase_if(components_, [](Component* c) { return c->object_->doomed_; });
     std::erase_if(movedObjects_, [](Object* o) { return o->doomed_; });
     std::erase_if(owned_, [](const std::unique_ptr<Object>& p) { return p->doomed_; });

@@ -14,6 +14,9 @@ namespace engine {
 
 class PhysicsWorld;
 class RigidBody;
+namespace bridge {
+class PhysicsActors;
+} // namespace bridge
 
 class Collider : public Component {
 public:
@@ -46,10 +49,12 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class bridge::PhysicsActors;
     bool isTrigger_ = false;
     Vector3 center_;
     PhysicsWorld* physics_ = nullptr; // set while registered
     uint32_t physicsId_ = 0;          // kept for the component's lifetime: contacts survive re-enabling
+    uint32_t physicsSlot_ = 0;        // its place in the physics world's lists, while registered
 };
 
 } // namespace engine

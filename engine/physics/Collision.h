@@ -45,7 +45,7 @@ public:
     int getContacts(ContactPoint* buffer, int size) const;
 
 private:
-    friend class PhysicsWorld;
+    friend class ContactTracker;
     void addContact(const ContactPoint& p);
 
     Vector3 relativeVelocity_;

@@ -13,6 +13,9 @@ namespace engine {
 
 class PhysicsWorld;
 class RigidBody;
+namespace bridge {
+class PhysicsJoints;
+} // namespace bridge
 
 enum class JointKind { ConeTwist, Hinge };
 
@@ -43,11 +46,13 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class bridge::PhysicsJoints;
     Ref<RigidBody> connectedBody_;
     Vector3 anchor_;
     Vector3 axis_ = Vector3::right();
     bool enableCollision_ = false;
     PhysicsWorld* physics_ = nullptr; // set while registered
+    uint32_t physicsSlot_ = 0;        // its place in the physics world's list, while registered
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // The physics world, a system of the game world: `world.system<PhysicsWorld>()`. Rigid bodies,
-// colliders and joints join it when they are enabled and leave when they are disabled.
+// colliders and joints join it when they are enabled and leave when they are disabled, each in
+// constant time however many there are.
 //
 // One simulation step per physics step of the game, after the components' physics-step callbacks:
 //  1. Bring the simulation up to date: bodies and colliders added, removed or changed since the
@@ -13,8 +14,8 @@
 //  5. Collect the step's reports (collision begins, continues, ends; trigger entries) and then hand
 //     them out to the components of the objects involved, in a fixed order.
 // Handlers may destroy objects, switch colliders to triggers, make bodies kinematic or re-parent
-// objects: such changes take effect in step 1 of the next simulation step. Same inputs, same
-// binary: same results.
+// objects: such changes take effect in step 1 of the next simulation step; a handler must not
+// step the world itself. Same inputs, same binary: same results.
 #include "engine/core/System.h"
 #include "engine/core/Vector3.h"
 #include "engine/physics/RaycastHit.h"

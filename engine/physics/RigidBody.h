@@ -15,6 +15,10 @@
 namespace engine {
 
 class PhysicsWorld;
+namespace bridge {
+class PhysicsActors;
+class PoseSync;
+} // namespace bridge
 
 enum class ForceMode {
     Force,          // a force (mass × distance / s²), over the coming step
@@ -72,6 +76,8 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class bridge::PhysicsActors;
+    friend class bridge::PoseSync;
     void settingsChanged();
     void clearPending();
 
@@ -98,6 +104,7 @@ private:
 
     PhysicsWorld* physics_ = nullptr; // set while registered
     uint32_t physicsId_ = 0;
+    uint32_t physicsSlot_ = 0; // its place in the physics world's lists, while registered
     uint32_t settingsVersion_ = 1;
 };
 

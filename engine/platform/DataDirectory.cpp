@@ -2,6 +2,9 @@
 
 #include "engine/core/Log.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <pwd.h>
 #include <unistd.h>
 
@@ -63,6 +66,15 @@ std::filesystem::path DataDirectory::resolve(std::string_view commandLine) {
 
 std::filesystem::path DataDirectory::inUse() {
     return resolved().empty() ? choose("") : resolved();
+}
+
+void DataDirectory::persist() {
+#ifdef __EMSCRIPTEN__
+    // The page's start-up code mounts the data folder on IndexedDB and provides the copy.
+    EM_ASM({
+        if (Module.zorvekPersistData) Module.zorvekPersistData();
+    });
+#endif
 }
 
 } // namespace engine

@@ -23,6 +23,11 @@ public:
 
     // The folder this run uses: what resolve() last returned, or choose("") before any call.
     static std::filesystem::path inUse();
+
+    // Makes what was just written in the data folder last beyond this run where the folder is kept
+    // in memory: in a browser it is copied to the page's IndexedDB in the background. On the
+    // desktop the files are already on disk and this does nothing.
+    static void persist();
 };
 
 } // namespace engine

@@ -6,7 +6,8 @@ namespace engine {
 
 FramePacer::FramePacer(int framesPerSecond) : due_(Clock::now()) {
     if (framesPerSecond > 0)
-        period_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / framesPerSecond));
+        period_ =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / framesPerSecond));
 }
 
 FramePacer::Clock::time_point FramePacer::nextDue(Clock::time_point due, Clock::time_point now,
@@ -17,6 +18,10 @@ FramePacer::Clock::time_point FramePacer::nextDue(Clock::time_point due, Clock::
 }
 
 void FramePacer::wait() {
+#ifdef __EMSCRIPTEN__
+    // A page's frames come at the browser's display rate already, and nothing in a page may sleep.
+    return;
+#endif
     if (!limited()) return;
     due_ = nextDue(due_, Clock::now(), period_);
     std::this_thread::sleep_until(due_);

@@ -26,6 +26,12 @@ void PlatformEvents::pump() {
 
 void PlatformEvents::waitAndPump(int timeoutMs) {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+#ifdef __EMSCRIPTEN__
+    // In a browser nothing may block: the page's next animation frame is the wait.
+    (void)timeoutMs;
+    pump();
+    return;
+#endif
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, timeoutMs)) dispatch(e);
     pump();

@@ -37,7 +37,8 @@ public:
     // Handles every pending event now. The app calls this directly while the game loop is paused
     // (the window is minimised or lost focus), so the window can wake up again.
     void pump();
-    // Waits up to `timeoutMs` for an event, then pumps. For the paused loop: no busy waiting.
+    // Waits up to `timeoutMs` for an event, then pumps. For the paused loop: no busy waiting. In a
+    // browser it only pumps (the page's next frame is the wait).
     void waitAndPump(int timeoutMs);
 
     // A quit event arrived (the last window closed, or the system asked the app to end).

@@ -1,9 +1,15 @@
 #include "engine/platform/SettingsStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/DataDirectory.h"
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <limits>
@@ -48,6 +54,33 @@ bool inUse(int rc) {
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+// A file SQLite finds damaged or not a database at all.
+bool notAStore(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// True when this process may write `file` (checked with its effective rights).
+bool writable(const std::filesystem::path& file) {
+    return faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// `file` as the path of an SQLite URI: every byte but letters, digits, "-._~/" percent-encoded.
+std::string uriPath(const std::filesystem::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : file.string()) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 // "20250314-093005", the moment a file was set aside, in local time.
 std::string stamp() {
     std::time_t now = std::time(nullptr);
@@ -63,8 +96,26 @@ std::string stamp() {
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const bool existed = fs::exists(fs::symlink_status(file_, ec));
+    if (existed && !fs::is_regular_file(file_, ec)) {
+        Log::write("Settings store ", file_.string(),
+                   " is not a file; progress is kept in memory only and will not be saved, and it is left "
+                   "as it is");
+        return;
+    }
+    // A file the game may read but not write would open and then fail every save: say so once,
+    // load it read-only and leave it as it is.
+    if (existed && !writable(file_)) {
+        int error = errno;
+        openReadOnly(error == EACCES  ? std::string("the file is read-only")
+                     : error == EROFS ? std::string("it is on a read-only file system")
+                                      : std::strerror(error));
+        return;
+    }
     std::string reason;
-    int rc = openFile(reason);
+    int rc = openFile(Access::ReadWrite, reason);
     if (rc == SQLITE_OK) return;
     std::string name = file_.string();
     if (inUse(rc)) {
@@ -72,10 +123,16 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
                    "); progress is kept in memory only and will not be saved");
         return;
     }
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) {
+    if (!existed) {
         Log::write("Settings store ", name, " cannot be created (", reason,
                    "); progress is kept in memory only and will not be saved");
+        return;
+    }
+    // Only a file SQLite itself finds damaged or foreign is set aside. Anything else (a full
+    // disk, a read-only folder, an I/O error) says nothing about the file, which may well hold
+    // the player's progress intact.
+    if (!notAStore(rc)) {
+        openReadOnly(reason);
         return;
     }
     std::optional<std::filesystem::path> aside = setAside();
@@ -85,7 +142,7 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
         return;
     }
     std::string again;
-    if (openFile(again) == SQLITE_OK) {
+    if (openFile(Access::ReadWrite, again) == SQLITE_OK) {
         Log::write("Settings store ", name, " is unreadable (", reason, "); kept it as ", aside->string(),
                    " and started an empty store");
         return;
@@ -98,10 +155,52 @@ SettingsStore::~SettingsStore() {
     close();
 }
 
-int SettingsStore::openFile(std::string& reason) {
-    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+void SettingsStore::openReadOnly(const std::string& why) {
+    std::string reason;
+    if (openFile(Access::ReadOnly, reason) == SQLITE_OK) {
+        readOnly_ = true;
+        Log::write("Settings store ", file_.string(), " cannot be written (", why,
+                   "); progress is loaded from it but will not be saved", reason.empty() ? "" : " (", reason,
+                   reason.empty() ? "" : ")");
+        return;
+    }
+    Log::write("Settings store ", file_.string(), " cannot be written (", why, ") nor read (", reason,
+               "); progress is kept in memory only and will not be saved, and the file is left as it is");
+}
+
+int SettingsStore::openFile(Access access, std::string& reason) {
+    const bool readOnly = access == Access::ReadOnly;
+    // Read-only, the file is read as it lies, without the locks and the shared index that SQLite
+    // would have to create beside it (a full disk or a read-only folder cannot take them). Saves
+    // still in the write-ahead journal are only found through that index: when the journal holds
+    // any, the index is tried first.
+    std::error_code ec;
+    const bool journalHasSaves =
+        readOnly && std::filesystem::file_size(file_.string() + "-wal", ec) > 0 && !ec;
+    int rc = SQLITE_CANTOPEN;
+    if (!readOnly) {
+        rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    } else {
+        for (bool immutable : {false, true}) {
+            if (!immutable && !journalHasSaves) continue;
+            std::string uri = "file:" + uriPath(file_) + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
+            rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            // Opening is lazy: the first read finds out whether the index can be made.
+            if (rc == SQLITE_OK && !immutable) rc = run(db_, "SELECT count(*) FROM sqlite_master");
+            if (rc == SQLITE_OK) {
+                if (immutable && journalHasSaves)
+                    reason = "the last saves, still in its journal, cannot be read";
+                break;
+            }
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+        }
+    }
     auto failed = [&](int code) {
         reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        // The system's own word says more than "disk I/O error": "No space left on device".
+        if (int system = db_ ? sqlite3_system_errno(db_) : 0; system != 0 && (code & 0xff) == SQLITE_IOERR)
+            reason += std::string(": ") + std::strerror(system);
         close();
         return code;
     };
@@ -135,9 +234,26 @@ int SettingsStore::openFile(std::string& reason) {
                               values_[columnText(s, 0)] = columnText(s, 2);
                           else
                               ++skipped;
-                      })) != SQLITE_OK)
+                      })) != SQLITE_OK) {
+        // A table of that name without these columns belongs to some other program.
+        if ((rc & 0xff) == SQLITE_ERROR) {
+            failed(rc);
+            reason = "its settings table is not a settings store's: " + reason;
+            return SQLITE_NOTADB;
+        }
         return failed(rc);
+    }
+    if (skipped > 0)
+        Log::write("Settings store ", file_.string(), ": ignored ", skipped,
+                   " entries whose kind is unknown or does not match their value");
+    if (readOnly) return SQLITE_OK;
 
+    // SQLite opens a file it may not write read-only without a word; saving would then fail.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        close();
+        reason = "the file is read-only";
+        return SQLITE_READONLY;
+    }
     std::string journal;
     if ((rc = run(db_, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { journal = columnText(s, 0); })) !=
         SQLITE_OK)
@@ -149,9 +265,6 @@ int SettingsStore::openFile(std::string& reason) {
     }
     if ((rc = run(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) return failed(rc);
     if ((rc = run(db_, kCreateTable)) != SQLITE_OK) return failed(rc);
-    if (skipped > 0)
-        Log::write("Settings store ", file_.string(), ": ignored ", skipped,
-                   " entries whose kind is unknown or does not match their value");
 
     const std::pair<const char*, sqlite3_stmt**> statements[] = {
         {"BEGIN IMMEDIATE", &begin_},
@@ -191,6 +304,7 @@ void SettingsStore::close() {
     }
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    readOnly_ = false;
     values_.clear();
     pending_.clear();
 }
@@ -233,7 +347,7 @@ void SettingsStore::setText(std::string_view key, std::string_view value) {
 }
 
 bool SettingsStore::flush() {
-    if (!db_) return false;
+    if (!db_ || readOnly_) return false;
     if (pending_.empty()) return true;
     if (stepOnce(begin_) != SQLITE_DONE) {
         fail("starting the transaction");
@@ -261,6 +375,7 @@ bool SettingsStore::flush() {
     }
     if (stepOnce(commit_) != SQLITE_DONE) return abandon("committing");
     pending_.clear();
+    DataDirectory::persist();
     return true;
 }
 

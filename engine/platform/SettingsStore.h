@@ -24,9 +24,12 @@ public:
     // How long opening or flushing waits for another process that holds the file.
     static constexpr int kBusyTimeoutMs = 1000;
 
-    // Opens the store in `file`, creating it when missing. A file that cannot be read as a store
-    // is renamed aside (never overwritten) and a fresh, empty store takes its place; when even
-    // that fails, the store works in memory only. Either way one log line names the file.
+    // Opens the store in `file`, creating it when missing. A file that SQLite finds damaged or
+    // not a database (or whose table is not a store's) is renamed aside (never overwritten) and a
+    // fresh, empty store takes its place. A file that cannot be written (read-only file or folder,
+    // full disk, any other I/O error) is opened read-only when it can be: its values are loaded
+    // and nothing is saved. Otherwise the store works in memory only and leaves the file as it
+    // is. Every way but a plain open logs one line that names the file.
     explicit SettingsStore(std::filesystem::path file);
     // A store that lives in memory only: nothing it holds outlives the process.
     SettingsStore();
@@ -49,20 +52,27 @@ public:
 
     // Commits every write since the last successful flush in one transaction. Returns false
     // (and logs why) when nothing could be made permanent; the writes then stay pending and the
-    // next flush tries again. A memory-only store has nothing to flush to and returns false.
+    // next flush tries again. A memory-only or read-only store has nothing to flush to and
+    // returns false without a word (opening said so once).
     bool flush();
 
     // False for a memory-only store, also one that fell back to memory after a failed open.
     bool persistent() const { return db_ != nullptr; }
+    // True when the values came from the file but nothing will be written to it.
+    bool readOnly() const { return readOnly_; }
     // The file this store was opened on (empty for a store made in memory).
     const std::filesystem::path& file() const { return file_; }
 
 private:
     using Value = std::variant<int64_t, std::string>;
 
-    // Opens file_ and reads every value. On failure closes it again, fills `reason` and returns
-    // the SQLite result code.
-    int openFile(std::string& reason);
+    enum class Access { ReadWrite, ReadOnly };
+
+    // Opens file_ and reads every value; read-write also prepares the file for saving. On failure
+    // closes it again, fills `reason` and returns the SQLite result code.
+    int openFile(Access access, std::string& reason);
+    // Opens file_ read-only after `why` kept it from being written; logs the outcome.
+    void openReadOnly(const std::string& why);
     // Renames the store file and its journal files aside; returns the new name of the store file.
     std::optional<std::filesystem::path> setAside();
     void close();
@@ -71,6 +81,7 @@ private:
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;
+    bool readOnly_ = false;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;

@@ -5,9 +5,11 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
-#include <string>
+#endif
 #include <vector>
 
 namespace engine {
@@ -41,6 +43,10 @@ Window::Window(const Settings& settings) : pauseWhenInactive_(settings.pauseWhen
         return;
     }
     SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+    // Offscreen, a swap shows nothing and so never waits for the frame: without a wait of its
+    // own the driver would queue frame after frame (and their memory) without bound.
+    if (driver && SDL_strcasecmp(driver, "offscreen") == 0)
+        finishFrame_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     if (settings.fullscreen) setFullscreen(true);
 }
 
@@ -80,6 +86,7 @@ bool Window::open(const Settings& settings, bool gles) {
 }
 
 void Window::keepGlDriversLoaded() {
+#ifndef __EMSCRIPTEN__
     // SDL unloads the GL driver with the last window, and what Mesa allocated then reads as a leak
     // at exit. Pinning the driver libraries keeps them (and their memory) until the process ends.
     std::vector<std::string> drivers;
@@ -95,6 +102,7 @@ void Window::keepGlDriversLoaded() {
     // The handles are never closed on purpose.
     for (const std::string& d : drivers)
         dlopen(d.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 Window::~Window() {
@@ -129,7 +137,9 @@ void Window::makeCurrent() {
 }
 
 void Window::swap() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (!window_) return;
+    SDL_GL_SwapWindow(window_);
+    if (finishFrame_) finishFrame_();
 }
 
 void Window::setFullscreen(bool on) {

@@ -56,7 +56,8 @@ public:
     int drawableHeight() const;
 
     void makeCurrent();
-    // Shows the frame just drawn.
+    // Shows the frame just drawn. Offscreen, where nothing is shown, it waits until the frame is
+    // drawn, so frames never pile up in the driver.
     void swap();
 
     bool fullscreen() const { return fullscreen_; }
@@ -97,6 +98,8 @@ private:
     bool quitRequested_ = false;
     bool videoInitialised_ = false;
     bool noDisplay_ = false;
+    // glFinish, for a window of the offscreen driver.
+    void (*finishFrame_)() = nullptr;
     struct LossHandler {
         int id;
         std::function<void()> fn;

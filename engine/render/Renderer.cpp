@@ -78,7 +78,13 @@ void Renderer::captureNextFrame(std::string path) {
 void Renderer::finish() {
     if (!scene_) return;
     window_->makeCurrent();
+#ifdef __EMSCRIPTEN__
+    // WebGL's finish does not wait in every browser; reading a pixel back always does.
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+#else
     glFinish();
+#endif
 }
 
 Camera* Renderer::activeCamera() const {

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -21,6 +22,15 @@ using nlohmann::json;
 
 // Prefabs may contain prefab instances, but not endlessly.
 constexpr int kMaxPrefabNesting = 16;
+
+// A number that fits a float; a scene setting beyond that would put infinities into the world.
+bool finiteNumber(const json& v, float& out) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
 
 struct Scope {
     std::map<int64_t, HandleTarget*> ids;
@@ -484,6 +494,32 @@ private:
     std::deque<json> prefabDocs_;
 };
 
+// The "settings" member of a scene.
+SceneSettings readSettings(const json& scene, const std::string& file) {
+    SceneSettings s;
+    if (!scene.is_object()) return s;
+    auto it = scene.find("settings");
+    if (it == scene.end()) return s;
+    const std::string where = file + ": settings";
+    if (!it->is_object()) throw SceneError(where + ": must be an object");
+    for (auto m = it->begin(); m != it->end(); ++m) {
+        if (m.key() == "fixedDeltaTime") {
+            float seconds = 0;
+            if (!finiteNumber(*m, seconds) || seconds <= 0.0f || seconds > 1.0f)
+                throw SceneError(where + ", 'fixedDeltaTime': expected seconds between 0 and 1");
+            s.fixedDeltaTime = seconds;
+        } else if (m.key() == "gravity") {
+            if (!m->is_array() || m->size() != 3 || !finiteNumber((*m)[0], s.gravity.x) ||
+                !finiteNumber((*m)[1], s.gravity.y) || !finiteNumber((*m)[2], s.gravity.z))
+                throw SceneError(where + ", 'gravity': expected a list of 3 numbers within range");
+        } else {
+            throw SceneError(where + ": unknown setting '" + m.key() + "'");
+        }
+    }
+    return s;
+}
+
+
 // Runs a build of new top-level objects. When it is refused, what it built is destroyed at once
 // (a scene load happens between frames) and the refusal goes on to the caller.
 template <class Build> void buildTopLevel(World& world, Build&& build) {
@@ -513,38 +549,24 @@ json SceneLoader::readScene(const std::string& canonicalPath) {
 }
 
 SceneSettings SceneLoader::settings(const json& scene, const std::string& file) {
-    SceneSettings s;
-    if (!scene.is_object()) return s;
-    auto it = scene.find("settings");
-    if (it == scene.end()) return s;
-    const std::string where = file + ": settings";
-    if (!it->is_object()) throw SceneError(where + ": must be an object");
-    for (auto m = it->begin(); m != it->end(); ++m) {
-        if (m.key() == "fixedDeltaTime") {
-            if (!m->is_number() || m->get<double>() <= 0.0 || m->get<double>() > 1.0)
-                throw SceneError(where + ", 'fixedDeltaTime': expected seconds between 0 and 1");
-            s.fixedDeltaTime = m->get<float>();
-        } else if (m.key() == "gravity") {
-            if (!m->is_array() || m->size() != 3 || !(*m)[0].is_number() || !(*m)[1].is_number() ||
-                !(*m)[2].is_number())
-                throw SceneError(where + ", 'gravity': expected a list of 3 numbers");
-            s.gravity = {(*m)[0].get<float>(), (*m)[1].get<float>(), (*m)[2].get<float>()};
-        } else {
-            throw SceneError(where + ": unknown setting '" + m.key() + "'");
-        }
-    }
-    return s;
+    return JsonFile::refuseLibraryErrors(file, [&] { return readSettings(scene, file); });
 }
+
 
 void SceneLoader::build(World& world, const json& scene, const std::string& file,
                         std::vector<std::string>* problems) {
-    buildTopLevel(world, [&] { Builder(world, file, problems).buildScene(scene); });
+    buildTopLevel(world, [&] {
+        JsonFile::refuseLibraryErrors(file, [&] { Builder(world, file, problems).buildScene(scene); });
+    });
 }
 
 Object* SceneLoader::buildPrefabFile(World& world, const json& doc, const std::string& file,
                                      std::vector<std::string>* problems) {
     Object* root = nullptr;
-    buildTopLevel(world, [&] { root = Builder(world, file, problems).buildPrefabFile(doc); });
+    buildTopLevel(world, [&] {
+        root = JsonFile::refuseLibraryErrors(
+            file, [&] { return Builder(world, file, problems).buildPrefabFile(doc); });
+    });
     return root;
 }
 
@@ -556,7 +578,7 @@ Object* SceneLoader::instantiatePrefab(World& world, const std::string& prefabPa
     Object* root = nullptr;
     try {
         Builder b(world, prefabPath, nullptr);
-        root = b.buildInstanceOf(prefabPath, parent);
+        root = JsonFile::refuseLibraryErrors(prefabPath, [&] { return b.buildInstanceOf(prefabPath, parent); });
     } catch (...) {
         world.endConstruction(std::vector<Object*>{});
         // A prefab refused before anything was built leaves nothing to undo.

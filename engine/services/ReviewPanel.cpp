@@ -32,7 +32,7 @@ void ReviewPanel::Dismiss() {
 
 void ReviewPanel::Rate() {
     rated_ = true;
-    Log::write("review: the player would rate the game (the local flow sends nothing)");
+    Log::info("review: the player would rate the game (the local flow sends nothing)");
     close();
 }
 

@@ -8,9 +8,12 @@
 #include "engine/render/Renderer2D.h"
 #include "engine/ui/UiPointerTarget.h"
 
+#include <span>
 #include <vector>
 
 namespace engine {
+
+class UiRect;
 
 class ScrollList : public ComponentOf<ScrollList>, public UiPointerTarget {
 public:
@@ -31,6 +34,12 @@ public:
 
     // The rectangle of each child (zero for hidden ones) inside the list's rectangle.
     void layoutItems(const Renderer2D::Rect& listRect, float scale, std::vector<Renderer2D::Rect>& out) const;
+    // The same for a caller that knows each child's UiRect already (nullptr for none), in child
+    // order: nothing is looked up.
+    void layoutItems(const Renderer2D::Rect& listRect, float scale, std::span<const UiRect* const> childRects,
+                     std::vector<Renderer2D::Rect>& out) const;
+    // The height of a child with this UiRect (nullptr: without one), in reference pixels.
+    float itemHeightFor(const UiRect* rect) const;
 
     bool wantsDrag() const override { return true; }
     bool wantsScroll() const override { return true; }

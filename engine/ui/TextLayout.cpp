@@ -8,10 +8,7 @@ namespace {
 
 constexpr uint32_t kInvalid = 0xFFFD;
 
-struct Line {
-    size_t begin;
-    size_t end; // one past the last character, trailing spaces left out
-};
+using Line = TextLayout::Line;
 
 class Measure {
 public:
@@ -46,8 +43,9 @@ size_t trimEnd(const std::vector<uint32_t>& cps, size_t begin, size_t end) {
     return end;
 }
 
-std::vector<Line> breakLines(const std::vector<uint32_t>& cps, const Measure& m, float maxWidth, bool wrap) {
-    std::vector<Line> lines;
+void breakLines(const std::vector<uint32_t>& cps, const Measure& m, float maxWidth, bool wrap,
+                std::vector<Line>& lines) {
+    lines.clear();
     size_t start = 0;
     size_t lastSpace = SIZE_MAX;
     float width = 0;
@@ -73,13 +71,18 @@ std::vector<Line> breakLines(const std::vector<uint32_t>& cps, const Measure& m,
         }
     }
     lines.push_back({start, trimEnd(cps, start, cps.size())});
-    return lines;
 }
 
 } // namespace
 
 std::vector<uint32_t> TextLayout::decode(std::string_view s) {
     std::vector<uint32_t> out;
+    decode(s, out);
+    return out;
+}
+
+void TextLayout::decode(std::string_view s, std::vector<uint32_t>& out) {
+    out.clear();
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
@@ -107,18 +110,25 @@ std::vector<uint32_t> TextLayout::decode(std::string_view s) {
         out.push_back(cp);
         i += static_cast<size_t>(extra) + 1;
     }
-    return out;
 }
 
 int TextLayout::layout(Font& font, std::string_view text, const Renderer2D::Rect& box, const TextStyle& style,
                        std::vector<Quad>& out) {
+    Scratch scratch;
+    return layout(font, text, box, style, out, scratch);
+}
+
+int TextLayout::layout(Font& font, std::string_view text, const Renderer2D::Rect& box, const TextStyle& style,
+                       std::vector<Quad>& out, Scratch& scratch) {
     if (style.pixelSize <= 0.0f) return 0;
     const Font::Atlas& atlas = font.atlas(style.pixelSize);
     if (atlas.width == 0) return 0;
     const float factor = style.pixelSize / static_cast<float>(atlas.pixelSize);
     const Measure measure(font, atlas, factor);
-    const std::vector<uint32_t> cps = decode(text);
-    const std::vector<Line> lines = breakLines(cps, measure, box.width, style.wrap);
+    decode(text, scratch.codePoints);
+    breakLines(scratch.codePoints, measure, box.width, style.wrap, scratch.lines);
+    const std::vector<uint32_t>& cps = scratch.codePoints;
+    const std::vector<Line>& lines = scratch.lines;
 
     const float ascent = atlas.ascent * factor;
     const float lineHeight = (atlas.ascent - atlas.descent + atlas.lineGap) * factor;

@@ -28,11 +28,26 @@ public:
         Renderer2D::Rect uv;   // in the atlas, 0..1
     };
 
+    struct Line {
+        size_t begin;
+        size_t end; // one past the last character, trailing spaces left out
+    };
+    // The working lists of a layout. A caller that lays texts out every frame keeps one, so that
+    // once the lists have grown, laying out allocates nothing.
+    struct Scratch {
+        std::vector<uint32_t> codePoints;
+        std::vector<Line> lines;
+    };
+
     // Appends one quad per visible glyph to `out` and returns the number of lines.
     static int layout(Font& font, std::string_view text, const Renderer2D::Rect& box, const TextStyle& style,
                       std::vector<Quad>& out);
+    static int layout(Font& font, std::string_view text, const Renderer2D::Rect& box, const TextStyle& style,
+                      std::vector<Quad>& out, Scratch& scratch);
     // Code points of UTF-8 text; malformed bytes become U+FFFD.
     static std::vector<uint32_t> decode(std::string_view utf8);
+    // The same into `out` (emptied first).
+    static void decode(std::string_view utf8, std::vector<uint32_t>& out);
 };
 
 } // namespace engine

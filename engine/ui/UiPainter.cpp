@@ -71,7 +71,7 @@ void UiPainter::text(std::string_view text, const Rect& r, const TextStyle& styl
     Font* font = Font::standard();
     if (!font) return;
     quads_.clear();
-    TextLayout::layout(*font, text, r, style, quads_);
+    TextLayout::layout(*font, text, r, style, quads_, layoutScratch_);
     if (quads_.empty()) return;
     const Font::Atlas& atlas = font->atlas(style.pixelSize);
     auto& id = atlases_[atlas.pixelSize];

@@ -36,6 +36,7 @@ private:
     std::array<Renderer2D::TextureId, UiIcons::kCount> icons_{};
     std::map<int, Renderer2D::TextureId> atlases_; // by atlas pixel size
     std::vector<TextLayout::Quad> quads_;
+    TextLayout::Scratch layoutScratch_;
 };
 
 } // namespace engine

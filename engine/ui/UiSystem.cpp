@@ -42,34 +42,88 @@ bool wantsScroll(const UiPointerTarget& t) {
     return t.wantsScroll();
 }
 
+// Nodes not used for this many drawn frames are forgotten.
+constexpr uint64_t kForgetAfter = 600;
+
+} // namespace
+
+UiSystem::UiSystem() = default;
+
+const UiRect* UiSystem::Node::rect() const {
+    for (const Part& p : parts)
+        if (p.rect && !p.component->isDestroyed()) return static_cast<const UiRect*>(p.component);
+    return nullptr;
+}
+
+const ScrollList* UiSystem::Node::list() const {
+    for (const Part& p : parts)
+        if (p.list && !p.component->isDestroyed())
+            return p.component->enabled() ? static_cast<const ScrollList*>(p.component) : nullptr;
+    return nullptr;
+}
+
+const UiCanvas* UiSystem::Node::canvas() const {
+    for (const Part& p : parts)
+        if (p.canvas && !p.component->isDestroyed())
+            return p.component->enabled() ? static_cast<const UiCanvas*>(p.component) : nullptr;
+    return nullptr;
+}
+
+const UiGroup* UiSystem::Node::group() const {
+    for (const Part& p : parts)
+        if (p.group && !p.component->isDestroyed()) return static_cast<const UiGroup*>(p.component);
+    return nullptr;
+}
+
+const UiSystem::Node& UiSystem::node(const Object& o) const {
+    Node& n = nodes_[&o];
+    n.usedAt = uses_;
+    const auto& components = o.components();
+    if (n.version == o.componentsVersion() && n.count == components.size()) return n;
+    // The object's components changed: their types are looked at once, here.
+    n.version = o.componentsVersion();
+    n.count = components.size();
+    n.parts.clear();
+    for (const auto& c : components) {
+        Node::Part p{c.get(),
+                     dynamic_cast<UiGraphic*>(c.get()),
+                     dynamic_cast<UiPointerTarget*>(c.get()),
+                     dynamic_cast<const UiSelectable*>(c.get()),
+                     dynamic_cast<const UiRect*>(c.get()) != nullptr,
+                     dynamic_cast<const ScrollList*>(c.get()) != nullptr,
+                     dynamic_cast<const UiCanvas*>(c.get()) != nullptr,
+                     dynamic_cast<const UiGroup*>(c.get()) != nullptr};
+        if (p.graphic || p.target || p.selectable || p.rect || p.list || p.canvas || p.group)
+            n.parts.push_back(p);
+    }
+    return n;
+}
+
+void UiSystem::forgetUnused() {
+    if (uses_ - lastForget_ < kForgetAfter) return;
+    lastForget_ = uses_;
+    std::erase_if(nodes_, [this](const auto& entry) { return uses_ - entry.second.usedAt > kForgetAfter; });
+}
+
 // Whether pointers stop at this object: it has a control, or a graphic that blocks them.
-bool takesPointers(const Object& o) {
-    for (const auto& c : o.components()) {
-        if (!usable(*c)) continue;
-        if (dynamic_cast<const UiPointerTarget*>(c.get())) return true;
-        if (auto* g = dynamic_cast<const UiGraphic*>(c.get()); g && g->blocksPointers()) return true;
+bool UiSystem::takesPointers(const Object& o) const {
+    for (const Node::Part& p : node(o).parts) {
+        if (!usable(*p.component)) continue;
+        if (p.target) return true;
+        if (p.graphic && p.graphic->blocksPointers()) return true;
     }
     return false;
 }
 
 // A canvas inside another canvas's objects is a part of the outer one: it is laid out and drawn
 // as an ordinary object there.
-const UiCanvas* rootCanvasOf(const Object& o) {
-    const UiCanvas* c = o.get<UiCanvas>();
-    if (!c || !c->enabled()) return nullptr;
+const UiCanvas* UiSystem::rootCanvasOf(const Object& o) const {
+    const UiCanvas* c = node(o).canvas();
+    if (!c) return nullptr;
     for (const Object* p = o.parent(); p; p = p->parent())
-        if (const UiCanvas* outer = p->get<UiCanvas>(); outer && outer->enabled()) return nullptr;
+        if (node(*p).canvas()) return nullptr;
     return c;
 }
-
-const ScrollList* scrollListOf(const Object& o) {
-    const ScrollList* list = o.get<ScrollList>();
-    return list && list->enabled() ? list : nullptr;
-}
-
-} // namespace
-
-UiSystem::UiSystem() = default;
 
 // The systems of a world go together at its end: the event pump and the renderer may be gone
 // already, and neither calls this UI again, so nothing is taken off them here.
@@ -111,13 +165,14 @@ void UiSystem::remove(UiCanvas* canvas) {
     std::erase(canvases_, canvas);
 }
 
-std::vector<UiCanvas*> UiSystem::canvasesInOrder() const {
-    std::vector<UiCanvas*> out;
+void UiSystem::canvasesInOrder(std::vector<UiCanvas*>& out) const {
+    out.clear();
     for (UiCanvas* c : canvases_)
         if (c->isActiveAndEnabled() && rootCanvasOf(*c->object()) == c) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const UiCanvas* a, const UiCanvas* b) { return a->sortOrder < b->sortOrder; });
-    return out;
+    // Stable without the buffer std::stable_sort would allocate: the canvases are few.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->sortOrder < out[j - 1]->sortOrder; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 // ---- Events ----
@@ -210,9 +265,8 @@ UiSystem::Pointer* UiSystem::find(int id) {
 
 Component* UiSystem::nearest(Object* from, Wants wants) const {
     for (Object* o = from; o; o = o->parent())
-        for (const auto& c : o->components())
-            if (auto* t = dynamic_cast<UiPointerTarget*>(c.get()); t && usable(*c) && wants(*t))
-                return c.get();
+        for (const Node::Part& p : node(*o).parts)
+            if (p.target && usable(*p.component) && wants(*p.target)) return p.component;
     return nullptr;
 }
 
@@ -318,15 +372,17 @@ void UiSystem::scroll(Vector2 position, float notches) {
 void UiSystem::childLayouts(const Object& parent, const Layout& l, std::vector<Layout>& out) const {
     const auto& children = parent.children();
     out.assign(children.size(), Layout{l.rect, l.scale});
-    if (const ScrollList* list = scrollListOf(parent)) {
-        std::vector<Rect> rects;
-        list->layoutItems(l.rect, l.scale, rects);
+    if (const ScrollList* list = node(parent).list()) {
+        itemRectScratch_.clear();
+        for (const Object* child : children)
+            itemRectScratch_.push_back(node(*child).rect());
+        list->layoutItems(l.rect, l.scale, itemRectScratch_, itemScratch_);
         for (size_t i = 0; i < children.size(); ++i)
-            out[i].rect = rects[i];
+            out[i].rect = itemScratch_[i];
         return;
     }
     for (size_t i = 0; i < children.size(); ++i)
-        if (const UiRect* r = children[i]->get<UiRect>()) out[i].rect = r->place(l.rect, l.scale);
+        if (const UiRect* r = node(*children[i]).rect()) out[i].rect = r->place(l.rect, l.scale);
 }
 
 UiSystem::Layout UiSystem::layoutOf(const Object& o) const {
@@ -357,7 +413,7 @@ std::vector<UiSystem::Layout>& UiSystem::scratch(size_t depth) const {
 
 Object* UiSystem::hit(Object& o, const Layout& l, const Rect& clip, Vector2 p, size_t depth) const {
     if (!o.activeSelf() || o.isDestroyed()) return nullptr;
-    const Rect inner = scrollListOf(o) ? Rect::intersect(clip, l.rect) : clip;
+    const Rect inner = node(o).list() ? Rect::intersect(clip, l.rect) : clip;
     childLayouts(o, l, scratch(depth));
     for (size_t i = o.children().size(); i-- > 0;)
         if (Object* h = hit(*o.children()[i], Layout(scratch(depth)[i]), inner, p, depth + 1)) return h;
@@ -368,7 +424,8 @@ Object* UiSystem::hit(Object& o, const Layout& l, const Rect& clip, Vector2 p, s
 Object* UiSystem::objectAt(Vector2 position) const {
     const Vector2 screen = screenSize();
     const Rect full{0, 0, screen.x, screen.y};
-    const std::vector<UiCanvas*> canvases = canvasesInOrder();
+    std::vector<UiCanvas*> canvases;
+    canvasesInOrder(canvases);
     for (size_t i = canvases.size(); i-- > 0;) {
         Object& root = *canvases[i]->object();
         if (Object* h = hit(root, {full, canvases[i]->scaleFor(screen)}, full, position, 0)) return h;
@@ -379,31 +436,34 @@ Object* UiSystem::objectAt(Vector2 position) const {
 // ---- Drawing ----
 
 void UiSystem::draw(Renderer2D& r) {
+    ++uses_;
+    forgetUnused();
     drawnSize_ = r.size();
     painter_.begin(r);
     const Rect full{0, 0, drawnSize_.x, drawnSize_.y};
-    for (UiCanvas* canvas : canvasesInOrder())
+    canvasesInOrder(canvasScratch_);
+    for (UiCanvas* canvas : canvasScratch_)
         drawObject(*canvas->object(), {full, canvas->scaleFor(drawnSize_)}, 0, 1.0f);
 }
 
 void UiSystem::drawObject(Object& o, const Layout& l, size_t depth, float alpha) {
     if (!o.activeSelf() || o.isDestroyed()) return;
-    if (const UiGroup* g = o.get<UiGroup>(); g && usable(*g)) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    const Node& n = node(o);
+    if (const UiGroup* g = n.group(); g && usable(*g)) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
     // Faded out altogether: nothing below is drawn (it still takes pointers).
     if (alpha <= 0.0f) return;
     Color tint = Color::white();
-    for (const auto& c : o.components())
-        if (auto* s = dynamic_cast<const UiSelectable*>(c.get()); s && usable(*c)) {
-            tint = s->tint();
+    for (const Node::Part& p : n.parts)
+        if (p.selectable && usable(*p.component)) {
+            tint = p.selectable->tint();
             break;
         }
     tint.a *= alpha;
-    for (const auto& c : o.components())
-        if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && usable(*c))
-            g->draw(painter_, l.rect, l.scale, tint);
+    for (const Node::Part& p : n.parts)
+        if (p.graphic && usable(*p.component)) p.graphic->draw(painter_, l.rect, l.scale, tint);
 
     if (o.children().empty()) return;
-    const bool clip = scrollListOf(o) != nullptr;
+    const bool clip = n.list() != nullptr;
     if (clip) painter_.target().pushClip(l.rect);
     childLayouts(o, l, scratch(depth));
     // Deeper levels may grow the scratch lists: each child's layout is copied out first.

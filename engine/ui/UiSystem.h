@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -31,6 +32,11 @@ class Object;
 class Renderer;
 class UiCanvas;
 class UiPointerTarget;
+class UiGraphic;
+class UiRect;
+class UiSelectable;
+class ScrollList;
+class UiGroup;
 
 class UiSystem : public System, public PlatformEventListener, public UiRenderPass {
 public:
@@ -116,6 +122,33 @@ private:
     };
     using Wants = bool (*)(const UiPointerTarget&);
 
+    // What the UI uses of one object's components, found by their types once when the object
+    // gets a component or loses one (a control is built or taken apart), not at every frame.
+    struct Node {
+        struct Part {
+            Component* component;
+            UiGraphic* graphic;           // or nullptr
+            UiPointerTarget* target;      // or nullptr
+            const UiSelectable* selectable; // or nullptr
+            bool rect, list, canvas, group; // a UiRect, a ScrollList, a UiCanvas, a UiGroup
+        };
+        uint64_t version = 0;
+        size_t count = 0;
+        uint64_t usedAt = 0;
+        // The object's UI components in component order; the others are left out.
+        std::vector<Part> parts;
+
+        const UiRect* rect() const;
+        const ScrollList* list() const; // enabled only
+        const UiCanvas* canvas() const; // enabled only
+        const UiGroup* group() const;
+    };
+
+    const Node& node(const Object& o) const;
+    // Forgets the nodes of objects not drawn or hit for a while (they may be gone).
+    void forgetUnused();
+    bool takesPointers(const Object& o) const;
+    const UiCanvas* rootCanvasOf(const Object& o) const;
     void hook(World& world);
     void apply(const SDL_Event& e);
     int fingerPointer(int64_t touch, int64_t finger, bool press);
@@ -128,7 +161,8 @@ private:
     // `alpha` is what the groups above `o` leave of its opacity.
     void drawObject(Object& o, const Layout& l, size_t depth, float alpha);
     void recordPress(int id, Object* under);
-    std::vector<UiCanvas*> canvasesInOrder() const;
+    // The root canvases to draw, in drawing order, into `out`.
+    void canvasesInOrder(std::vector<UiCanvas*>& out) const;
     Component* nearest(Object* from, Wants wants) const;
     UiPointer eventFor(const Pointer& p, const Component& target) const;
     Pointer* find(int id);
@@ -147,6 +181,12 @@ private:
     Renderer* renderer_ = nullptr;
     UiPainter painter_;
     mutable std::vector<std::vector<Layout>> scratch_;
+    mutable std::vector<UiCanvas*> canvasScratch_;
+    mutable std::vector<const UiRect*> itemRectScratch_;
+    mutable std::vector<Rect> itemScratch_;
+    mutable std::unordered_map<const Object*, Node> nodes_;
+    mutable uint64_t uses_ = 0;
+    uint64_t lastForget_ = 0;
     PendingEvents events_;
 };
 

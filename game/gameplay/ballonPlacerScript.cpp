@@ -5,10 +5,9 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/Fields.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/gameplay/RandomOrder.h"
+#include "game/gameplay/RooftopScan.h"
 #include "game/gameplay/ballonScript.h"
 #include "game/gameplay/perchScript.h"
 
@@ -33,30 +32,7 @@ void ballonPlacerScript::describe(engine::Fields& f) {
 }
 
 Vector3 ballonPlacerScript::getTop(const Vector3& p) {
-    auto hit = world().system<engine::PhysicsWorld>().raycast(p + Vector3{0, kRoofSearch, 0}, {0, -1, 0},
-                                                              kRoofSearch);
-    return hit ? hit->point : Vector3::zero();
-}
-
-// Every direct child of every scenery group counts at most once: the first name fragment it
-// contains, on an object that draws, gives the roof above the centre of its drawn box.
-std::vector<Vector3> ballonPlacerScript::scan() {
-    std::vector<Vector3> spots;
-    for (const auto& group : parents) {
-        const Object* g = group.get();
-        if (!g) continue;
-        for (const Object* child : g->children()) {
-            for (const std::string& fragment : NameContains) {
-                if (child->name().find(fragment) == std::string::npos) continue;
-                const auto* renderer = child->get<engine::MeshRenderer>();
-                if (!renderer) continue;
-                const Vector3 top = getTop(renderer->bounds().center);
-                if (top.sqrLength() >= 1e-5f * 1e-5f) spots.push_back(top);
-                break;
-            }
-        }
-    }
-    return spots;
+    return roofAbove(world(), p);
 }
 
 void ballonPlacerScript::PlaceBalloons() {
@@ -74,7 +50,8 @@ void ballonPlacerScript::PlaceBalloons() {
     }
     std::vector<Vector3> spots;
     if (problem.empty()) {
-        spots = scan();
+        // Every child counts at most once: at the first fragment it contains, if it is drawn.
+        scanRooftops(world(), parents, NameContains, true, spots);
         if (spots.empty())
             problem =
                 "no rooftop spots: nothing in 'parents' matches 'NameContains' with a roof below 20 units";

@@ -18,9 +18,6 @@ class perchScript;
 
 class ballonPlacerScript : public engine::ComponentOf<ballonPlacerScript> {
 public:
-    // How far above a scanned object's centre the roof search starts, and how far down it reaches.
-    static constexpr float kRoofSearch = 20.0f;
-
     // Groups of scenery whose direct children are scanned for rooftops.
     std::vector<engine::Ref<engine::Object>> parents;
     // The rooftop points the last placement found.
@@ -55,7 +52,6 @@ public:
     void describe(engine::Fields& f) override;
 
 private:
-    std::vector<engine::Vector3> scan();
     std::string problem;
 };
 

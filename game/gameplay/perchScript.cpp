@@ -13,13 +13,16 @@
 #include "engine/ui/Text.h"
 #include "game/data/DB.h"
 #include "game/flight/BirdController.h"
+#include "game/gameplay/RandomOrder.h"
 #include "game/gameplay/ResultsScreen.h"
+#include "game/gameplay/RooftopScan.h"
 #include "game/gameplay/messageScript.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace game {
 
@@ -111,6 +114,8 @@ void perchScript::describe(engine::Fields& f) {
 // Start-up: the advert placement, the start poses of bird and camera, and the scenery scan. It
 // starts no game: the level opens on its menu.
 void perchScript::onStart() {
+    if (startedUp) return;
+    startedUp = true;
     rewardAd = &engine::Adverts::of(world()).rewarded(kRewardPlacement);
     if (Object* b = bird.get()) {
         birdstart = b->position();
@@ -127,29 +132,17 @@ void perchScript::onStart() {
 // The scan: for every direct child of every scenery group, once for each name fragment it
 // contains, the roof above the centre of its drawn box.
 void perchScript::scanScenery() {
-    for (const auto& group : parents) {
-        const Object* g = group.get();
-        if (!g) continue;
-        for (const Object* child : g->children()) {
-            for (const std::string& fragment : NameContains) {
-                if (child->name().find(fragment) == std::string::npos) continue;
-                const auto* renderer = child->get<engine::MeshRenderer>();
-                // Something that draws nothing has no roof to offer.
-                if (!renderer) continue;
-                const Vector3 top = getTop(renderer->bounds().center);
-                if (top.sqrLength() >= 1e-5f * 1e-5f) possiblePositions.push_back(top);
-            }
-        }
-    }
+    scanRooftops(world(), parents, NameContains, false, possiblePositions);
 }
 
 Vector3 perchScript::getTop(const Vector3& p) {
-    auto hit = world().system<engine::PhysicsWorld>().raycast(p + Vector3{0, kRoofSearch, 0}, {0, -1, 0},
-                                                               kRoofSearch);
-    return hit ? hit->point : Vector3::zero();
+    return roofAbove(world(), p);
 }
 
 void perchScript::RestartScene() {
+    // A game asked for before the level's first frame (PLAY pressed as the level appears): the
+    // start-up first, or the bird would be sent to the world's origin instead of its start.
+    if (!startedUp) onStart();
     // Once-a-game flags and the letters of the game.
     adcalled = false;
     letters.clear();
@@ -303,27 +296,8 @@ Object* perchScript::landingSpot() const {
     return alive(CurrentLanding);
 }
 
-// Every spot with a fresh random 128-bit key, in the order of the keys.
 std::vector<Vector3> perchScript::shuffledSpots() const {
-    struct Keyed {
-        uint64_t hi, lo;
-        Vector3 spot;
-    };
-    engine::Random& random = engine::Random::global();
-    std::vector<Keyed> keyed;
-    keyed.reserve(possiblePositions.size());
-    for (const Vector3& p : possiblePositions) {
-        const uint64_t hi = (uint64_t{random.next()} << 32) | random.next();
-        const uint64_t lo = (uint64_t{random.next()} << 32) | random.next();
-        keyed.push_back({hi, lo, p});
-    }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed& a, const Keyed& b) { return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo; });
-    std::vector<Vector3> out;
-    out.reserve(keyed.size());
-    for (const Keyed& k : keyed)
-        out.push_back(k.spot);
-    return out;
+    return randomOrder(possiblePositions, engine::Random::global());
 }
 
 void perchScript::GenerateRandomMessages(int take) {
@@ -372,16 +346,41 @@ void perchScript::GenerateDestination(const Vector3& pos, int mindistance, int m
     if (landingGenerated) return;
     const Object* templ = Landing.get();
     if (!templ) return;
-    for (const Vector3& q : shuffledSpots()) {
+    // A spot in the stars' range, in random order. A town without one (a small practice scene
+    // has no roof 120 away) takes the other roof nearest to the range instead: a message once
+    // picked up always has somewhere to go, or the game would run dry until the clock ends.
+    const std::vector<Vector3> spots = shuffledSpots();
+    const Vector3* chosen = nullptr;
+    float bestGap = std::numeric_limits<float>::infinity();
+    for (const Vector3& q : spots) {
         const float d = Vector3::distance(pos, q);
-        if (d < static_cast<float>(mindistance) || d > static_cast<float>(maxdistance)) continue;
-        Object* copy = world().instantiate(*templ, q + PlacementOffset, Quaternion::identity(), object());
-        copy->setActive(true);
-        CurrentLanding = copy;
-        landingGenerated = true;
-        ArrowTarget = copy;
+        if (d >= static_cast<float>(mindistance) && d <= static_cast<float>(maxdistance)) {
+            chosen = &q;
+            bestGap = 0.0f;
+            break;
+        }
+        if (static_cast<double>(d) <= kDeliveryDistance) continue;
+        const float gap = d < static_cast<float>(mindistance) ? static_cast<float>(mindistance) - d
+                                                              : d - static_cast<float>(maxdistance);
+        if (gap < bestGap) {
+            bestGap = gap;
+            chosen = &q;
+        }
+    }
+    if (!chosen) {
+        // Not even another roof: fresh messages keep the game going.
+        engine::Log::write("No rooftop spot to deliver to; new messages are placed instead");
+        GenerateRandomMessages(kBatchSize);
         return;
     }
+    if (bestGap > 0.0f)
+        engine::Log::debug("PS no spot ", mindistance, " to ", maxdistance, " away; the nearest other is ", bestGap,
+                           " outside");
+    Object* copy = world().instantiate(*templ, *chosen + PlacementOffset, Quaternion::identity(), object());
+    copy->setActive(true);
+    CurrentLanding = copy;
+    landingGenerated = true;
+    ArrowTarget = copy;
 }
 
 void perchScript::Landed(const Vector3& p) {
@@ -389,7 +388,7 @@ void perchScript::Landed(const Vector3& p) {
     const Object* landing = landingSpot();
     if (!landing) return;
     const float d = Vector3::distance(p, landing->position());
-    engine::Log::write("PS Landed Distance ", d);
+    engine::Log::debug("PS Landed Distance ", d);
     if (static_cast<double>(d) > kDeliveryDistance) return;
     playSound("PlayDelivered");
     if (tStars >= 1 && tStars <= 3) {

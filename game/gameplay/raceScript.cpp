@@ -13,6 +13,7 @@
 #include "game/gameplay/perchScript.h"
 
 #include <array>
+#include <cmath>
 
 namespace game {
 
@@ -47,8 +48,15 @@ const RaceKind* kindOf(std::string_view name) {
 void face(Object& ring, const Object& at) {
     const Vector3 d = at.position() - ring.position();
     if (d.sqrLength() < 1e-12f) return;
-    ring.setRotation(Quaternion::lookRotation(d, Vector3::up()) *
-                     Quaternion::angleAxis(90.0f, Vector3::right()));
+    const Quaternion world =
+        Quaternion::lookRotation(d, Vector3::up()) * Quaternion::angleAxis(90.0f, Vector3::right());
+    // Kept as angles in thousandths of a degree (well below what the eye sees): the level's scene
+    // file then states the rotation exactly, and loads to the same ring.
+    const Object* parent = ring.parent();
+    const Quaternion local = parent ? parent->rotation().inverse() * world : world;
+    const Vector3 e = local.eulerAngles();
+    auto thousandths = [](float deg) { return std::round(deg * 1000.0f) / 1000.0f; };
+    ring.setLocalRotation(Quaternion::euler(thousandths(e.x), thousandths(e.y), thousandths(e.z)));
 }
 
 } // namespace

@@ -160,21 +160,51 @@ void MenuNavigation::move(Direction d) {
     if (best) select(best);
 }
 
-void MenuNavigation::submit() {
-    if (!wake()) return;
-    engine::Object* o = selected();
-    engine::UiSelectable* control = controlOn(o);
-    // A slider has nothing to press.
-    if (o->get<engine::Slider>()) return;
-    const engine::UiSystem& ui = engine::UiSystem::of(world());
-    // The same press and release over the control that a tap gives.
+namespace {
+
+// The press or release over a control's centre that a tap gives.
+engine::UiPointer tapOn(const engine::UiSystem& ui, engine::Object& o) {
     engine::UiPointer p;
     p.id = kNavigationPointer;
-    p.rect = ui.rectOf(*o);
-    p.scale = ui.scaleOf(*o);
+    p.rect = ui.rectOf(o);
+    p.scale = ui.scaleOf(o);
     p.position = p.pressPosition = centre(p.rect);
-    control->pointerDown(p);
-    control->pointerUp(p, true);
+    return p;
+}
+
+// The button or toggle on an object, shown or not.
+engine::UiSelectable* pressableOn(engine::Object& o) {
+    if (auto* b = o.get<engine::Button>()) return b;
+    if (auto* t = o.get<engine::Toggle>()) return t;
+    return nullptr;
+}
+
+} // namespace
+
+void MenuNavigation::submit() {
+    press();
+    release();
+}
+
+void MenuNavigation::press() {
+    if (!wake()) return;
+    engine::Object* o = selected();
+    // A slider has nothing to press.
+    if (!o || o->get<engine::Slider>()) return;
+    engine::UiSelectable* control = pressableOn(*o);
+    if (!control) return;
+    armed_ = o;
+    control->pointerDown(tapOn(engine::UiSystem::of(world()), *o));
+}
+
+void MenuNavigation::release() {
+    engine::Object* o = armed_.get();
+    armed_.reset();
+    if (!o) return;
+    engine::UiSelectable* control = pressableOn(*o);
+    if (!control) return;
+    // Released over the control it went down on, and still usable there: a click.
+    control->pointerUp(tapOn(engine::UiSystem::of(world()), *o), controlOn(o) && o == selected());
 }
 
 void MenuNavigation::scrollIntoView(engine::Object& control) {
@@ -210,21 +240,42 @@ std::array<bool, 4> MenuNavigation::directionsHeld() const {
             anyKey(in, {"Right", "D"}, false) || dpadX > 0.5f || stickX > kStickThreshold};
 }
 
+bool MenuNavigation::submitHeldNow() const {
+    const engine::Input& in = engine::Input::of(world());
+    return anyKey(in, {"Return", "Keypad Enter", "Space"}, false) || in.controllerButton(pad().submit);
+}
+
 void MenuNavigation::onEnable() {
     sinceShown_ = 0.0f;
     // What is held as the menu shows was pressed for something else.
     const engine::Input& in = engine::Input::of(world());
-    submitHeld_ = in.controllerButton(pad().submit);
+    submitHeld_ = submitHeldNow();
     cancelHeld_ = in.controllerButton(pad().cancel);
+    // A press left over from the last time the panel showed comes to nothing.
+    if (engine::Object* o = armed_.get())
+        if (engine::UiSelectable* control = pressableOn(*o)) control->pointerUp(tapOn(engine::UiSystem::of(world()), *o), false);
+    armed_.reset();
     if (showAtStart) {
         engine::Object* at = selected();
         select(at ? at : defaultControl());
     }
 }
 
+bool MenuNavigation::covered() const {
+    engine::Object* o = selected();
+    if (!o) o = defaultControl();
+    if (!o) return false;
+    const engine::UiSystem& ui = engine::UiSystem::of(world());
+    const engine::Object* top = ui.objectAt(centre(ui.rectOf(*o)));
+    return top && top != object() && !top->isDescendantOf(object());
+}
+
 void MenuNavigation::onFrame() {
     const engine::Input& in = engine::Input::of(world());
     sinceShown_ += time().unscaledDeltaTime;
+    // Something drawn over the menu (an advert, a review prompt) takes the keys it needs itself:
+    // a key acts only where a tap would reach.
+    const bool over = covered();
     // The mouse or a finger takes over: the highlight goes until the next key.
     if (awake_ && (in.getMouseButtonDown(1) || engine::UiSystem::of(world()).pointersDown() > 0))
         hideHighlight();
@@ -239,21 +290,25 @@ void MenuNavigation::onFrame() {
         } else if (!h.down) {
             h.down = true;
             h.wait = kRepeatDelay;
-            move(d);
+            if (!over) move(d);
         } else if ((h.wait -= dt) <= 0.0f) {
             h.wait += kRepeatInterval;
-            move(d);
+            if (!over) move(d);
         }
     }
 
-    const bool padSubmit = in.controllerButton(pad().submit);
+    // Enter, Space and A act as a finger does: the control goes down with the press and clicks
+    // when it is let go, so the press that starts a game is not also the game's first flap.
+    const bool submitDown = submitHeldNow();
     const bool padCancel = in.controllerButton(pad().cancel);
-    const bool submitPressed = anyKey(in, {"Return", "Keypad Enter", "Space"}, true) || (padSubmit && !submitHeld_);
+    const bool submitPressed = submitDown && !submitHeld_;
+    const bool submitReleased = !submitDown && submitHeld_;
     const bool cancelPressed = in.getKeyDown("Escape") || (padCancel && !cancelHeld_);
-    submitHeld_ = padSubmit;
+    submitHeld_ = submitDown;
     cancelHeld_ = padCancel;
-    if (sinceShown_ < pressDelay) return;
-    if (submitPressed) submit();
+    if (sinceShown_ < pressDelay || over) return;
+    if (submitPressed) press();
+    if (submitReleased) release();
     if (cancelPressed) engine::UiCall::invokeAll(onCancel, *this);
 }
 

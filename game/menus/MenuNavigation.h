@@ -3,9 +3,13 @@
 // keys (and W, A, S, D), the controller's d-pad and its left stick move a highlight from control
 // to control: to the nearest button or toggle in that direction on screen, scrolling a scroll
 // list so that the highlighted control is in view. Enter, Space or the controller's A press the
-// highlighted control as a tap would; Escape or B run `onCancel` (back, done). A held direction
+// highlighted control as a finger would: it goes down with the key and clicks when the key is let
+// go (so the press that starts a game is not also its first flap); Escape or B run `onCancel`
+// (back, done). A held direction
 // repeats. The highlight shows at the first key or controller press (that press only shows it)
-// and hides again when the mouse or a finger presses; mouse and touch work as ever.
+// and hides again when the mouse or a finger presses; mouse and touch work as ever. While
+// something outside the menu covers its controls (an advert, a prompt), keys and buttons do
+// nothing here: a key acts only where a tap would reach.
 //
 // The controls are every shown, interactable Button, Toggle and Slider below this object, looked
 // up at each press, so buttons made at run time (copied from a template) take part. Left and
@@ -59,9 +63,12 @@ public:
     // Highlights a control (the object of a Button or Toggle below this object) and shows the
     // highlight.
     void select(engine::Object* control);
-    // What a press of a direction or of Enter does.
+    // What a press of a direction does, and a press and release of Enter (a click at once).
     void move(Direction d);
     void submit();
+    // Enter, Space or A going down over the highlighted control, and coming up again (the click).
+    void press();
+    void release();
 
     void onFrame() override;
     void onEnable() override;
@@ -78,6 +85,10 @@ private:
     engine::Object* defaultControl() const;
     // A key or controller press: true when it may act, false when it only showed the highlight.
     bool wake();
+    // Enter, Space or the controller's A held now.
+    bool submitHeldNow() const;
+    // Something outside this menu (an advert, a prompt) lies over its highlighted control.
+    bool covered() const;
     void hideHighlight();
     void scrollIntoView(engine::Object& control);
     std::array<bool, 4> directionsHeld() const;
@@ -88,6 +99,8 @@ private:
     bool submitHeld_ = false;
     bool cancelHeld_ = false;
     float sinceShown_ = 0.0f;
+    // The control that Enter or A went down on, clicked when it comes up.
+    engine::Ref<engine::Object> armed_;
 };
 
 } // namespace game

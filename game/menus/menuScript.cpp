@@ -9,7 +9,9 @@
 #include "engine/services/Review.h"
 #include "engine/ui/Text.h"
 #include "game/data/DB.h"
+#include "game/gameplay/letterHolderScript.h"
 #include "game/gameplay/perchScript.h"
+#include "game/gameplay/tutorialScript.h"
 #include "game/menus/LevelScenes.h"
 #include "game/menus/ProgressOnDemand.h"
 
@@ -148,13 +150,13 @@ void menuScript::showBalloons() {
 
 void menuScript::Play() {
     if (DB::currentlevel && !DB::currentlevel->Letters)
-        if (engine::Component* letters = lhs.get()) letters->call("ResLetters");
+        if (letterHolderScript* letters = lhs.get()) letters->ResLetters();
     if (perchScript* game = ps.get()) game->RestartScene();
     setShown(menu, false);
     setShown(menuCam, false);
     setShown(gameHud, true);
     if (DB::TutDone == 0)
-        if (engine::Component* tutorial = ts.get()) tutorial->call("Show");
+        if (tutorialScript* tutorial = ts.get()) tutorial->Show();
     logLevelPlayed(DB::currentLevelID);
 }
 

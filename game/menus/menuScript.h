@@ -22,7 +22,9 @@ class Text;
 
 namespace game {
 
+class letterHolderScript;
 class perchScript;
+class tutorialScript;
 
 class menuScript : public engine::ComponentOf<menuScript>, public ResultsScreen {
 public:
@@ -56,8 +58,8 @@ public:
     engine::Ref<engine::Text> highScoretext;
     engine::Ref<engine::Text> totalDeliveriesText;
     engine::Ref<engine::Text> ballonsText;
-    // The level's letters (ResLetters, called by name); may be absent.
-    engine::Ref<engine::Component> lhs;
+    // The level's letters; may be absent.
+    engine::Ref<letterHolderScript> lhs;
     engine::Ref<engine::Object> optionsPanel;
     engine::Ref<engine::Object> levelSelectPanel;
     // The sound player (PlayDing, called by name).
@@ -65,8 +67,8 @@ public:
     // Shown when a game unlocks a level, and a colour set.
     engine::Ref<engine::Object> newLevelImage;
     engine::Ref<engine::Object> newColorImage;
-    // The tutorial panel (Show, called by name); may be absent.
-    engine::Ref<engine::Component> ts;
+    // The tutorial panel; may be absent.
+    engine::Ref<tutorialScript> ts;
     // The level's race and letter flags when the component started.
     bool r1 = false, r2 = false, r3 = false, l = false;
     // What the last GameOver found, in the order found: "d1".."d3", "r1".."r3", "hs", "l".

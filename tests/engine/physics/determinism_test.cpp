@@ -5,10 +5,10 @@
 #include "engine/physics/SphereCollider.h"
 #include "tests/support/ContactRecorder.h"
 #include "tests/support/PhysicsTestWorld.h"
+#include "tests/support/StateHash.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -34,24 +34,7 @@ public:
     }
 };
 
-struct Hash {
-    uint64_t value = 1469598103934665603ull;
-    void add(float f) {
-        value ^= std::bit_cast<uint32_t>(f);
-        value *= 1099511628211ull;
-    }
-    void add(const Vector3& v) {
-        add(v.x);
-        add(v.y);
-        add(v.z);
-    }
-    void add(const Quaternion& q) {
-        add(q.x);
-        add(q.y);
-        add(q.z);
-        add(q.w);
-    }
-};
+using Hash = testsupport::StateHash;
 
 uint64_t scriptedRun(int steps) {
     PhysicsTestWorld w;

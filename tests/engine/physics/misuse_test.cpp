@@ -1,6 +1,7 @@
 // Misuse of the physics world by the program itself stops at ZV_ASSERT in development builds:
-// non-finite values given to a rigid body, and a step asked for from one of the world's own
-// collision handlers.
+// non-finite values given to a rigid body or as gravity, and a step asked for from one of the
+// world's own collision handlers.
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "tests/support/PhysicsTestWorld.h"
@@ -102,6 +103,65 @@ TEST(PhysicsWorldMisuseDeathTest, stepping_from_a_collision_handler_stops_the_pr
     w.staticBox("ground", {0, -0.5f, 0}, {10, 1, 10});
     w.sphereBody("ball", {0, 0.6f, 0}, 0.5f, 1.0f)->add<Restepper>();
     EXPECT_DEATH(w.simulate(2.0f), "stepped from one of its own collision or trigger handlers");
+}
+
+// A body's pose reaches the simulation at the next step: a non-finite one stops the program there,
+// whether the body is new, its own object moved or a parent of it.
+struct PoseMisuse {
+    const char* name;
+    std::function<void(engine::Object& ball, engine::Object& holder)> act;
+};
+
+void PrintTo(const PoseMisuse& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BodyPoseMisuseDeathTest : public testing::TestWithParam<PoseMisuse> {};
+
+TEST_P(BodyPoseMisuseDeathTest, a_non_finite_pose_stops_the_program_at_the_next_step) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "ZV_ASSERT is compiled out in release builds";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    PhysicsTestWorld w;
+    engine::Object* holder = w.world.create("holder");
+    engine::Object* ball = w.sphereBody("ball", {0, 1, 0}, 0.5f, 1.0f);
+    ball->setParent(holder);
+    w.step();
+    GetParam().act(*ball, *holder);
+    EXPECT_DEATH(w.step(), "non-finite position or rotation");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, BodyPoseMisuseDeathTest,
+                         testing::Values(PoseMisuse{"position",
+                                                    [](engine::Object& b, engine::Object&) {
+                                                        b.setPosition({kNaN, 0, 0});
+                                                    }},
+                                         PoseMisuse{"rotation",
+                                                    [](engine::Object& b, engine::Object&) {
+                                                        b.setRotation({0, kNaN, 0, 1});
+                                                    }},
+                                         PoseMisuse{"parent",
+                                                    [](engine::Object&, engine::Object& h) {
+                                                        h.setPosition({0, kInf, 0});
+                                                    }},
+                                         PoseMisuse{"new_body",
+                                                    [](engine::Object& b, engine::Object&) {
+                                                        engine::Object* other = b.world().create("other");
+                                                        other->setPosition({0, 0, -kInf});
+                                                        other->add<RigidBody>();
+                                                    }}),
+                         [](const testing::TestParamInfo<PoseMisuse>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST(PhysicsWorldMisuseDeathTest, a_non_finite_gravity_stops_the_program) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "ZV_ASSERT is compiled out in release builds";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    PhysicsTestWorld w;
+    EXPECT_DEATH(w.physics.setGravity({0, kNaN, 0}), "non-finite gravity");
 }
 
 } // namespace

@@ -1,18 +1,26 @@
 #include "engine/platform/SettingsStore.h"
 
+#include "tests/support/FileLimits.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 namespace {
 
 using engine::SettingsStore;
+using testsupport::KilledChild;
 using testsupport::LogRecorder;
 using testsupport::ScratchDir;
 namespace fs = std::filesystem;
@@ -217,7 +225,6 @@ TEST_F(SettingsStoreTest, an_unreadable_file_is_kept_aside_and_a_fresh_store_sta
          }},
         {"foreign table",
          [](const fs::path& f) { execute(f, "CREATE TABLE settings (name TEXT, payload BLOB)"); }},
-        {"a folder", [](const fs::path& f) { fs::create_directory(f); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,6 +315,177 @@ TEST_F(SettingsStoreTest, a_flush_that_cannot_commit_keeps_its_writes_for_the_ne
     SettingsStore fresh(file);
     EXPECT_EQ(fresh.getInt("XP"), 2);
     EXPECT_EQ(fresh.getText("Level1"), "{}");
+}
+
+// The progress a player's store holds in the cases below.
+void saveProgress(SettingsStore& store) {
+    store.setInt("XP", 4200);
+    store.setInt("LevelID", 3);
+    store.setText("Level3", R"({"LevelId":3,"HighScore":77})");
+}
+
+void expectProgress(const SettingsStore& store) {
+    EXPECT_EQ(store.getInt("XP"), 4200);
+    EXPECT_EQ(store.getInt("LevelID"), 3);
+    EXPECT_EQ(store.getText("Level3"), R"({"LevelId":3,"HighScore":77})");
+}
+
+// A store file the game may read but not write, for every reason a player's disk can give: the
+// progress is loaded, one line says it will not be saved, saving fails without a word more, and
+// the file stays byte for byte as it was; once the reason is gone, everything is still there.
+TEST(SettingsStoreLimits, a_store_that_cannot_be_written_is_loaded_read_only_and_kept_byte_for_byte) {
+    struct Case {
+        const char* name;
+        // Makes the limit real (the store in `folder` already holds the progress); empty on
+        // success, else why the case cannot run here.
+        std::function<std::string(const fs::path& folder)> limit;
+        // Lifts it again.
+        std::function<void(const fs::path& folder)> lift;
+        // Whether the last saves are still in the journal (left by a killed game) when the limit comes.
+        bool journalled = false;
+        // Whether the folder is a small disk that the case fills.
+        bool smallDisk = false;
+    };
+    const fs::perms folderMode = fs::perms::owner_all;
+    const Case cases[] = {
+        {"read-only file", [](const fs::path& d) {
+             fs::permissions(d / "settings.db", fs::perms::owner_read);
+             return std::string();
+         },
+         [](const fs::path& d) { fs::permissions(d / "settings.db", fs::perms::owner_read | fs::perms::owner_write); }},
+        {"read-only folder", [](const fs::path& d) {
+             fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
+             return std::string();
+         },
+         [&](const fs::path& d) { fs::permissions(d, folderMode); }},
+        {"read-only files, last saves in the journal", [](const fs::path& d) {
+             for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"})
+                 fs::permissions(d / name, fs::perms::owner_read);
+             return std::string();
+         },
+         [](const fs::path& d) {
+             for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"})
+                 fs::permissions(d / name, fs::perms::owner_read | fs::perms::owner_write);
+         },
+         true},
+        {"full disk", [](const fs::path&) { return std::string(); }, [](const fs::path& d) { fs::remove(d / "filler"); },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir scratch;
+        const fs::path folder = scratch / "data";
+        fs::create_directory(folder);
+        fs::permissions(folder, folderMode);
+        std::optional<testsupport::SmallDisk> disk;
+        if (c.smallDisk) {
+            disk.emplace(folder, 256 * 1024);
+            if (!disk->unavailable().empty()) {
+                std::cout << "[ skipped ] " << c.name << ": " << disk->unavailable() << "\n";
+                continue;
+            }
+        }
+        const fs::path file = folder / "settings.db";
+        if (c.journalled) {
+            // A game that saved and was then killed leaves its last save in the journal files.
+            KilledChild::run(
+                [&](const KilledChild::Report& report) {
+                    SettingsStore store(file);
+                    saveProgress(store);
+                    if (store.flush()) report(1);
+                    pause();
+                },
+                std::chrono::milliseconds(0), KilledChild::From::FirstReport);
+            ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u) << "the save is still in the journal";
+        } else {
+            SettingsStore store(file);
+            saveProgress(store);
+            ASSERT_TRUE(store.flush());
+        }
+        if (disk) {
+            ASSERT_GT(disk->fill(), 0u);
+        }
+
+        testsupport::ObeyFilePermissions obey;
+        if (!obey.unavailable().empty()) GTEST_SKIP() << obey.unavailable();
+        c.limit(folder);
+        const std::string before = readFile(file);
+        {
+            LogRecorder log;
+            SettingsStore store(file);
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find(file.string()), std::string::npos) << log.lines[0];
+            EXPECT_NE(log.lines[0].find("will not be saved"), std::string::npos) << log.lines[0];
+            EXPECT_TRUE(store.readOnly());
+            expectProgress(store);
+            store.setInt("XP", 1);
+            EXPECT_FALSE(store.flush());
+            EXPECT_FALSE(store.flush());
+            EXPECT_EQ(log.lines.size(), 1u) << "the player is told once";
+        }
+        EXPECT_TRUE(readFile(file) == before) << "kept byte for byte";
+        EXPECT_TRUE(setAsideFiles(folder).empty());
+        c.lift(folder);
+        LogRecorder log;
+        SettingsStore later(file);
+        EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+        EXPECT_FALSE(later.readOnly());
+        expectProgress(later);
+        later.setInt("XP", 4300);
+        EXPECT_TRUE(later.flush()) << "saves again once the reason is gone";
+    }
+}
+
+// A store that can be neither written nor read plays on in memory and leaves the file alone.
+TEST(SettingsStoreLimits, a_store_that_can_be_neither_written_nor_read_works_in_memory_and_stays) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& file)> make;
+    };
+    const Case cases[] = {
+        {"a folder in its place", [](const fs::path& f) { fs::create_directory(f); }},
+        {"a file the game may not read", [](const fs::path& f) {
+             {
+                 SettingsStore store(f);
+                 saveProgress(store);
+                 ASSERT_TRUE(store.flush());
+             }
+             fs::permissions(f, fs::perms::owner_write);
+         }},
+    };
+    testsupport::ObeyFilePermissions obey;
+    if (!obey.unavailable().empty()) GTEST_SKIP() << obey.unavailable();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir here;
+        const fs::path f = here / "settings.db";
+        c.make(f);
+        const fs::file_status status = fs::status(f);
+        std::string before;
+        if (fs::is_regular_file(status)) {
+            fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+            before = readFile(f);
+            fs::permissions(f, status.permissions());
+        }
+        LogRecorder log;
+        {
+            SettingsStore store(f);
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_NE(log.lines[0].find(f.string()), std::string::npos) << log.lines[0];
+            EXPECT_NE(log.lines[0].find("memory only"), std::string::npos) << log.lines[0];
+            EXPECT_FALSE(store.persistent());
+            store.setInt("XP", 5);
+            EXPECT_EQ(store.getInt("XP"), 5);
+            EXPECT_FALSE(store.flush());
+        }
+        EXPECT_EQ(fs::status(f).type(), status.type());
+        EXPECT_EQ(fs::status(f).permissions(), status.permissions());
+        if (fs::is_regular_file(status)) {
+            fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_TRUE(readFile(f) == before) << "left byte for byte";
+        }
+        EXPECT_TRUE(setAsideFiles(here.path()).empty());
+    }
 }
 
 TEST(SettingsStoreMemory, a_store_made_in_memory_holds_values_but_saves_nothing) {

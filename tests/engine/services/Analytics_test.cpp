@@ -3,6 +3,7 @@
 #include "engine/services/Analytics.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,20 +27,12 @@ bool isUtcStamp(const std::string& t) {
     return true;
 }
 
-std::vector<std::string> linesOf(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::vector<std::string> out;
-    for (std::string l; std::getline(in, l);)
-        out.push_back(l);
-    return out;
-}
-
 TEST(LocalAnalytics, appends_one_line_per_event_with_utc_time_name_and_parameter) {
     testsupport::ScratchDir dir;
     LocalAnalytics a(dir / LocalAnalytics::kFileName);
     a.logEvent("Level_Played", "Level", std::string("2"));
     a.logEvent("Score", "points", int64_t{1250});
-    const auto lines = linesOf(dir / LocalAnalytics::kFileName);
+    const auto lines = testsupport::linesOf(dir / LocalAnalytics::kFileName);
     ASSERT_EQ(lines.size(), 2u);
     // Members in this order: time, name, params.
     const auto first = nlohmann::ordered_json::parse(lines[0]);
@@ -55,14 +48,14 @@ TEST(LocalAnalytics, appends_one_line_per_event_with_utc_time_name_and_parameter
     // A second run appends to the same file.
     LocalAnalytics again(dir / LocalAnalytics::kFileName);
     again.logEvent("Level_Played", "Level", std::string("1"));
-    EXPECT_EQ(linesOf(dir / LocalAnalytics::kFileName).size(), 3u);
+    EXPECT_EQ(testsupport::linesOf(dir / LocalAnalytics::kFileName).size(), 3u);
 }
 
 TEST(LocalAnalytics, names_and_values_are_written_as_json_whatever_they_hold) {
     testsupport::ScratchDir dir;
     LocalAnalytics a(dir / LocalAnalytics::kFileName);
     a.logEvent("odd \"name\"\n", "line\tbreak", std::string("a\"b\\c\n"));
-    const auto lines = linesOf(dir / LocalAnalytics::kFileName);
+    const auto lines = testsupport::linesOf(dir / LocalAnalytics::kFileName);
     ASSERT_EQ(lines.size(), 1u);
     const auto j = nlohmann::json::parse(lines[0]);
     EXPECT_EQ(j["name"], "odd \"name\"\n");
@@ -87,7 +80,7 @@ TEST(Analytics, the_process_service_is_silent_until_one_is_installed) {
     Analytics::use(std::make_unique<LocalAnalytics>(dir / LocalAnalytics::kFileName));
     Analytics::instance().logEvent("Level_Played", "Level", std::string("1"));
     Analytics::use(nullptr);
-    EXPECT_EQ(linesOf(dir / LocalAnalytics::kFileName).size(), 1u);
+    EXPECT_EQ(testsupport::linesOf(dir / LocalAnalytics::kFileName).size(), 1u);
 }
 
 } // namespace

@@ -63,6 +63,57 @@ TEST(UiDrawing, parents_draw_before_children_and_hidden_objects_not_at_all) {
     EXPECT_TRUE(list.commands().empty());
 }
 
+// The UI looks at the types of an object's components once, when they change: what it draws and
+// what takes pointers follow every component added, switched off, destroyed or replaced.
+TEST(UiDrawing, follows_components_added_switched_off_destroyed_and_replaced_between_frames) {
+    UiTestWorld ui;
+    engine::Object* o = ui.box("O", {960, 540}, {200, 100});
+    Renderer2D list;
+    ui.draw(list);
+    EXPECT_TRUE(list.commands().empty());
+    EXPECT_EQ(ui.ui.objectAt(ui.centreOf(*o)), nullptr);
+
+    auto* image = o->add<engine::Image>();
+    image->color = {1, 0, 0, 1};
+    image->raycastTarget = false; // only the button takes pointers
+    ui.draw(list);
+    EXPECT_EQ(ui.ui.objectAt(ui.centreOf(*o)), nullptr);
+    ASSERT_EQ(list.commands().size(), 1u);
+    EXPECT_EQ(list.commands()[0].color, (Color{1, 0, 0, 1}));
+
+    auto* button = o->add<engine::Button>();
+    button->interactable = false;
+    ui.draw(list);
+    ASSERT_EQ(list.commands().size(), 1u);
+    EXPECT_EQ(list.commands()[0].color, (Color{0.78f, 0, 0, 0.5f})) << "the button's tint";
+    EXPECT_EQ(ui.ui.objectAt(ui.centreOf(*o)), o);
+
+    button->setEnabled(false);
+    ui.draw(list);
+    EXPECT_EQ(list.commands()[0].color, (Color{1, 0, 0, 1}));
+    button->destroy();
+    ui.frame();
+    ui.draw(list);
+    EXPECT_EQ(list.commands()[0].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(ui.ui.objectAt(ui.centreOf(*o)), nullptr);
+
+    // One component goes and another takes its place before the next drawing.
+    image->destroy();
+    ui.frame();
+    o->add<engine::Image>()->color = {0, 0, 1, 1};
+    ui.draw(list);
+    ASSERT_EQ(list.commands().size(), 1u);
+    EXPECT_EQ(list.commands()[0].color, (Color{0, 0, 1, 1}));
+
+    // A new object (which may well take the place of the old in memory) is seen afresh.
+    o->destroy();
+    ui.frame();
+    ui.box("P", {960, 540}, {200, 100})->add<engine::Image>()->color = {0, 1, 0, 1};
+    ui.draw(list);
+    ASSERT_EQ(list.commands().size(), 1u);
+    EXPECT_EQ(list.commands()[0].color, (Color{0, 1, 0, 1}));
+}
+
 TEST(UiDrawing, canvases_draw_in_sort_order) {
     UiTestWorld ui;
     engine::Object* front = ui.world.create("Front");

@@ -3,6 +3,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/LogRecorder.h"
+#include "tests/support/SaveGenerations.h"
 #include "tests/support/ScratchProgress.h"
 
 #include <gtest/gtest.h>
@@ -16,33 +17,6 @@ using namespace Assets::Data;
 using testsupport::KilledChild;
 
 constexpr int kKills = 200;
-const std::chrono::local_seconds kBase = std::chrono::local_days{std::chrono::year{2030} / 1 / 1};
-
-// Save number g leaves its number in every stored value.
-void stamp(int32_t g) {
-    DB::XP = g;
-    DB::TutDone = g % 2;
-    DB::GOAds = g;
-    DB::lastAd = kBase + std::chrono::seconds{g};
-    DB::currentlevel->HighScore = g;
-    DB::currentlevel->DeliveriesMade = g;
-    (*DB::levelLocks)[2]->XPtoUnlock = g;
-    for (size_t i = 0; i < DB::birdColors->size(); ++i)
-        (*DB::birdColors)[i]->xp = g * 10 + static_cast<int32_t>(i);
-    // After the first launch the worn set is a record of its own, not an item of the list.
-    DB::currentColor->xp = g * 10;
-}
-
-// The save number that every loaded member agrees on, or none when they disagree.
-std::optional<int32_t> agreed() {
-    int32_t g = DB::XP;
-    bool same = DB::TutDone == g % 2 && DB::GOAds == g && DB::lastAd == kBase + std::chrono::seconds{g} &&
-                DB::currentlevel->HighScore == g && DB::currentlevel->DeliveriesMade == g &&
-                (*DB::levelLocks)[2]->XPtoUnlock == g && DB::currentColor->xp == g * 10;
-    for (size_t i = 0; i < DB::birdColors->size(); ++i)
-        same = same && (*DB::birdColors)[i]->xp == g * 10 + static_cast<int32_t>(i);
-    return same ? std::optional<int32_t>(g) : std::nullopt;
-}
 
 TEST(DBKill, a_save_killed_at_any_moment_leaves_every_old_or_every_new_value) {
     testsupport::ScratchProgress progress;
@@ -66,7 +40,7 @@ TEST(DBKill, a_save_killed_at_any_moment_leaves_every_old_or_every_new_value) {
                 int32_t g = DB::XP;
                 report(g);
                 for (;;) {
-                    stamp(++g);
+                    testsupport::stampGeneration(++g);
                     DB::Save();
                     report(g);
                 }
@@ -82,12 +56,11 @@ TEST(DBKill, a_save_killed_at_any_moment_leaves_every_old_or_every_new_value) {
         int32_t found = 0;
         if (saved) {
             ASSERT_TRUE(log.lines.empty()) << log.lines.front();
-            std::optional<int32_t> g = agreed();
+            std::optional<int32_t> g = testsupport::agreedGeneration();
             ASSERT_TRUE(g) << "kill " << kill << " left a mix of old and new values";
             found = *g;
         } else {
-            for (std::string_view key : {DB::kTutDoneKey, DB::kGoAdsKey, DB::kLastAdKey, DB::kLevelIDKey,
-                                         DB::kLevelLocksKey, DB::kBirdColorsKey, DB::kBirdColorKey})
+            for (std::string_view key : testsupport::kSavedKeysBesidesXP)
                 ASSERT_FALSE(progress.store().has(key)) << key << " was saved without XP";
         }
         // What the child last saw saved is there; at most the save cut short may be there too.

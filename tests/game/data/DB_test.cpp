@@ -4,6 +4,7 @@
 #include "engine/platform/TextResources.h"
 #include "game/data/DateTimeText.h"
 #include "game/data/RecordJson.h"
+#include "tests/support/FileLimits.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/ScratchProgress.h"
 #include "tests/support/ScratchResources.h"
@@ -502,6 +503,35 @@ TEST_F(DBTest, a_stored_list_without_set_1_gets_the_built_in_set_too) {
     ASSERT_EQ(DB::birdColors->size(), 2u);
     EXPECT_EQ(DB::currentColor, DB::birdColors->front());
     EXPECT_EQ((*DB::birdColors)[1]->Id, 4);
+}
+
+// A store the game may only read (here a read-only file) still brings the player's progress
+// back; saving changes nothing in it, and the player is told once.
+TEST_F(DBTest, progress_in_a_read_only_store_is_loaded_and_kept_as_it_was) {
+    DB::Load();
+    DB::XP = 7777;
+    DB::currentlevel->HighScore = 321;
+    DB::Save();
+    const std::string level = RecordJson::write(DB::currentlevel);
+    // The game quits: its store writes its journal into the file and closes.
+    progress.relaunch();
+
+    testsupport::ObeyFilePermissions obey;
+    if (!obey.unavailable().empty()) GTEST_SKIP() << obey.unavailable();
+    fs::permissions(progress.file(), fs::perms::owner_read);
+    const std::string before = readFile(progress.file());
+    LogRecorder log;
+    progress.relaunch();
+    DB::Load();
+    EXPECT_EQ(DB::XP, 7777);
+    EXPECT_EQ(RecordJson::write(DB::currentlevel), level);
+    DB::XP = 9000;
+    DB::Save();
+    DB::Save();
+    EXPECT_EQ(log.count("will not be saved"), 1u);
+    EXPECT_EQ(log.lines.size(), 1u) << log.lines.back();
+    EXPECT_TRUE(readFile(progress.file()) == before) << "kept byte for byte";
+    fs::permissions(progress.file(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(ShippedColorSets, eight_distinct_sets_with_set_1_unlocked) {

@@ -206,11 +206,31 @@ TEST(Destination, stars_choose_the_range_and_a_spot_in_the_gap_is_never_a_destin
         f.game.Landed(f.game.landingSpot()->position());
         f.frame(0.0f);
     }
-    for (int stars : {1, 2, 3}) {
-        f.game.possiblePositions = {{75.5f, 0, 0}, {77, 0, 0}, {79.9f, 0, 0}};
-        f.game.PickedUp(Vector3::zero(), stars);
-        EXPECT_EQ(f.game.landingSpot(), nullptr) << stars;
+}
+
+// A town with no roof in the stars' range still gives the message somewhere to go: the other roof
+// nearest to the range, never the bird's own; with no other roof at all, fresh messages instead.
+TEST(Destination, without_a_spot_in_range_the_nearest_other_roof_is_the_destination) {
+    GameFixture f;
+    f.start();
+    struct Case {
+        int stars;
+        float wantX;
+    };
+    for (const Case& c : {Case{1, 75.5f}, Case{2, 79.9f}, Case{3, 79.9f}}) {
+        SCOPED_TRACE(c.stars);
+        f.game.possiblePositions = {{0, 0, 0}, {2, 0, 0}, {75.5f, 0, 0}, {77, 0, 0}, {79.9f, 0, 0}};
+        f.game.PickedUp(Vector3::zero(), c.stars);
+        ASSERT_NE(f.game.landingSpot(), nullptr);
+        EXPECT_FLOAT_EQ(f.game.landingSpot()->position().x - kOffset.x, c.wantX);
+        f.game.Landed(f.game.landingSpot()->position());
+        f.frame(0.0f);
     }
+    f.game.possiblePositions = {{0, 0, 0}, {1, 0, 0}};
+    f.game.PickedUp(Vector3::zero(), 3);
+    f.frame(0.0f);
+    EXPECT_EQ(f.game.landingSpot(), nullptr);
+    EXPECT_EQ(f.liveChildren("Message"), 2) << "fresh messages on the two roofs there are";
 }
 
 TEST(Destination, a_second_pickup_while_a_landing_spot_exists_changes_only_the_stars) {

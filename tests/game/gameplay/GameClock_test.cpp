@@ -91,7 +91,11 @@ TEST_F(GameClock, the_end_freezes_the_bird_clears_the_level_and_hands_over_three
     EXPECT_EQ(f.liveChildren("Message"), 0);
     EXPECT_TRUE(f.game.object()->children().empty()) << "gone at the end of that frame";
 
-    f.run(2.9f);
+    // A press while the game is being handed on starts no clock.
+    f.game.GetStarted();
+    f.run(1.0f);
+    EXPECT_FALSE(f.game.started);
+    f.run(1.9f);
     EXPECT_EQ(f.menu->gamesOver(), 0);
     EXPECT_TRUE(f.shown(f.gameOverText));
     f.run(0.2f);

@@ -7,6 +7,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/gameplay/perchScript.h"
 #include "tests/game/input_camera/SandboxFlight.h"
+#include "tests/support/Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,14 @@ using engine::Object;
 using inputtest::SandboxFlight;
 using Rect = engine::UiSystem::Rect;
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb at(const engine::FrameCapture::Image& image, int x, int y) {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
-    return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
-}
+using Rgb = testsupport::Pixel;
 
 int count(const engine::FrameCapture::Image& image, const Rect& r, bool (*match)(Rgb)) {
+    const testsupport::Picture picture{image.width, image.height, image.pixels};
     int n = 0;
     for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(image.height, static_cast<int>(r.y + r.height)); ++y)
         for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(image.width, static_cast<int>(r.x + r.width)); ++x)
-            n += match(at(image, x, y));
+            n += match(picture.at(x, y));
     return n;
 }
 
@@ -126,6 +121,22 @@ TEST_P(HudRender, the_reward_panel_centres_its_card_with_two_buttons_side_by_sid
     // The panel stands over the touch controls: nothing below it can be pressed.
     const engine::Vector2 flap{static_cast<float>(s.width) - 10.0f, static_cast<float>(s.height) - 10.0f};
     EXPECT_EQ(engine::UiSystem::of(sandbox.world).objectAt(flap), sandbox.world.findObject("GameHud")->find("RewardPanel"));
+}
+
+TEST_P(HudRender, the_menu_card_leaves_the_overlay_the_touch_controls_and_the_bird_in_view) {
+    const Screen s = GetParam();
+    const Rect screen{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+    auto& ui = engine::UiSystem::of(sandbox.world);
+    Object* menu = sandbox.world.findObject("Menu");
+    menu->setActive(true);
+    const Rect card = ui.rectOf(*menu->find("Card")), play = ui.rectOf(*menu->find("Card/Play"));
+    const Object* hud = sandbox.world.findObject("HUD");
+    EXPECT_TRUE(inside(card, screen));
+    EXPECT_TRUE(inside(play, card));
+    for (const Rect& other : {rectOf("TimeBox"), rectOf("ScoreBox"), ui.rectOf(*hud->find("Stick")),
+                              ui.rectOf(*hud->find("Flap")), ui.rectOf(*hud->find("Stall"))})
+        EXPECT_TRUE(apart(card, other));
+    EXPECT_LT(card.x + card.width, s.width * 0.4f) << "the bird in the middle stays in view";
 }
 
 TEST_P(HudRender, the_arrow_shows_over_the_bird_once_it_has_a_target) {

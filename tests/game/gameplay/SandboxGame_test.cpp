@@ -17,6 +17,7 @@
 #include "tests/game/gameplay/SandboxGame.h"
 #include "tests/support/LogRecorder.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/TextLines.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -242,14 +243,6 @@ TEST_F(SandboxOffer, escape_says_no_thanks_and_the_game_ends) {
     EXPECT_TRUE(g.runOut(4.5f));
 }
 
-std::vector<std::string> linesOf(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::vector<std::string> out;
-    for (std::string l; std::getline(in, l);)
-        out.push_back(l);
-    return out;
-}
-
 TEST(SandboxAnalytics, two_games_write_exactly_two_level_played_lines) {
     testsupport::ScratchDir dir;
     const auto file = dir / "analytics.jsonl";
@@ -262,7 +255,7 @@ TEST(SandboxAnalytics, two_games_write_exactly_two_level_played_lines) {
             ASSERT_TRUE(g.endTheGame()) << "game " << game;
         }
     }
-    const auto lines = linesOf(file);
+    const auto lines = testsupport::linesOf(file);
     ASSERT_EQ(lines.size(), 2u);
     for (const std::string& l : lines) {
         const auto j = nlohmann::ordered_json::parse(l);

@@ -12,7 +12,9 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
 #include "game/data/DB.h"
+#include "game/gameplay/letterHolderScript.h"
 #include "game/gameplay/perchScript.h"
+#include "game/gameplay/tutorialScript.h"
 #include "game/menus/levelbuttonScript.h"
 #include "game/menus/menuScript.h"
 #include "game/menus/optionMenuScript.h"
@@ -379,6 +381,32 @@ TEST(MenuFlow, the_music_slider_sets_the_volume_and_restarts_the_music_at_once) 
     EXPECT_FLOAT_EQ(music->volumes[0], 0.0f) << "0 stops the music";
     EXPECT_NEAR(music->volumes[1], 0.25f, 0.1f);
     EXPECT_FLOAT_EQ(DB::music, slider.value());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MenuFlow, play_shows_the_letters_again_and_opens_the_tutorial_until_it_is_switched_off) {
+    struct Case {
+        int tutDone;
+        bool tutorial;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.tutDone);
+        menutest::LevelWorld w;
+        w.progress.store().setInt("TutDone", c.tutDone);
+        w.progress.store().flush();
+        w.launch();
+        ASSERT_NE(w.menu().lhs.get(), nullptr) << "the level's letters are the menu's";
+        ASSERT_NE(w.menu().ts.get(), nullptr) << "and so is the tutorial";
+        engine::Object& letter = w.object("Letters/LetterZ");
+        letter.setActive(false); // taken in an earlier game of this visit
+        w.menu().Play();
+        w.run(0.1f);
+        EXPECT_TRUE(letter.activeSelf());
+        EXPECT_EQ(w.shown("Level/Tutorial/Panel"), c.tutorial);
+    }
 }
 
 } // namespace

@@ -82,7 +82,7 @@ TEST(MenuKeys, keyboard_only_from_a_first_start_into_a_game_the_pause_the_panels
     EXPECT_EQ(highlighted(w, "Menu/OptionsPanel"), "Sound");
     w.key("Return");
     EXPECT_FALSE(DB::sound);
-    w.key("Escape", 0.2f);
+    w.key("Escape", kSettle);
     ASSERT_TRUE(w.shown("Menu/MainPanel"));
     EXPECT_FALSE(w.shown("Menu/OptionsPanel"));
 
@@ -93,7 +93,7 @@ TEST(MenuKeys, keyboard_only_from_a_first_start_into_a_game_the_pause_the_panels
     w.key("Return", 0.2f);
     ASSERT_TRUE(w.shown("Menu/LevelSelectPanel"));
     EXPECT_EQ(highlighted(w, "Menu/LevelSelectPanel"), "Back") << "the locked levels cannot be highlighted";
-    w.key("Escape", 0.2f);
+    w.key("Escape", kSettle);
     ASSERT_TRUE(w.shown("Menu/MainPanel"));
 
     // A game to its end, the results, and the next game from them.
@@ -156,7 +156,7 @@ TEST(MenuPad, controller_only_from_a_first_start_into_a_game_the_pause_the_panel
     EXPECT_EQ(highlighted(w, "Menu/OptionsPanel"), "StickVertical");
     pad.press(w, SDL_CONTROLLER_BUTTON_A);
     EXPECT_FALSE(DB::ivert);
-    pad.press(w, SDL_CONTROLLER_BUTTON_B, 0.2f);
+    pad.press(w, SDL_CONTROLLER_BUTTON_B, kSettle);
     ASSERT_TRUE(w.shown("Menu/MainPanel"));
 
     // Back up to play and into a game again.
@@ -164,6 +164,26 @@ TEST(MenuPad, controller_only_from_a_first_start_into_a_game_the_pause_the_panel
     EXPECT_EQ(highlighted(w, "Menu/MainPanel"), "Play");
     pad.press(w, SDL_CONTROLLER_BUTTON_A);
     EXPECT_TRUE(w.game().inGame());
+}
+
+} // namespace
+
+namespace {
+
+TEST(MenuKeys, the_enter_that_closes_the_advert_over_the_results_does_not_press_the_button_under_it) {
+    menutest::LevelWorld w;
+    w.launch();
+    w.run(2.0f); // the interstitial has loaded
+    w.key("Return");
+    ASSERT_TRUE(w.game().inGame());
+    ASSERT_TRUE(w.endTheGame());
+    ASSERT_TRUE(w.adverts()->card()) << "the interstitial is over the results";
+    w.run(4.0f); // its countdown
+    w.key("Return", 0.2f);
+    EXPECT_FALSE(w.adverts()->card()) << "Enter closed the advert";
+    EXPECT_FALSE(w.game().inGame()) << "and pressed nothing under it";
+    w.key("Return");
+    EXPECT_TRUE(w.game().inGame()) << "the next Enter plays";
 }
 
 } // namespace

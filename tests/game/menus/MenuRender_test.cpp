@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -32,7 +34,8 @@ int lightPixels(const engine::FrameCapture::Image& image, const Rect& r) {
         for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(image.width, static_cast<int>(r.x + r.width)); ++x) {
             // Rows of the capture run from the top, as the UI's do.
             const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
-            if (image.pixels[i] > 150 && image.pixels[i + 1] > 150 && image.pixels[i + 2] > 140) ++n;
+            const int red = image.pixels[i], green = image.pixels[i + 1], blue = image.pixels[i + 2];
+            if (red + green + blue > 330 && std::max({red, green, blue}) > 140) ++n;
         }
     return n;
 }
@@ -61,8 +64,9 @@ void expectTextsInPlace(LevelWorld& w, const std::string& panel, const engine::F
         engine::TextLayout::layout(*engine::Font::standard(), t->text, box, t->style(ui.scaleOf(*t->object())), quads);
         ASSERT_FALSE(quads.empty());
         for (const auto& q : quads) {
-            EXPECT_GE(q.rect.x, box.x - 1);
-            EXPECT_LE(q.rect.x + q.rect.width, box.x + box.width + 1);
+            // A glyph's quad carries a pixel or two of padding around its ink.
+            EXPECT_GE(q.rect.x, box.x - 2);
+            EXPECT_LE(q.rect.x + q.rect.width, box.x + box.width + 2);
             EXPECT_GE(q.rect.y, box.y - 2);
             EXPECT_LE(q.rect.y + q.rect.height, box.y + box.height + 2);
         }

@@ -1,0 +1,18 @@
+#pragma once
+// The game's main loop. On the desktop it calls the frame function until that returns false. In a
+// browser the page owns the loop: the frame function runs once per animation frame of the page
+// (never a blocking loop), and run() does not return to its caller, whose locals stay alive for
+// the frames; when the frame function returns false the page stops calling it.
+#include <functional>
+
+namespace engine {
+
+class MainLoop {
+public:
+    // One frame; false ends the loop.
+    using Frame = std::function<bool()>;
+
+    static void run(Frame frame);
+};
+
+} // namespace engine

@@ -1,0 +1,38 @@
+#include "game/gameplay/RooftopScan.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace game {
+
+using engine::Object;
+using engine::Vector3;
+
+Vector3 roofAbove(engine::World& world, const Vector3& p) {
+    auto hit =
+        world.system<engine::PhysicsWorld>().raycast(p + Vector3{0, kRoofSearch, 0}, {0, -1, 0}, kRoofSearch);
+    return hit ? hit->point : Vector3::zero();
+}
+
+void scanRooftops(engine::World& world, const std::vector<engine::Ref<Object>>& parents,
+                  const std::vector<std::string>& fragments, bool oncePerChild, std::vector<Vector3>& out) {
+    for (const auto& group : parents) {
+        const Object* g = group.get();
+        if (!g) continue;
+        for (const Object* child : g->children()) {
+            for (const std::string& fragment : fragments) {
+                if (child->name().find(fragment) == std::string::npos) continue;
+                const auto* renderer = child->get<engine::MeshRenderer>();
+                // Something that draws nothing has no roof to offer.
+                if (!renderer) continue;
+                const Vector3 top = roofAbove(world, renderer->bounds().center);
+                if (top.sqrLength() >= 1e-5f * 1e-5f) out.push_back(top);
+                if (oncePerChild) break;
+            }
+        }
+    }
+}
+
+} // namespace game
