@@ -171,6 +171,44 @@ bool SandboxGame::landOnTheLandingSpot(float seconds) {
         seconds);
 }
 
+bool SandboxGame::flyThrough(const Vector3& target, const Vector3& direction, const std::function<bool()>& done,
+                             float seconds) {
+    const Vector3 dir = direction.length() > 0.01f ? direction.normalized() : Vector3::zero();
+    // The run-in starts this far short of the target along the direction, at its height.
+    constexpr float kRunIn = 36.0f;
+    return runUntil(
+        [&] {
+            if (done()) return true;
+            const std::string_view state = sandbox.state();
+            if (state == "Standing") {
+                pressFlap();
+                return false;
+            }
+            if (state == "Crashing") {
+                hands(0, 0, 0, 0);
+                return false;
+            }
+            if (dir == Vector3::zero()) {
+                flyTowards(target, 4.0f);
+                return false;
+            }
+            const Vector3 rel = bird().position() - target;
+            const float along = Vector3::dot(rel, dir);
+            const float aside = (rel - dir * along).length();
+            const Vector3 heading = bird().forward();
+            // On the run-in and heading its way: follow a point a little ahead on the line, which
+            // draws the bird onto it and through the target; otherwise round to the run-in's start.
+            if (along > -kRunIn - 10.0f && along < 6.0f && aside < 12.0f && Vector3::dot(heading, dir) > 0.3f) {
+                const PilotHands h = Pilot::steerTowards(bird(), target + dir * std::min(along + 8.0f, 12.0f));
+                hands(h.roll, h.pitch, h.flap, h.rush);
+            } else {
+                flyTowards(target - dir * kRunIn, 4.0f);
+            }
+            return false;
+        },
+        seconds);
+}
+
 bool SandboxGame::endTheGame() {
     sandbox.world.frame(game().timeLeft() + 0.1f);
     return runOut(3.5f);

@@ -1,17 +1,28 @@
-// Each town played headless as the game loads it: the menu's play control starts a game with a
-// whole batch of messages on the town's roofs, the bird takes off from the start roof and passes
-// through the nearest message, and the game places the landing spot on one of the town's roofs.
+// Each town played headless as the game loads it, every move made through the keys and the shared
+// input values a player's hands write: the autopilot presses PLAY and plays until its first
+// delivery (a pick-up, then the landing on the spot the game placed on one of the town's roofs);
+// then the test's own hands fly from that roof through the nearest balloon, the nearest letter and
+// the first ring of the nearest race, aimed at where the town has them.
 #include "engine/core/Object.h"
-#include "engine/physics/RigidBody.h"
+#include "engine/core/World.h"
+#include "engine/platform/SettingsStore.h"
+#include "game/autopilot/Autopilot.h"
+#include "game/data/DB.h"
+#include "game/gameplay/ballonScript.h"
+#include "game/gameplay/letterScript.h"
 #include "game/gameplay/perchScript.h"
 #include "game/gameplay/raceScript.h"
+#include "game/gameplay/raceSpotScript.h"
 #include "game/menus/menuScript.h"
 #include "tests/game/gameplay/SandboxGame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,52 +30,105 @@ using engine::Object;
 using engine::Vector3;
 using gameplaytest::SandboxGame;
 
-// Puts the bird into `target` for two physics steps, as a fast pass through it would.
-void passThrough(SandboxGame& g, const Object& target) {
-    Object& bird = g.bird();
-    auto* body = bird.get<engine::RigidBody>();
-    const Vector3 back = bird.position();
-    bird.setPosition(target.position());
-    body->setVelocity(Vector3::zero());
-    g.sandbox.run(0.05f);
-    bird.setPosition(back);
-    body->setVelocity(Vector3::zero());
-    g.sandbox.run(0.05f);
+constexpr float kFrame = inputtest::SandboxFlight::kFrameSeconds;
+
+// The component of type T nearest to `at`, or none.
+template <class T>
+T* nearest(engine::World& world, const Vector3& at, const std::function<bool(T&)>& usable = {}) {
+    std::vector<T*> all;
+    world.findAll(all);
+    T* best = nullptr;
+    for (T* c : all) {
+        if (c->object()->isDestroyed() || !c->object()->activeInHierarchy() || (usable && !usable(*c))) continue;
+        if (!best || Vector3::distance(c->object()->position(), at) < Vector3::distance(best->object()->position(), at))
+            best = c;
+    }
+    return best;
+}
+
+template <class T>
+size_t countOf(engine::World& world) {
+    std::vector<T*> all;
+    world.findAll(all);
+    return static_cast<size_t>(std::count_if(all.begin(), all.end(), [](T* c) { return !c->object()->isDestroyed(); }));
 }
 
 class LevelGame : public testing::TestWithParam<std::string> {};
 
-TEST_P(LevelGame, a_game_starts_with_a_full_batch_and_a_picked_up_message_gets_a_landing_spot_on_a_roof) {
+TEST_P(LevelGame, a_game_picks_up_and_delivers_then_pops_a_balloon_takes_a_letter_and_passes_a_race_ring) {
+    Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>());
     SandboxGame::Options options;
     options.scene = GetParam();
     SandboxGame g(options);
     ASSERT_TRUE(g.loaded()) << g.sandbox.error();
-    // The menu's play control, as its button calls it.
-    g.menu().Play();
-    g.sandbox.run(0.5f);
+    engine::World& world = g.sandbox.world;
     game::perchScript& game = g.game();
-    ASSERT_TRUE(game.inGame());
-    EXPECT_EQ(game.messages().size(), 20u) << "the town has spots for a whole batch";
 
-    g.takeOff();
-    ASSERT_TRUE(game.started);
-    // Through the message nearest to the start.
-    const Object* nearest = nullptr;
-    for (const auto& m : game.messages())
-        if (const Object* o = m.get(); o && (!nearest || Vector3::distance(o->position(), g.bird().position()) <
-                                                             Vector3::distance(nearest->position(), g.bird().position())))
-            nearest = o;
-    ASSERT_NE(nearest, nullptr);
-    passThrough(g, *nearest);
-    EXPECT_EQ(game.XP, 5);
-    ASSERT_NE(game.landingSpot(), nullptr);
-    const int stars = game.carriedStars();
-    const Vector3 spot = game.landingSpot()->position();
-    // The landing spot stands on one of the town's rooftop spots.
-    EXPECT_TRUE(std::any_of(game.possiblePositions.begin(), game.possiblePositions.end(),
-                            [&](const Vector3& p) { return Vector3::distance(p + game.PlacementOffset, spot) < 0.01f; }));
-    ASSERT_GE(stars, 1);
-    ASSERT_LE(stars, 3);
+    // The autopilot: PLAY, a pick-up, the landing spot on a town roof, the delivery.
+    game::Autopilot pilot(world);
+    ASSERT_FALSE(pilot.finished());
+    bool pickedUp = false, spotOnARoof = false;
+    for (float t = 0; t < 80.0f && game.deliveries == 0 && !pilot.finished(); t += kFrame) {
+        pilot.beforeFrame(kFrame);
+        g.sandbox.run(kFrame);
+        if (const Object* spot = game.landingSpot(); spot && !pickedUp) {
+            pickedUp = true;
+            spotOnARoof = std::any_of(game.possiblePositions.begin(), game.possiblePositions.end(), [&](const Vector3& p) {
+                return Vector3::distance(p + game.PlacementOffset, spot->position()) < 0.01f;
+            });
+        }
+    }
+    ASSERT_TRUE(game.inGame());
+    EXPECT_TRUE(pickedUp);
+    EXPECT_TRUE(spotOnARoof) << "the landing spot stands on one of the town's rooftop spots";
+    ASSERT_EQ(game.deliveries, 1) << pilot.report().json(false);
+
+    // From here on the test's hands: the nearest balloon.
+    const size_t balloons = countOf<game::ballonScript>(world);
+    game::ballonScript* balloon = nearest<game::ballonScript>(world, g.bird().position());
+    ASSERT_NE(balloon, nullptr);
+    int before = game.XP;
+    EXPECT_TRUE(g.flyThrough(balloon->object()->position(), Vector3::zero(),
+                             [&] { return countOf<game::ballonScript>(world) < balloons; }, 40.0f))
+        << "balloon at " << balloon->object()->position();
+    EXPECT_GE(game.XP, before + 25);
+
+    // The nearest letter.
+    game::letterScript* letter = nearest<game::letterScript>(world, g.bird().position());
+    ASSERT_NE(letter, nullptr);
+    EXPECT_TRUE(g.flyThrough(letter->object()->position(), Vector3::zero(),
+                             [&] { return !game.lettersTaken().empty(); }, 50.0f))
+        << "letter at " << letter->object()->position();
+    ASSERT_EQ(game.lettersTaken().size(), 1u);
+
+    // The first ring of the nearest race, flown through along its race.
+    game::raceSpotScript* ring = nearest<game::raceSpotScript>(
+        world, g.bird().position(), [](game::raceSpotScript& r) { return r.pos == 0; });
+    ASSERT_NE(ring, nullptr);
+    game::raceScript* race = ring->rs.get();
+    ASSERT_NE(race, nullptr);
+    const Object& hoop = *ring->object();
+    EXPECT_TRUE(g.flyThrough(hoop.position(), hoop.up(), [&] { return race->running(); }, 60.0f))
+        << race->object()->name() << " ring 0 at " << hoop.position();
+    EXPECT_FALSE(hoop.activeInHierarchy()) << "the next ring is shown instead";
+    EXPECT_TRUE(game.inGame()) << "all of it within one game";
+}
+
+// PLAY pressed as the level appears, before its first frame has run: the game still starts on the
+// start roof, not at the world's origin.
+TEST_P(LevelGame, a_game_asked_for_before_the_first_frame_starts_on_the_start_roof) {
+    Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>());
+    SandboxGame::Options options;
+    options.scene = GetParam();
+    SandboxGame g(options);
+    ASSERT_TRUE(g.loaded()) << g.sandbox.error();
+    const Vector3 start = g.bird().position();
+    ASSERT_GT(start.y, 1.0f) << "the bird starts on a roof";
+    g.menu().Play();
+    g.sandbox.run(1.0f);
+    EXPECT_EQ(g.sandbox.state(), "Standing");
+    EXPECT_LT(Vector3::distance(g.bird().position(), start), 0.5f) << g.bird().position();
+    EXPECT_EQ(g.game().messages().size(), 20u) << "with the whole batch on the town's roofs";
 }
 
 INSTANTIATE_TEST_SUITE_P(Towns, LevelGame, testing::Values("1", "2", "3"),
