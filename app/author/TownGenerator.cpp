@@ -23,6 +23,10 @@ constexpr int kBalloonTemplatesId = 72;
 constexpr int kRaceIds[] = {100, 200, 300};
 constexpr const char* kRaceNames[] = {"BlueRace", "YellowRace", "PurpleRace"};
 constexpr const char* kRaceColours[] = {"Blue", "Yellow", "Purple"};
+// The trees: faceted models with a quarter of the built-in sphere's and cylinder's triangles (a
+// town has hundreds of trees, and on a software renderer their vertices are much of a frame).
+constexpr const char* kCrownMesh = "Assets/Data/Meshes/TreeCrown.json";
+constexpr const char* kTrunkMesh = "Assets/Data/Meshes/TreeTrunk.json";
 constexpr int kRingsPerRace = 6;
 constexpr int kBalloonCount = 50;
 constexpr const char* kWord = "ZORVEK";
@@ -176,8 +180,10 @@ private:
         colourOf_[name] = colour;
         return matFolder_ + name + ".json";
     }
+    // A built-in mesh by name, or a model by its asset path.
     json renderer(const std::string& mesh, const std::string& mat) {
-        return json{{"type", "MeshRenderer"}, {"fields", {{"mesh", mesh}, {"materials", json::array({mat})}}}};
+        const char* key = mesh.rfind("Assets/", 0) == 0 ? "meshAsset" : "mesh";
+        return json{{"type", "MeshRenderer"}, {"fields", {{key, mesh}, {"materials", json::array({mat})}}}};
     }
     json solid(const std::string& name, const std::string& mesh, double x, double y, double z, json scale,
                const std::string& mat, bool collider) {
@@ -212,9 +218,11 @@ private:
         const double crown = quarter(size * rnd_.between(2.6, 3.6));
         json t{{"name", "Tree_" + std::to_string(++treeCount_)}, {"position", vec(x, y, z)}};
         t["children"] = json::array({
-            solid("Trunk", "Cylinder", 0, h / 2, 0, vec(size * 0.35, h / 2, size * 0.35), material("Trunk", colourOf_["Trunk"]), false),
-            solid("Crown", "Sphere", 0, h + crown * 0.3, 0, vec(crown, crown * 1.1, crown), leaf, false),
+            solid("Trunk", kTrunkMesh, 0, h / 2, 0, vec(size * 0.35, h / 2, size * 0.35), material("Trunk", colourOf_["Trunk"]), false),
+            solid("Crown", kCrownMesh, 0, h + crown * 0.3, 0, vec(crown, crown * 1.1, crown), leaf, false),
         });
+        // Each crown turned its own way, so the faceted model does not repeat.
+        t["children"][1]["rotation"] = vec(0, (treeCount_ * 47) % 360, 0);
         trees_.push_back(std::move(t));
     }
     // A weather vane on a roof corner: a pole with a turning arrow.
