@@ -65,20 +65,44 @@ void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-std::unique_ptr<engine::Window> window4Threads(benchmark::State& state) {
-    // Before the first GL context: llvmpipe reads its thread count once.
-    setenv("LP_NUM_THREADS", "4", 1);
-    return benchsupport::drawingWindow(state);
-}
+// A world with the game's systems on a 1280 x 720 window with 4 llvmpipe threads, as the game
+// opens a scene; without a window the benchmark is skipped.
+struct DrawnWorld {
+    explicit DrawnWorld(benchmark::State& state) {
+        app::registerAllTypes();
+        engine::AssetDatabase::instance().setRoot(ZORVEK_SOURCE_ASSETS);
+        // Before the first GL context: llvmpipe reads its thread count once.
+        setenv("LP_NUM_THREADS", "4", 1);
+        window = benchsupport::drawingWindow(state);
+        if (!window) return;
+        world = std::make_unique<engine::World>();
+        world->system<engine::PlatformEvents>().setWindow(window.get());
+        world->system<engine::Renderer>().setWindow(window.get());
+        app::useScenerySurfaces(*world);
+        engine::Input::of(*world);
+        engine::UiSystem::of(*world);
+    }
+    ~DrawnWorld() {
+        world.reset();
+        engine::AssetDatabase::instance().clear();
+    }
+    bool ready() const { return world != nullptr; }
+    bool load(benchmark::State& state, const std::string& scene) {
+        if (world->system<engine::SceneManager>().loadNow(*world, scene)) return true;
+        state.SkipWithError("the scene did not load");
+        return false;
+    }
+    // One frame, drawn and finished.
+    void frame() {
+        world->frame(1.0f / 60.0f);
+        world->system<engine::Renderer>().finish();
+        window->swap();
+    }
+    engine::Renderer& renderer() { return world->system<engine::Renderer>(); }
 
-// The game's systems on the window, as the game opens a scene.
-void openSystems(engine::World& world, engine::Window& window) {
-    world.system<engine::PlatformEvents>().setWindow(&window);
-    world.system<engine::Renderer>().setWindow(&window);
-    app::useScenerySurfaces(world);
-    engine::Input::of(world);
-    engine::UiSystem::of(world);
-}
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::World> world;
+};
 
 // Level 0 stands for the flight sandbox, to compare with.
 std::string sceneOf(int64_t level) {
@@ -88,46 +112,28 @@ std::string sceneOf(int64_t level) {
 void BM_LevelLoad(benchmark::State& state) {
     const std::string level = sceneOf(state.range(0));
     const bool cold = state.range(1) != 0;
-    app::registerAllTypes();
-    engine::AssetDatabase::instance().setRoot(ZORVEK_SOURCE_ASSETS);
-    const std::unique_ptr<engine::Window> window = window4Threads(state);
-    if (!window) return;
     // One world for the run, as the game keeps one: its shaders are built by a first scene drawn.
-    engine::World world;
-    openSystems(world, *window);
-    auto& scenes = world.system<engine::SceneManager>();
-    auto& renderer = world.system<engine::Renderer>();
-    auto frame = [&] {
-        world.frame(1.0f / 60.0f);
-        renderer.finish();
-        window->swap();
-    };
-    if (!scenes.loadNow(world, cold ? "sandbox" : level)) {
-        state.SkipWithError("the first scene did not load");
-        return;
-    }
+    DrawnWorld w(state);
+    if (!w.ready() || !w.load(state, cold ? "sandbox" : level)) return;
     for (int i = 0; i < 5; ++i)
-        frame();
+        w.frame();
     double loadMs = 0, firstMs = 0, peak = 0, added = 0;
     long n = 0;
     for (auto _ : state) {
         // From an empty scene; cold: every asset read and made afresh (sounds synthesised, meshes
         // built), as for the first level of a session; warm: the game holds them from before.
         state.PauseTiming();
-        scenes.loadNow(world, "blank");
-        frame();
+        w.load(state, "blank");
+        w.frame();
         if (cold) engine::AssetDatabase::instance().clear();
         const double before = statusMb("VmRSS:");
         resetPeak();
         state.ResumeTiming();
         auto t0 = Clock::now();
-        if (!scenes.loadNow(world, level)) {
-            state.SkipWithError("the level did not load");
-            return;
-        }
+        if (!w.load(state, level)) return;
         loadMs += msSince(t0);
         t0 = Clock::now();
-        frame();
+        w.frame();
         firstMs += msSince(t0);
         const double p = statusMb("VmHWM:");
         peak = std::max(peak, p);
@@ -138,35 +144,22 @@ void BM_LevelLoad(benchmark::State& state) {
     state.counters["first_frame_ms"] = firstMs / static_cast<double>(n);
     state.counters["peak_mb"] = peak;
     state.counters["added_mb"] = added;
-    engine::AssetDatabase::instance().clear();
 }
 
 enum class View { Menu, Flight };
 
 void frames(benchmark::State& state, View view) {
-    const std::string level = sceneOf(state.range(0));
-    app::registerAllTypes();
-    engine::AssetDatabase::instance().setRoot(ZORVEK_SOURCE_ASSETS);
-    const std::unique_ptr<engine::Window> window = window4Threads(state);
-    if (!window) return;
-    engine::World world;
-    openSystems(world, *window);
-    if (!world.system<engine::SceneManager>().loadNow(world, level)) {
-        state.SkipWithError("the level did not load");
-        return;
-    }
-    auto& renderer = world.system<engine::Renderer>();
+    DrawnWorld w(state);
+    if (!w.ready() || !w.load(state, sceneOf(state.range(0)))) return;
     std::unique_ptr<game::Autopilot> pilot;
     auto frame = [&] {
         if (pilot) pilot->beforeFrame(1.0f / 60.0f);
-        world.frame(1.0f / 60.0f);
-        renderer.finish();
-        window->swap();
+        w.frame();
     };
     for (int i = 0; i < 30; ++i)
         frame();
     if (view == View::Flight) {
-        pilot = std::make_unique<game::Autopilot>(world);
+        pilot = std::make_unique<game::Autopilot>(*w.world);
         // PLAY, the take-off and the first seconds over the roofs.
         for (int i = 0; i < 240; ++i)
             frame();
@@ -178,10 +171,10 @@ void frames(benchmark::State& state, View view) {
         ms.push_back(msSince(t0));
     }
     benchsupport::reportFrameTimes(state, ms);
-    state.counters["visible"] = renderer.stats().visible;
-    state.counters["draw_calls"] = renderer.stats().drawCalls;
-    state.counters["instances"] = renderer.stats().instances;
-    engine::AssetDatabase::instance().clear();
+    const engine::Renderer::Stats& stats = w.renderer().stats();
+    state.counters["visible"] = stats.visible;
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["instances"] = stats.instances;
 }
 
 void BM_LevelMenuFrame(benchmark::State& state) {

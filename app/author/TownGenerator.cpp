@@ -662,12 +662,22 @@ GeneratedTown Town::build() {
 
     // The balloons: a placer over the rooftops and three templates; `zorvek-author place-balloons`
     // (run by the town command after writing) places and numbers them.
+    // The game's red, blue and yellow, or the level's own three (`palette.balloons`).
     json templates = json::array();
-    const char* balloonColours[] = {"Red", "Blue", "Yellow"};
+    std::vector<std::string> balloonNames{"Red", "Blue", "Yellow"}, balloonMats;
+    for (const std::string& c : balloonNames) balloonMats.push_back("Assets/Data/Materials/Balloon" + c + ".json");
+    if (const json& own = r_.member(pal, "palette", "balloons", false); !own.is_null()) {
+        const auto colours = r_.colours(own, "palette.balloons");
+        if (colours.size() != 3) r_.fail("palette.balloons", "expected three colours, one for each balloon template");
+        for (int i = 0; i < 3; ++i) {
+            balloonNames[i] = std::to_string(i + 1);
+            balloonMats[i] = material("Balloon" + balloonNames[i], colours[i]);
+        }
+    }
     for (int i = 0; i < 3; ++i) {
-        const std::string mat = std::string("Assets/Data/Materials/Balloon") + balloonColours[i] + ".json";
+        const std::string& mat = balloonMats[i];
         templates.push_back(json{{"prefab", "Assets/Prefabs/Balloon.json"}, {"id", kBalloonTemplatesId + 1 + i},
-                                 {"name", std::string("Balloon") + balloonColours[i]},
+                                 {"name", "Balloon" + balloonNames[i]},
                                  {"overrides", json::array({json{{"path", ""}, {"components", {{"ballonScript", {{"fields", {{"ps", gameRef()}}}}}}}},
                                                             json{{"path", "Body"}, {"components", {{"MeshRenderer", {{"fields", {{"materials", json::array({mat})}}}}}}}}})}});
     }

@@ -53,14 +53,21 @@ size_t countOf(engine::World& world) {
     return static_cast<size_t>(std::count_if(all.begin(), all.end(), [](T* c) { return !c->object()->isDestroyed(); }));
 }
 
-class LevelGame : public testing::TestWithParam<std::string> {};
+// The level as the game loads it, with progress of its own.
+class LevelGame : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>());
+        SandboxGame::Options options;
+        options.scene = GetParam();
+        level = std::make_unique<SandboxGame>(options);
+        ASSERT_TRUE(level->loaded()) << level->sandbox.error();
+    }
+    std::unique_ptr<SandboxGame> level;
+};
 
 TEST_P(LevelGame, a_game_picks_up_and_delivers_then_pops_a_balloon_takes_a_letter_and_passes_a_race_ring) {
-    Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>());
-    SandboxGame::Options options;
-    options.scene = GetParam();
-    SandboxGame g(options);
-    ASSERT_TRUE(g.loaded()) << g.sandbox.error();
+    SandboxGame& g = *level;
     engine::World& world = g.sandbox.world;
     game::perchScript& game = g.game();
 
@@ -117,11 +124,7 @@ TEST_P(LevelGame, a_game_picks_up_and_delivers_then_pops_a_balloon_takes_a_lette
 // PLAY pressed as the level appears, before its first frame has run: the game still starts on the
 // start roof, not at the world's origin.
 TEST_P(LevelGame, a_game_asked_for_before_the_first_frame_starts_on_the_start_roof) {
-    Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>());
-    SandboxGame::Options options;
-    options.scene = GetParam();
-    SandboxGame g(options);
-    ASSERT_TRUE(g.loaded()) << g.sandbox.error();
+    SandboxGame& g = *level;
     const Vector3 start = g.bird().position();
     ASSERT_GT(start.y, 1.0f) << "the bird starts on a roof";
     g.menu().Play();
