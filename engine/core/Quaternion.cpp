@@ -2,9 +2,16 @@
 
 #include "engine/core/MathUtil.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
+
+namespace {
+// Squared lengths whose components are far from float's overflow and underflow.
+constexpr float kSafeSquaredLengthMin = 1e-30f;
+constexpr float kSafeSquaredLengthMax = 1e30f;
+} // namespace
 
 Quaternion Quaternion::angleAxis(float degrees, const Vector3& axis) {
     Vector3 n = axis.normalized();
@@ -122,9 +129,19 @@ Quaternion Quaternion::inverse() const {
 }
 
 Quaternion Quaternion::normalized() const {
-    float n = std::sqrt(dot(*this, *this));
-    if (n < MathUtil::kSmallest) return identity();
-    return {x / n, y / n, z / n, w / n};
+    // Components of ordinary size: the squared length is exact enough as it is.
+    const float nn = dot(*this, *this);
+    if (nn >= kSafeSquaredLengthMin && nn <= kSafeSquaredLengthMax) {
+        const float n = std::sqrt(nn);
+        return {x / n, y / n, z / n, w / n};
+    }
+    // Huge (above about 1e19) or tiny (below about 1e-19) components: divided by the largest one
+    // first, so that the squares neither overflow to infinity nor vanish to zero.
+    const float m = std::max({std::fabs(x), std::fabs(y), std::fabs(z), std::fabs(w)});
+    if (m < MathUtil::kSmallest) return identity();
+    const Quaternion s{x / m, y / m, z / m, w / m};
+    const float n = std::sqrt(dot(s, s));
+    return {s.x / n, s.y / n, s.z / n, s.w / n};
 }
 
 Quaternion Quaternion::operator*(const Quaternion& o) const {

@@ -17,6 +17,9 @@ void HouseAdvert::describe(Fields& f) {
     f.field("skipInput", skipInput);
     f.field("closeInput", closeInput);
     f.field("closesItself", closesItself);
+    f.field("skipNote", skipNote);
+    f.field("rewardedNote", rewardedNote);
+    f.field("interstitialNote", interstitialNote);
     f.method("Close", [this] { Close(); });
 }
 
@@ -25,6 +28,11 @@ void HouseAdvert::begin(float seconds, Done done) {
     done_ = std::move(done);
     closed_ = false;
     showCountdown();
+}
+
+void HouseAdvert::showKind(bool rewarded) {
+    const std::string& note = rewarded ? rewardedNote : interstitialNote;
+    if (Text* t = skipNote.get(); t && !note.empty()) t->text = note;
 }
 
 void HouseAdvert::showCountdown() {

@@ -27,6 +27,11 @@ public:
     std::string closeInput;
     // Closes by itself when the countdown is over.
     bool closesItself = false;
+    // The line that tells how to skip, and what it says for a rewarded advert (skipping it loses
+    // the reward) and for an interstitial (nothing to lose); an empty text leaves the line as it is.
+    Ref<Text> skipNote;
+    std::string rewardedNote;
+    std::string interstitialNote;
 
     // Called once when the card closes, with whether it was watched to the end.
     using Done = std::function<void(bool watchedToEnd)>;
@@ -34,6 +39,8 @@ public:
     void begin(float seconds, Done done);
     // Closes the card: watched when the countdown is over, skipped before.
     void Close();
+    // Words the skip line for the advert's kind.
+    void showKind(bool rewarded);
 
     float remaining() const { return remaining_; }
     bool finished() const { return remaining_ <= 0.0f; }

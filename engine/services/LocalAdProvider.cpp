@@ -74,8 +74,9 @@ void LocalAdProvider::show(World& world, Adverts& service, const AdPlacement& pl
     }
     root->keepAcrossLoads();
     card_ = card;
-    const float seconds =
-        placement.format() == AdFormat::Rewarded ? settings_.rewardedSeconds : settings_.interstitialSeconds;
+    const bool rewarded = placement.format() == AdFormat::Rewarded;
+    const float seconds = rewarded ? settings_.rewardedSeconds : settings_.interstitialSeconds;
+    card->showKind(rewarded);
     Adverts* svc = &service;
     card->begin(seconds, [svc, name, behaviour](bool watched) {
         svc->report(name, watched && behaviour != Behaviour::NoReward ? AdEvent::Completed : AdEvent::Skipped);

@@ -39,7 +39,7 @@ void LocalReviewProvider::launch(World& world, const ReviewInfo&, Launched done)
         done();
         return;
     }
-    root->keepAcrossLoads();
+    // The panel belongs to the screen that asked: a scene load takes it away as a dismissal.
     panel_ = p;
     p->open(std::move(done));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The local review flow: every request succeeds; the first launch of a run shows a small panel
 // (a prefab with a ReviewPanel on its root) that the player dismisses, later launches complete at
-// once without showing anything.
+// once without showing anything. Leaving the scene that showed the panel dismisses it.
 #include "engine/core/Handle.h"
 #include "engine/services/Review.h"
 

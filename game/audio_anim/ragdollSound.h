@@ -1,6 +1,7 @@
 #pragma once
 // On the bird's ragdoll: every impact plays the thud, louder the harder it hits (full at 20 world
-// units per second), and writes "Crash" to the log.
+// units per second); the first impact of a ragdoll writes "Crash" to the log (one line a crash,
+// however often its parts bounce).
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
@@ -24,6 +25,9 @@ public:
 
     void onCollisionBegin(const engine::Collision& collision) override;
     void describe(engine::Fields& f) override;
+
+private:
+    bool logged_ = false;
 };
 
 } // namespace game

@@ -1,5 +1,6 @@
 #include "game/gameplay/pressStartScript.h"
 
+#include "engine/core/Object.h"
 #include "engine/reflect/Fields.h"
 #include "game/gameplay/perchScript.h"
 
@@ -8,6 +9,7 @@ namespace game {
 void pressStartScript::describe(engine::Fields& f) {
     f.field("ps", ps);
     f.field("Presses", Presses);
+    f.field("hint", hint);
 }
 
 void pressStartScript::onFrame() {
@@ -20,6 +22,10 @@ void pressStartScript::onFrame() {
     }
     perchScript* game = ps.get();
     if (pressed && game && game->inGame()) game->GetStarted();
+    if (engine::Object* h = hint.get()) {
+        const bool waiting = game && game->inGame() && !game->started;
+        if (h->activeSelf() != waiting) h->setActive(waiting);
+    }
 }
 
 } // namespace game

@@ -166,6 +166,8 @@ void menuScript::GameOver(int xp, int deliveries) {
     ++gamesOver_;
     changes.clear();
     setShown(gameHud, false);
+    // A tutorial still open goes with the game, so the results are not read through it.
+    if (tutorialScript* tutorial = ts.get()) setShown(tutorial->tutorialPanel, false);
     setShown(menu, true);
     setShown(menuCam, true);
     LevelModel* level = DB::currentlevel.get();

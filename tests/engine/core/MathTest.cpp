@@ -112,3 +112,20 @@ TEST(Math, random_source_is_seedable_and_in_range) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Math, normalising_a_quaternion_of_any_finite_size_gives_a_unit_rotation) {
+    const Quaternion turn = Quaternion::angleAxis(70, Vector3(1, 2, 3).normalized());
+    // The same rotation at sizes whose squares overflow or underflow a float.
+    for (float size : {1.0f, 1e-25f, 1e-20f, 1e15f, 1e20f, 1e25f, 3e38f}) {
+        const Quaternion q{turn.x * size, turn.y * size, turn.z * size, turn.w * size};
+        const Quaternion n = q.normalized();
+        EXPECT_NEAR(Quaternion::dot(n, n), 1.0f, 1e-5f) << size;
+        EXPECT_NEAR(Quaternion::angle(n, turn), 0.0f, 0.05f) << size;
+    }
+    EXPECT_EQ(Quaternion(0, 0, 0, 0).normalized(), Quaternion::identity());
+    EXPECT_EQ(Quaternion(0, 1e-39f, 0, 0).normalized(), Quaternion::identity());
+}
+
+} // namespace

@@ -267,7 +267,7 @@ TEST(RagdollSoundTest, TheGamesBirdThudsAsItsRagdollHitsTheGround) {
     ASSERT_TRUE(run([&] { return w.state() == "Crashing"; }, 10.0f));
     ASSERT_TRUE(run([&] { return w.countActive("BirdRagdoll") == 0; }, 10.0f));
     EXPECT_GT(loudest, 0.1f) << "the ragdoll thudded on the ground";
-    EXPECT_GE(log.count("Crash"), 1u);
+    EXPECT_EQ(log.count("Crash"), 1u) << "one line for the crash, however often its parts hit";
 }
 
 } // namespace

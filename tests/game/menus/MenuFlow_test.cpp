@@ -4,6 +4,7 @@
 // service that fails or never answers), the pause, and the options panel.
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/services/Review.h"
 #include "engine/services/LocalReviewProvider.h"
 #include "engine/ui/Button.h"
@@ -247,6 +248,14 @@ TEST(MenuFlow, the_local_review_panel_comes_up_in_level_two_and_not_in_level_one
     w.relaunch();
     ASSERT_EQ(w.currentScene(), "2");
     EXPECT_TRUE(w.runUntil([&] { return w.review()->shown(); }, 1.0f));
+    ASSERT_NE(w.review()->panel(), nullptr);
+    // Unanswered, it goes with its scene: the next scene (here the colour scene) is not covered,
+    // and it does not come again in this run.
+    ASSERT_TRUE(w.world().system<engine::SceneManager>().load("cust"));
+    w.run(0.2f);
+    ASSERT_EQ(w.currentScene(), "cust");
+    EXPECT_EQ(w.review()->panel(), nullptr);
+    EXPECT_EQ(w.world().findObject("ReviewPanel"), nullptr);
 }
 
 TEST(MenuFlow, escape_pauses_a_running_game_and_its_clock_then_resumes_or_drops_the_game_for_the_menu) {
@@ -406,6 +415,69 @@ TEST(MenuFlow, play_shows_the_letters_again_and_opens_the_tutorial_until_it_is_s
         w.run(0.1f);
         EXPECT_TRUE(letter.activeSelf());
         EXPECT_EQ(w.shown("Level/Tutorial/Panel"), c.tutorial);
+        // A game that ends with the tutorial still open takes it away: the results stand alone.
+        ASSERT_TRUE(w.endTheGame());
+        EXPECT_FALSE(w.shown("Level/Tutorial/Panel"));
+        EXPECT_TRUE(w.shown("Menu/MainPanel"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A game readied by PLAY waits for the first flap; until it comes the overlay says so (a mouse
+// player otherwise waits at 01:30 not knowing why), and it goes once the clock runs.
+TEST(MenuFlow, a_game_waiting_for_its_first_flap_says_so_until_the_clock_starts) {
+    menutest::LevelWorld w;
+    w.launch();
+    w.run(0.5f);
+    const std::string hint = "Hud/GameHud/StartHint";
+    EXPECT_FALSE(w.shown(hint)) << "not on the menu";
+    for (int game = 1; game <= 2; ++game) {
+        SCOPED_TRACE(game);
+        w.menu().Play();
+        w.run(0.2f);
+        EXPECT_FALSE(w.game().started);
+        EXPECT_TRUE(w.shown(hint));
+        w.key("Space");
+        ASSERT_TRUE(w.game().started);
+        EXPECT_FALSE(w.shown(hint));
+        ASSERT_TRUE(w.endTheGame());
+        EXPECT_FALSE(w.shown(hint)) << "not on the results";
+        w.run(1.0f);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The level panel tells the player their XP and what the next locked level asks for.
+TEST(MenuFlow, the_level_panel_shows_the_xp_and_the_next_unlock) {
+    struct Case {
+        int xp;
+        int game;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, 0, "YOUR XP: 0  \u2022  LEVEL 2 OPENS ABOVE 5000 XP"},
+        {4990, 20, "YOUR XP: 5010  \u2022  LEVEL 3 OPENS ABOVE 20000 XP"},
+        {19990, 20, "YOUR XP: 20010  \u2022  EVERY LEVEL IS OPEN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xp);
+        menutest::LevelWorld w;
+        w.progress.store().setInt("XP", c.xp);
+        w.progress.store().flush();
+        w.launch();
+        // A game's points count (and unlock) before the panel is opened.
+        w.menu().Play();
+        w.menu().GameOver(c.game, 0);
+        w.run(4.0f);
+        w.menu().OpenLevelSelect();
+        w.run(0.1f);
+        EXPECT_EQ(w.text("Menu/LevelSelectPanel/Xp").text, c.line);
     }
 }
 

@@ -3,9 +3,14 @@
 // options and level panels, a game run to its results and the next game from there.
 #include "engine/core/Object.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/services/HouseAdvert.h"
+#include "engine/services/LocalAdProvider.h"
 #include "game/data/DB.h"
 #include "game/gameplay/perchScript.h"
+#include "game/gameplay/tutorialScript.h"
 #include "game/menus/MenuNavigation.h"
 #include "game/menus/menuScript.h"
 #include "game/menus/optionMenuScript.h"
@@ -15,6 +20,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -178,12 +184,63 @@ TEST(MenuKeys, the_enter_that_closes_the_advert_over_the_results_does_not_press_
     ASSERT_TRUE(w.game().inGame());
     ASSERT_TRUE(w.endTheGame());
     ASSERT_TRUE(w.adverts()->card()) << "the interstitial is over the results";
+    EXPECT_EQ(w.adverts()->card()->skipNote->text, "Advert \u2022 Esc to skip") << "no reward to lose";
     w.run(4.0f); // its countdown
+    {
+        // The close button that comes after the countdown covers the countdown's disc whole.
+        const engine::Object& card = *w.adverts()->card()->object();
+        ASSERT_TRUE(card.find("Close")->activeSelf());
+        const engine::UiSystem& ui = engine::UiSystem::of(w.world());
+        const auto timer = ui.rectOf(*card.find("Timer")), close = ui.rectOf(*card.find("Close"));
+        EXPECT_GE(timer.x, close.x);
+        EXPECT_GE(timer.y, close.y);
+        EXPECT_LE(timer.x + timer.width, close.x + close.width);
+        EXPECT_LE(timer.y + timer.height, close.y + close.height);
+    }
     w.key("Return", 0.2f);
     EXPECT_FALSE(w.adverts()->card()) << "Enter closed the advert";
     EXPECT_FALSE(w.game().inGame()) << "and pressed nothing under it";
     w.key("Return");
     EXPECT_TRUE(w.game().inGame()) << "the next Enter plays";
+}
+
+} // namespace
+
+namespace {
+
+// The tutorial that opens with a first game is paged and switched off without a pointer: N and
+// X on the keyboard, Y and X on a controller (A and Space are the flap, so they cannot page it).
+TEST(MenuKeys, the_tutorial_is_paged_and_switched_off_by_keys_and_by_a_controller) {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    struct Case {
+        const char* name;
+        std::function<void(LevelWorld&)> next, dontShow;
+    };
+    const Case cases[] = {
+        {"keyboard", [](LevelWorld& w) { w.key("N"); }, [](LevelWorld& w) { w.key("X"); }},
+        {"controller", [&](LevelWorld& w) { pad.press(w, SDL_CONTROLLER_BUTTON_Y); },
+         [&](LevelWorld& w) { pad.press(w, SDL_CONTROLLER_BUTTON_X); }},
+    };
+    for (const Case& c : cases) {
+        LevelWorld w(noAdverts());
+        w.launch();
+        w.run(kSettle);
+        w.key("Return");
+        ASSERT_TRUE(w.game().inGame()) << c.name;
+        auto* tutorial = w.object("Tutorial").get<game::tutorialScript>();
+        ASSERT_NE(tutorial, nullptr);
+        ASSERT_TRUE(w.shown("Tutorial/Panel")) << c.name << ": a first game opens the tutorial";
+        c.next(w);
+        EXPECT_EQ(tutorial->currentPage(), 2) << c.name;
+        c.dontShow(w);
+        EXPECT_TRUE(w.object("Tutorial/Panel/DontShow").get<engine::Toggle>()->isOn()) << c.name;
+        EXPECT_EQ(DB::TutDone, 1) << c.name << ": the choice is stored";
+        c.next(w);
+        c.next(w);
+        EXPECT_FALSE(w.shown("Tutorial/Panel")) << c.name << ": closed after the third page";
+        EXPECT_FALSE(w.game().started) << c.name << ": paging is not a flap";
+    }
 }
 
 } // namespace

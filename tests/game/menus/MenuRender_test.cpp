@@ -1,6 +1,6 @@
-// The menu and the results screen drawn at 1280x720 and 1024x768 on Mesa's software renderer:
-// every text of the panel stands where the layout puts it, inside the screen and inside its own
-// box (nothing cut off), and the picture shows it there.
+// The menu, the results screen, the tutorial and the pause drawn at 1280x720 and 1024x768 on
+// Mesa's software renderer: every text of the panel stands where the layout puts it, inside the
+// screen and inside its own box (nothing cut off), and the picture shows it there.
 #include "engine/core/Object.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/ui/Font.h"
@@ -9,6 +9,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/data/DB.h"
 #include "game/menus/menuScript.h"
+#include "game/menus/pauseScript.h"
 #include "tests/game/menus/LevelWorld.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +43,10 @@ int lightPixels(const engine::FrameCapture::Image& image, const Rect& r) {
 
 // Checks every shown text under `panel`: its box on the screen and its glyphs in its box.
 void expectTextsInPlace(LevelWorld& w, const std::string& panel, const engine::FrameCapture::Image& image,
-                        const Screen& s) {
+                        const Screen& s, size_t fewestTexts = 6) {
     std::vector<engine::Text*> texts;
     w.object(panel).getAllInChildren(texts);
-    ASSERT_GT(texts.size(), 5u);
+    ASSERT_GE(texts.size(), fewestTexts);
     engine::UiSystem& ui = engine::UiSystem::of(w.world());
     const Rect card = ui.rectOf(w.object(panel));
     for (engine::Text* t : texts) {
@@ -123,6 +124,36 @@ TEST_P(MenuRender, the_menu_and_the_results_screen_have_every_text_in_place) {
         w.run(0.2f);
         expectTextsInPlace(w, panel, w.scene->draw(), s);
         w.menu().BackToMain();
+    }
+    // In a game: the tutorial's first page and keys, and the start hint clear of the touch
+    // controls; then the pause with its note over it.
+    w.menu().Play();
+    w.run(0.2f);
+    ASSERT_TRUE(w.shown("Tutorial/Panel"));
+    ASSERT_TRUE(w.shown("Hud/GameHud/StartHint"));
+    {
+        SCOPED_TRACE("tutorial and start hint");
+        const auto image = w.scene->draw();
+        expectTextsInPlace(w, "Tutorial/Panel", image, s, 5);
+        expectTextsInPlace(w, "Hud/GameHud/StartHint", image, s, 2);
+        engine::UiSystem& ui = engine::UiSystem::of(w.world());
+        const Rect hint = ui.rectOf(w.object("Hud/GameHud/StartHint"));
+        for (const char* other : {"Tutorial/Panel", "Hud/TouchControls/Stick", "Hud/TouchControls/Stall",
+                                  "Hud/TouchControls/Flap"}) {
+            SCOPED_TRACE(other);
+            const Rect r = ui.rectOf(w.object(other));
+            const bool apart = hint.x + hint.width <= r.x || r.x + r.width <= hint.x ||
+                               hint.y + hint.height <= r.y || r.y + r.height <= hint.y;
+            EXPECT_TRUE(apart);
+        }
+    }
+    w.pause().Pause();
+    w.run(0.2f);
+    ASSERT_TRUE(w.shown("Pause/Panel"));
+    {
+        SCOPED_TRACE("pause");
+        expectTextsInPlace(w, "Pause/Panel/Card", w.scene->draw(), s, 5);
+        EXPECT_EQ(w.text("Pause/Panel/Card/LeaveNote").text, "Back to menu: this game will not count.");
     }
 }
 
