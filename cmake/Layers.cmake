@@ -39,6 +39,7 @@ zorvek_layer(menus 11 game/menus)
 zorvek_layer(audio_anim 11 game/audio_anim)
 zorvek_layer(scene_utils 11 game/scene_utils)
 zorvek_layer(autopilot 11 game/autopilot)
+zorvek_layer(levels 11 game/levels)
 zorvek_layer(game 12 game)
 zorvek_layer(app 13 app)
 

@@ -26,6 +26,7 @@
 #include "game/input_camera/InputMapping.h"
 #include "game/input_camera/InputMerge.h"
 #include "game/input_camera/mobileInputMapping.h"
+#include "game/levels/boundaryScript.h"
 #include "game/menus/MenuNavigation.h"
 #include "game/menus/birdColorSelectorScript.h"
 #include "game/menus/colorsetButtonScript.h"
@@ -61,6 +62,8 @@ void registerGameTypes() {
     types.addComponent<followScript>("followScript");
     types.addComponent<playScript>("playScript");
     registerCollectibleTypes();
+    // Levels.
+    types.addComponent<boundaryScript>("boundaryScript");
     // Menus.
     types.addComponent<menuScript>("menuScript");
     types.addComponent<levelbuttonScript>("levelbuttonScript");

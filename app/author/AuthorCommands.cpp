@@ -5,6 +5,9 @@
 #include "app/author/OrientRingsCommand.h"
 #include "app/author/PlaceBalloonsCommand.h"
 #include "app/author/Sounds.h"
+#include "app/author/TownCommand.h"
+#include "app/author/ValidateCommand.h"
+#include "app/author/MapCommand.h"
 
 namespace app::author {
 
@@ -20,6 +23,9 @@ const std::vector<AuthorCommand>& commands() {
         {"sounds", "sounds [--wav FOLDER] [CLIP...]",
          "loudness of sound clips (all of Assets/Data/Sounds by default); --wav writes WAV copies",
          runSounds},
+        townCommand(),
+        validateCommand(),
+        mapCommand(),
     };
     return all;
 }

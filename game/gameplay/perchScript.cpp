@@ -114,6 +114,8 @@ void perchScript::describe(engine::Fields& f) {
 // Start-up: the advert placement, the start poses of bird and camera, and the scenery scan. It
 // starts no game: the level opens on its menu.
 void perchScript::onStart() {
+    if (startedUp) return;
+    startedUp = true;
     rewardAd = &engine::Adverts::of(world()).rewarded(kRewardPlacement);
     if (Object* b = bird.get()) {
         birdstart = b->position();
@@ -138,6 +140,9 @@ Vector3 perchScript::getTop(const Vector3& p) {
 }
 
 void perchScript::RestartScene() {
+    // A game asked for before the level's first frame (PLAY pressed as the level appears): the
+    // start-up first, or the bird would be sent to the world's origin instead of its start.
+    if (!startedUp) onStart();
     // Once-a-game flags and the letters of the game.
     adcalled = false;
     letters.clear();

@@ -182,6 +182,8 @@ private:
     int tStars = 0;
     engine::Vector3 birdstart, camstart;
     engine::Quaternion birdstartrot, camstartrot;
+    // The start-up ran (at the first frame, or earlier for a game asked for before it).
+    bool startedUp = false;
     bool adcalled = false;
     engine::AdPlacement* rewardAd = nullptr;
     bool landingGenerated = false;

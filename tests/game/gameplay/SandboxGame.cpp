@@ -27,7 +27,7 @@ float horizontal(const Vector3& a, const Vector3& b) {
 }
 } // namespace
 
-SandboxGame::SandboxGame(Options options) {
+SandboxGame::SandboxGame(Options options) : sandbox(options.scene) {
     engine::Random::global().seed(options.seed);
     if (!options.analyticsFile.empty())
         engine::Analytics::use(std::make_unique<engine::LocalAnalytics>(options.analyticsFile));
@@ -165,6 +165,44 @@ bool SandboxGame::landOnTheLandingSpot(float seconds) {
                 hands(h.roll, h.pitch, h.flap, h.rush);
             } else {
                 flyTowards(spot + Vector3{0, 3.0f, 0}, 4.0f);
+            }
+            return false;
+        },
+        seconds);
+}
+
+bool SandboxGame::flyThrough(const Vector3& target, const Vector3& direction, const std::function<bool()>& done,
+                             float seconds) {
+    const Vector3 dir = direction.length() > 0.01f ? direction.normalized() : Vector3::zero();
+    // The run-in starts this far short of the target along the direction, at its height.
+    constexpr float kRunIn = 36.0f;
+    return runUntil(
+        [&] {
+            if (done()) return true;
+            const std::string_view state = sandbox.state();
+            if (state == "Standing") {
+                pressFlap();
+                return false;
+            }
+            if (state == "Crashing") {
+                hands(0, 0, 0, 0);
+                return false;
+            }
+            if (dir == Vector3::zero()) {
+                flyTowards(target, 4.0f);
+                return false;
+            }
+            const Vector3 rel = bird().position() - target;
+            const float along = Vector3::dot(rel, dir);
+            const float aside = (rel - dir * along).length();
+            const Vector3 heading = bird().forward();
+            // On the run-in and heading its way: follow a point a little ahead on the line, which
+            // draws the bird onto it and through the target; otherwise round to the run-in's start.
+            if (along > -kRunIn - 10.0f && along < 6.0f && aside < 12.0f && Vector3::dot(heading, dir) > 0.3f) {
+                const PilotHands h = Pilot::steerTowards(bird(), target + dir * std::min(along + 8.0f, 12.0f));
+                hands(h.roll, h.pitch, h.flap, h.rush);
+            } else {
+                flyTowards(target - dir * kRunIn, 4.0f);
             }
             return false;
         },

@@ -26,6 +26,8 @@ public:
         std::filesystem::path analyticsFile;
         // Adverts: false leaves the world without a provider (no offer).
         bool adverts = false;
+        // The scene played: the sandbox, or another level of the game.
+        std::string scene = "sandbox";
     };
 
     explicit SandboxGame(Options options);
@@ -44,6 +46,10 @@ public:
     bool pickUpAMessage(float seconds);
     // Flies to the landing spot and hovers down onto it; true once the bird has come to rest.
     bool landOnTheLandingSpot(float seconds);
+    // Flies through `target` along `direction` (zero: from wherever the bird is) until `done`
+    // holds or `seconds` pass: over the roofs to a point short of it, then straight through.
+    bool flyThrough(const engine::Vector3& target, const engine::Vector3& direction,
+                    const std::function<bool()>& done, float seconds);
     // Lets go of the controls and runs until the game is handed over; true if it was.
     bool runOut(float seconds);
 

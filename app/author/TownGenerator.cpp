@@ -1,0 +1,774 @@
+#include "app/author/TownGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace app::author {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double kPi = 3.14159265358979323846;
+// Ids the level prefab's overrides refer to: the group of rooftops the game controller scans.
+constexpr int kLevelId = 1;
+constexpr int kBuildingsId = 50;
+constexpr int kRoofsId = 51;
+constexpr int kLettersId = 70;
+constexpr int kBalloonsId = 71;
+constexpr int kBalloonTemplatesId = 72;
+constexpr int kRaceIds[] = {100, 200, 300};
+constexpr const char* kRaceNames[] = {"BlueRace", "YellowRace", "PurpleRace"};
+constexpr const char* kRaceColours[] = {"Blue", "Yellow", "Purple"};
+// The trees: faceted models with a quarter of the built-in sphere's and cylinder's triangles (a
+// town has hundreds of trees, and on a software renderer their vertices are much of a frame).
+constexpr const char* kCrownMesh = "Assets/Data/Meshes/TreeCrown.json";
+constexpr const char* kTrunkMesh = "Assets/Data/Meshes/TreeTrunk.json";
+constexpr int kRingsPerRace = 6;
+constexpr int kBalloonCount = 50;
+constexpr const char* kWord = "ZORVEK";
+// How fast a race is flown when it is flown well, units per second (the bird tops out at 11), and
+// the seconds a race gives beyond that.
+constexpr double kRaceSpeed = 8.5;
+constexpr double kRaceSpare = 4;
+// The roof slab on every building: the surface the scan finds and the bird lands on.
+constexpr double kRoofThickness = 0.5;
+// The game camera sits this far behind the bird (and a little above it) at the start.
+constexpr double kCameraBehind = 1.36;
+constexpr double kBirdAboveRoof = 0.25;
+
+// A random stream that gives the same numbers on every machine and compiler (the standard
+// distributions do not promise that).
+class Random {
+public:
+    explicit Random(uint64_t seed) : state_(seed) {}
+    uint64_t next() {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // In [0, 1).
+    double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+    double between(double lo, double hi) { return lo + (hi - lo) * unit(); }
+    bool chance(double p) { return unit() < p; }
+    size_t index(size_t n) { return n == 0 ? 0 : static_cast<size_t>(next() % n); }
+
+private:
+    uint64_t state_;
+};
+
+// Numbers of the scene are kept to halves and quarters: short in the file, exact as floats.
+double half(double v) { return std::round(v * 2.0) / 2.0; }
+double quarter(double v) { return std::round(v * 4.0) / 4.0; }
+
+struct Rect {
+    double x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    bool contains(double x, double z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
+    bool overlaps(const Rect& o) const { return x0 < o.x1 && o.x0 < x1 && z0 < o.z1 && o.z0 < z1; }
+    double cx() const { return (x0 + x1) / 2; }
+    double cz() const { return (z0 + z1) / 2; }
+    double w() const { return x1 - x0; }
+    double d() const { return z1 - z0; }
+};
+
+// Reading the description, with messages that name the member.
+class Reader {
+public:
+    Reader(const json& doc, std::string file) : doc_(doc), file_(std::move(file)) {}
+
+    [[noreturn]] void fail(const std::string& where, const std::string& what) const {
+        throw TownError(file_ + ": '" + where + "': " + what);
+    }
+    const json& member(const json& obj, const std::string& where, const char* name, bool required) const {
+        static const json none;
+        if (!obj.is_object()) fail(where, "expected an object");
+        auto it = obj.find(name);
+        if (it == obj.end()) {
+            if (required) fail(where.empty() ? name : where + "." + name, "missing");
+            return none;
+        }
+        return *it;
+    }
+    double number(const json& v, const std::string& where, double fallback, bool required = false) const {
+        if (v.is_null()) {
+            if (required) fail(where, "missing");
+            return fallback;
+        }
+        if (!v.is_number()) fail(where, "expected a number");
+        double d = v.get<double>();
+        if (!std::isfinite(d)) fail(where, "expected a finite number");
+        return d;
+    }
+    std::vector<double> numbers(const json& v, const std::string& where, size_t count,
+                                std::vector<double> fallback = {}) const {
+        if (v.is_null() && !fallback.empty()) return fallback;
+        if (!v.is_array() || v.size() != count) fail(where, "expected " + std::to_string(count) + " numbers");
+        std::vector<double> out;
+        for (size_t i = 0; i < count; ++i) out.push_back(number(v[i], where + "[" + std::to_string(i) + "]", 0, true));
+        return out;
+    }
+    std::string colour(const json& v, const std::string& where) const {
+        if (!v.is_string()) fail(where, "expected a colour RRGGBB");
+        std::string s = v.get<std::string>();
+        if (s.size() != 6 || !std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            fail(where, "expected a colour RRGGBB, not '" + s + "'");
+        return s;
+    }
+    std::vector<std::string> colours(const json& v, const std::string& where) const {
+        if (!v.is_array() || v.empty()) fail(where, "expected a list of colours RRGGBB");
+        std::vector<std::string> out;
+        for (size_t i = 0; i < v.size(); ++i) out.push_back(colour(v[i], where + "[" + std::to_string(i) + "]"));
+        return out;
+    }
+    Rect area(const json& v, const std::string& where) const {
+        auto n = numbers(v, where, 4);
+        Rect r{std::min(n[0], n[2]), std::min(n[1], n[3]), std::max(n[0], n[2]), std::max(n[1], n[3])};
+        if (r.w() <= 0 || r.d() <= 0) fail(where, "the area is empty");
+        return r;
+    }
+    const json& doc() const { return doc_; }
+
+private:
+    const json& doc_;
+    std::string file_;
+};
+
+struct District {
+    std::string name;
+    Rect area;
+    double hlo = 4, hhi = 10;
+    double base = 0;
+    double fill = 0.85;
+    int lotsX = 2, lotsZ = 2;
+    double gardens = 0;
+    double towerChance = 0;
+    double tlo = 0, thi = 0;
+};
+
+json vec(double x, double y, double z) { return json::array({x, y, z}); }
+
+// The level's game controller, inside the level prefab's instance.
+json gameRef() { return json{{"ref", kLevelId}, {"path", "Game"}, {"component", "perchScript"}}; }
+
+class Town {
+public:
+    Town(const json& d, const std::string& file) : r_(d, file), rnd_(0) {}
+
+    GeneratedTown build();
+
+private:
+    Reader r_;
+    Random rnd_;
+    int level_ = 1;
+    std::string matFolder_;
+    std::map<std::string, std::string> colourOf_; // material name -> colour
+    std::vector<std::string> walls_, roofs_, leaves_;
+    json buildings_ = json::array(), roofsList_ = json::array(), trees_ = json::array(), props_ = json::array(),
+         landmarks_ = json::array(), scenery_ = json::array();
+    std::vector<Rect> taken_; // footprints of everything built, streets kept clear of trees
+    int roofCount_ = 0, blockCount_ = 0, treeCount_ = 0, propCount_ = 0;
+    struct RoofSpot {
+        double x, top, z;
+    };
+    std::vector<RoofSpot> roofSpots_;
+
+    std::string material(const std::string& name, const std::string& colour) {
+        colourOf_[name] = colour;
+        return matFolder_ + name + ".json";
+    }
+    // A built-in mesh by name, or a model by its asset path.
+    json renderer(const std::string& mesh, const std::string& mat) {
+        const char* key = mesh.rfind("Assets/", 0) == 0 ? "meshAsset" : "mesh";
+        return json{{"type", "MeshRenderer"}, {"fields", {{key, mesh}, {"materials", json::array({mat})}}}};
+    }
+    json solid(const std::string& name, const std::string& mesh, double x, double y, double z, json scale,
+               const std::string& mat, bool collider) {
+        json o{{"name", name}, {"position", vec(x, y, z)}, {"scale", std::move(scale)}};
+        o["components"] = json::array({renderer(mesh, mat)});
+        if (collider) o["components"].push_back(json{{"type", "BoxCollider"}});
+        return o;
+    }
+    // A building: its walls (not scanned) and the roof slab on top, which is a rooftop spot.
+    void building(const std::string& tag, double cx, double cz, double fx, double fz, double base, double height,
+                  bool garden) {
+        const double body = height - kRoofThickness;
+        const std::string wall = walls_[rnd_.index(walls_.size())];
+        buildings_.push_back(solid("Block_" + tag, "Box", cx, base + body / 2, cz, vec(fx, body, fz), wall, true));
+        const std::string roof = garden ? material("Garden", colourOf_.count("Garden") ? colourOf_["Garden"] : "6E9E4E")
+                                        : roofs_[rnd_.index(roofs_.size())];
+        roofsList_.push_back(solid("Roof_" + tag, "Box", cx, base + height - kRoofThickness / 2, cz,
+                                   vec(fx + 0.5, kRoofThickness, fz + 0.5), roof, true));
+        ++roofCount_;
+        roofSpots_.push_back({cx, base + height, cz});
+        taken_.push_back({cx - fx / 2 - 1, cz - fz / 2 - 1, cx + fx / 2 + 1, cz + fz / 2 + 1});
+        if (garden) {
+            // A small tree or two at the garden's corners, clear of the landing column in the middle.
+            const double sx = fx / 2 - 1.2, sz = fz / 2 - 1.2;
+            tree(cx + sx, base + height, cz + sz, 0.6);
+            if (rnd_.chance(0.5)) tree(cx - sx, base + height, cz - sz, 0.5);
+        }
+    }
+    void tree(double x, double y, double z, double size) {
+        const std::string leaf = leaves_[rnd_.index(leaves_.size())];
+        const double h = quarter(size * rnd_.between(3.0, 4.5));
+        const double crown = quarter(size * rnd_.between(2.6, 3.6));
+        json t{{"name", "Tree_" + std::to_string(++treeCount_)}, {"position", vec(x, y, z)}};
+        t["children"] = json::array({
+            solid("Trunk", kTrunkMesh, 0, h / 2, 0, vec(size * 0.35, h / 2, size * 0.35), material("Trunk", colourOf_["Trunk"]), false),
+            solid("Crown", kCrownMesh, 0, h + crown * 0.3, 0, vec(crown, crown * 1.1, crown), leaf, false),
+        });
+        // Each crown turned its own way, so the faceted model does not repeat.
+        t["children"][1]["rotation"] = vec(0, (treeCount_ * 47) % 360, 0);
+        trees_.push_back(std::move(t));
+    }
+    // A weather vane on a roof corner: a pole with a turning arrow.
+    void vane(double x, double y, double z, double speed) {
+        json v{{"name", "Vane_" + std::to_string(++propCount_)}, {"position", vec(x, y, z)}};
+        v["components"] = json::array({json{{"type", "rotateScript"}, {"fields", {{"speed", speed}}}}});
+        const std::string metal = material("Metal", colourOf_["Metal"]);
+        v["children"] = json::array({
+            solid("Pole", "Cylinder", 0, 1.25, 0, vec(0.12, 1.25, 0.12), metal, false),
+            solid("Arrow", "Box", 0, 2.4, 0.3, vec(0.1, 0.35, 1.8), metal, false),
+            solid("Tail", "Box", 0, 2.4, -0.6, vec(0.08, 0.7, 0.5), metal, false),
+        });
+        props_.push_back(std::move(v));
+    }
+    void prop(const std::string& kind, double x, double y, double z, double yaw) {
+        json p{{"name", kind + "_" + std::to_string(++propCount_)}, {"position", vec(x, y, z)}, {"rotation", vec(0, yaw, 0)}};
+        const std::string metal = material("Metal", colourOf_["Metal"]);
+        const std::string wood = material("Trunk", colourOf_["Trunk"]);
+        if (kind == "Lamp") {
+            p["children"] = json::array({solid("Post", "Cylinder", 0, 1.75, 0, vec(0.15, 1.75, 0.15), metal, false),
+                                         solid("Light", "Sphere", 0, 3.6, 0, vec(0.5, 0.5, 0.5), material("Lamp", "FFF2B0"), false)});
+        } else if (kind == "Bench") {
+            p["children"] = json::array({solid("Seat", "Box", 0, 0.45, 0, vec(1.8, 0.12, 0.5), wood, false),
+                                         solid("Back", "Box", 0, 0.8, -0.22, vec(1.8, 0.5, 0.08), wood, false)});
+        } else if (kind == "Boat") {
+            const std::string hull = walls_[rnd_.index(walls_.size())];
+            p["children"] = json::array({solid("Hull", "Box", 0, 0.3, 0, vec(2.2, 1.0, 6), hull, false),
+                                         solid("Bow", "Cone", 0, 0.3, 3.6, vec(2.2, 1.0, 1.4), hull, false),
+                                         solid("Mast", "Cylinder", 0, 3.2, 0.5, vec(0.12, 2.6, 0.12), wood, false)});
+            p["children"][1]["rotation"] = vec(90, 0, 0);
+        } else {
+            p["children"] = json::array({solid("Crate", "Box", 0, 0.5, 0, vec(1, 1, 1), wood, false),
+                                         solid("Crate", "Box", 0.3, 1.35, 0.1, vec(0.7, 0.7, 0.7), wood, false)});
+        }
+        props_.push_back(std::move(p));
+    }
+    bool free(const Rect& r) const {
+        return std::none_of(taken_.begin(), taken_.end(), [&](const Rect& t) { return t.overlaps(r); });
+    }
+
+    void landmark(const json& l, const std::string& where, double baseAt(const std::vector<District>&, double, double),
+                  const std::vector<District>& districts);
+};
+
+double baseAt(const std::vector<District>& districts, double x, double z) {
+    for (const District& d : districts)
+        if (d.area.contains(x, z)) return d.base;
+    return 0;
+}
+
+void Town::landmark(const json& l, const std::string& where, double (*base)(const std::vector<District>&, double, double),
+                    const std::vector<District>& districts) {
+    const json& kindV = r_.member(l, where, "kind", true);
+    if (!kindV.is_string()) r_.fail(where + ".kind", "expected a text");
+    const std::string kind = kindV.get<std::string>();
+    const std::string name = l.value("name", kind);
+    if (kind == "tower" || kind == "lighthouse" || kind == "church") {
+        auto at = r_.numbers(r_.member(l, where, "at", true), where + ".at", 2);
+        const double size = r_.number(r_.member(l, where, "size", false), where + ".size", 7);
+        const double height = r_.number(r_.member(l, where, "height", true), where + ".height", 0, true);
+        if (height <= kRoofThickness * 2 || height > 39) r_.fail(where + ".height", "expected a height above 1 and below 39");
+        const double b = base(districts, at[0], at[1]);
+        if (kind == "church") {
+            // The nave east of the tower, with a roof of its own to land on.
+            const double naveH = half(height * 0.45);
+            building(name + "Nave", at[0] + size / 2 + 7, at[1], 14, size + 3, b, naveH, false);
+        }
+        building(name, at[0], at[1], size, size, b, height, false);
+        if (kind == "lighthouse") {
+            // A red band and a lamp room near the top, below the roof slab.
+            const std::string red = material("Band", colourOf_.count("Band") ? colourOf_["Band"] : "C23B2E");
+            landmarks_.push_back(solid(name + "Band", "Box", at[0], b + height * 0.55, at[1], vec(size + 0.2, 2.5, size + 0.2), red, false));
+            landmarks_.push_back(solid(name + "Lamp", "Box", at[0], b + height - 1.5, at[1], vec(size * 0.7, 2, size * 0.7),
+                                       material("Lamp", "FFF2B0"), false));
+        }
+        if (l.value("vane", false)) vane(at[0] + size / 2 - 0.6, b + height, at[1] + size / 2 - 0.6, l.value("vaneSpeed", 40.0));
+    } else if (kind == "bridge") {
+        auto from = r_.numbers(r_.member(l, where, "from", true), where + ".from", 2);
+        auto to = r_.numbers(r_.member(l, where, "to", true), where + ".to", 2);
+        const double deck = r_.number(r_.member(l, where, "height", true), where + ".height", 0, true);
+        const double width = r_.number(r_.member(l, where, "width", false), where + ".width", 4);
+        const double dx = to[0] - from[0], dz = to[1] - from[1];
+        const double len = std::sqrt(dx * dx + dz * dz);
+        if (len < 1) r_.fail(where, "the bridge has no length");
+        const double yaw = std::atan2(dx, dz) * 180.0 / kPi;
+        const std::string stone = material("Stone", colourOf_["Stone"]);
+        json b = solid(name, "Box", (from[0] + to[0]) / 2, deck - 0.4, (from[1] + to[1]) / 2, vec(width, 0.8, len), stone, true);
+        b["rotation"] = vec(0, half(yaw), 0);
+        landmarks_.push_back(std::move(b));
+        // Nothing is built under the deck: every roof stays open to the sky.
+        const double margin = width / 2 + 1.5;
+        taken_.push_back({std::min(from[0], to[0]) - margin, std::min(from[1], to[1]) - margin,
+                          std::max(from[0], to[0]) + margin, std::max(from[1], to[1]) + margin});
+        // Piers under the deck wherever it stands high above the street.
+        const int piers = std::max(1, static_cast<int>(len / 14));
+        for (int i = 1; i <= piers; ++i) {
+            const double t = static_cast<double>(i) / (piers + 1);
+            const double px = from[0] + dx * t, pz = from[1] + dz * t;
+            const double foot = base(districts, px, pz);
+            if (deck - 0.8 - foot < 1) continue;
+            landmarks_.push_back(solid(name + "Pier", "Box", quarter(px), (foot + deck - 0.8) / 2, quarter(pz),
+                                       vec(1.2, deck - 0.8 - foot, 1.2), stone, true));
+        }
+    } else if (kind == "pier") {
+        auto from = r_.numbers(r_.member(l, where, "from", true), where + ".from", 2);
+        auto to = r_.numbers(r_.member(l, where, "to", true), where + ".to", 2);
+        const double width = r_.number(r_.member(l, where, "width", false), where + ".width", 5);
+        Rect p{std::min(from[0], to[0]) - width / 2, std::min(from[1], to[1]) - width / 2,
+               std::max(from[0], to[0]) + width / 2, std::max(from[1], to[1]) + width / 2};
+        const std::string wood = material("Deck", colourOf_.count("Deck") ? colourOf_["Deck"] : "8A6A4A");
+        landmarks_.push_back(solid(name, "Box", p.cx(), -0.25, p.cz(), vec(p.w(), 0.5, p.d()), wood, true));
+        // Boats moored along the pier.
+        const int boats = static_cast<int>(r_.number(r_.member(l, where, "boats", false), where + ".boats", 3));
+        for (int i = 0; i < boats; ++i) {
+            const bool alongZ = p.d() > p.w();
+            const double t = (i + 0.5) / boats;
+            const double side = (i % 2 ? 1 : -1) * (width / 2 + 2.2);
+            const double x = alongZ ? p.cx() + side : p.x0 + p.w() * t;
+            const double z = alongZ ? p.z0 + p.d() * t : p.cz() + side;
+            prop("Boat", quarter(x), -0.9, quarter(z), alongZ ? 0 : 90);
+        }
+    } else if (kind == "park") {
+        const Rect a = r_.area(r_.member(l, where, "area", true), where + ".area");
+        const double b = base(districts, a.cx(), a.cz());
+        const std::string grass = material("Park", colourOf_.count("Park") ? colourOf_["Park"] : "6FA35A");
+        landmarks_.push_back(solid(name, "Box", a.cx(), b + 0.1, a.cz(), vec(a.w(), 0.2, a.d()), grass, false));
+        taken_.push_back(a);
+        if (l.contains("pond")) {
+            auto p = r_.numbers(l["pond"], where + ".pond", 3);
+            landmarks_.push_back(solid(name + "Pond", "Cylinder", p[0], b + 0.22, p[1], vec(p[2] * 2, 0.02, p[2] * 1.4),
+                                       material("Water", colourOf_["Water"]), false));
+        }
+        const int count = static_cast<int>(r_.number(r_.member(l, where, "trees", false), where + ".trees", 20));
+        for (int i = 0; i < count; ++i)
+            tree(quarter(rnd_.between(a.x0 + 3, a.x1 - 3)), b + 0.2, quarter(rnd_.between(a.z0 + 3, a.z1 - 3)),
+                 rnd_.between(0.8, 1.3));
+        for (int i = 0; i < count / 5; ++i)
+            prop("Bench", quarter(rnd_.between(a.x0 + 2, a.x1 - 2)), b + 0.2, quarter(rnd_.between(a.z0 + 2, a.z1 - 2)),
+                 half(rnd_.between(0, 360)));
+    } else {
+        r_.fail(where + ".kind", "unknown landmark kind '" + kind + "' (tower, lighthouse, church, bridge, pier, park)");
+    }
+}
+
+GeneratedTown Town::build() {
+    const json& d = r_.doc();
+    if (!d.is_object()) r_.fail("", "expected an object");
+    level_ = static_cast<int>(r_.number(r_.member(d, "", "level", true), "level", 0, true));
+    if (level_ < 1 || level_ > 99) r_.fail("level", "expected a level number 1 to 99");
+    matFolder_ = "Assets/Data/Materials/Levels/" + std::to_string(level_) + "/";
+    const double seed = r_.number(r_.member(d, "", "seed", true), "seed", 0, true);
+    if (seed < 0 || seed != std::floor(seed)) r_.fail("seed", "expected a whole number 0 or more");
+    rnd_ = Random(static_cast<uint64_t>(seed));
+
+    // Palette.
+    const json& pal = r_.member(d, "", "palette", true);
+    walls_.clear();
+    roofs_.clear();
+    leaves_.clear();
+    auto wallColours = r_.colours(r_.member(pal, "palette", "walls", true), "palette.walls");
+    auto roofColours = r_.colours(r_.member(pal, "palette", "roofs", true), "palette.roofs");
+    auto leafColours = r_.colours(r_.member(pal, "palette", "leaves", true), "palette.leaves");
+    for (size_t i = 0; i < wallColours.size(); ++i) walls_.push_back(material("Wall" + std::to_string(i), wallColours[i]));
+    for (size_t i = 0; i < roofColours.size(); ++i) roofs_.push_back(material("Roof" + std::to_string(i), roofColours[i]));
+    for (size_t i = 0; i < leafColours.size(); ++i) leaves_.push_back(material("Leaf" + std::to_string(i), leafColours[i]));
+    for (const char* name : {"ground", "paving", "water", "stone", "trunk", "metal", "hills"}) {
+        std::string key = name;
+        std::string mat = key;
+        mat[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(mat[0])));
+        colourOf_[mat] = r_.colour(r_.member(pal, "palette", name, true), "palette." + key);
+    }
+    for (const char* name : {"garden", "park", "band", "deck"})
+        if (pal.contains(name)) {
+            std::string mat = name;
+            mat[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(mat[0])));
+            colourOf_[mat] = r_.colour(pal[name], std::string("palette.") + name);
+        }
+
+    // Town area and street grid.
+    auto size = r_.numbers(r_.member(d, "", "size", true), "size", 2);
+    if (size[0] < 100 || size[1] < 100 || size[0] > 3000 || size[1] > 3000) r_.fail("size", "expected 100 to 3000 units a side");
+    const json& streets = r_.member(d, "", "streets", true);
+    auto block = r_.numbers(r_.member(streets, "streets", "block", true), "streets.block", 2);
+    const double street = r_.number(r_.member(streets, "streets", "width", true), "streets.width", 0, true);
+    if (block[0] < 8 || block[1] < 8) r_.fail("streets.block", "expected blocks of 8 units or more");
+    if (street < 3) r_.fail("streets.width", "expected streets of 3 units or more");
+    auto heights = r_.numbers(r_.member(d, "", "heights", true), "heights", 2);
+    if (heights[0] < 2 || heights[1] < heights[0] || heights[1] > 39) r_.fail("heights", "expected 2 <= low <= high < 40");
+
+    std::vector<District> districts;
+    const json& ds = r_.member(d, "", "districts", false);
+    if (!ds.is_null() && !ds.is_array()) r_.fail("districts", "expected a list");
+    for (size_t i = 0; ds.is_array() && i < ds.size(); ++i) {
+        const std::string w = "districts[" + std::to_string(i) + "]";
+        const json& j = ds[i];
+        District di;
+        di.name = j.value("name", w);
+        di.area = r_.area(r_.member(j, w, "area", true), w + ".area");
+        auto h = r_.numbers(r_.member(j, w, "heights", false), w + ".heights", 2, heights);
+        di.hlo = h[0];
+        di.hhi = h[1];
+        if (di.hlo < 2 || di.hhi < di.hlo || di.hhi > 39) r_.fail(w + ".heights", "expected 2 <= low <= high < 40");
+        di.base = r_.number(r_.member(j, w, "base", false), w + ".base", 0);
+        di.fill = r_.number(r_.member(j, w, "fill", false), w + ".fill", 0.85);
+        auto lots = r_.numbers(r_.member(j, w, "lots", false), w + ".lots", 2, {2, 2});
+        di.lotsX = std::clamp(static_cast<int>(lots[0]), 1, 6);
+        di.lotsZ = std::clamp(static_cast<int>(lots[1]), 1, 6);
+        di.gardens = r_.number(r_.member(j, w, "gardens", false), w + ".gardens", 0);
+        di.towerChance = r_.number(r_.member(j, w, "towers", false), w + ".towers", 0);
+        auto th = r_.numbers(r_.member(j, w, "towerHeights", false), w + ".towerHeights", 2, {di.hhi, di.hhi});
+        di.tlo = th[0];
+        di.thi = std::min(th[1], 39.0);
+        districts.push_back(di);
+    }
+
+    const json& terrain = r_.member(d, "", "terrain", false);
+    std::optional<double> seaEdge;
+    if (terrain.is_object() && terrain.contains("sea")) seaEdge = r_.number(terrain["sea"], "terrain.sea", 0, true);
+
+    // The start: the roof the bird stands on when the level opens.
+    auto start = r_.numbers(r_.member(d, "", "start", true), "start", 2);
+    const double startHeight = r_.number(r_.member(d, "", "startHeight", false), "startHeight", 6);
+    const double heading = r_.number(r_.member(d, "", "heading", false), "heading", 0);
+    const double startBase = baseAt(districts, start[0], start[1]);
+    building("Start", start[0], start[1], 8, 8, startBase, startHeight, false);
+
+    // Landmarks first: the street grid builds around them.
+    const json& lms = r_.member(d, "", "landmarks", false);
+    if (!lms.is_null() && !lms.is_array()) r_.fail("landmarks", "expected a list");
+    for (size_t i = 0; lms.is_array() && i < lms.size(); ++i)
+        landmark(lms[i], "landmarks[" + std::to_string(i) + "]", &baseAt, districts);
+
+    // Terraces: the raised ground of districts that stand above the rest.
+    const std::string stone = material("Stone", colourOf_["Stone"]);
+    const std::string ground = material("Ground", colourOf_["Ground"]);
+    for (const District& di : districts)
+        if (di.base > 0)
+            scenery_.push_back(solid("Terrace_" + di.name, "Box", di.area.cx(), di.base / 2, di.area.cz(),
+                                     vec(di.area.w(), di.base, di.area.d()), di.base > 6 ? ground : stone, true));
+
+    // Blocks of the grid, each split into lots; a lot holds a building or stays open.
+    const double px = block[0] + street, pz = block[1] + street;
+    const int nx = std::max(1, static_cast<int>((size[0] + street) / px));
+    const int nz = std::max(1, static_cast<int>((size[1] + street) / pz));
+    const double gx0 = -(nx * px - street) / 2, gz0 = -(nz * pz - street) / 2;
+    for (int bx = 0; bx < nx; ++bx)
+        for (int bz = 0; bz < nz; ++bz) {
+            Rect b{gx0 + bx * px, gz0 + bz * pz, gx0 + bx * px + block[0], gz0 + bz * pz + block[1]};
+            if (seaEdge && b.z0 < *seaEdge + 4) continue;
+            District di;
+            di.hlo = heights[0];
+            di.hhi = heights[1];
+            for (const District& c : districts)
+                if (c.area.contains(b.cx(), b.cz())) {
+                    di = c;
+                    break;
+                }
+            const double lw = block[0] / di.lotsX, ld = block[1] / di.lotsZ;
+            for (int lx = 0; lx < di.lotsX; ++lx)
+                for (int lz = 0; lz < di.lotsZ; ++lz) {
+                    if (!rnd_.chance(di.fill)) continue;
+                    const double fx = half(std::max(4.0, lw - 1 - rnd_.between(0, 2)));
+                    const double fz = half(std::max(4.0, ld - 1 - rnd_.between(0, 2)));
+                    const double cx = quarter(b.x0 + lw * (lx + 0.5)), cz = quarter(b.z0 + ld * (lz + 0.5));
+                    Rect foot{cx - fx / 2, cz - fz / 2, cx + fx / 2, cz + fz / 2};
+                    if (!free(foot)) continue;
+                    const bool tower = rnd_.chance(di.towerChance);
+                    const double h = half(tower ? rnd_.between(di.tlo, di.thi) : rnd_.between(di.hlo, di.hhi));
+                    const double base = baseAt(districts, cx, cz);
+                    building(std::to_string(++blockCount_), cx, cz, fx, fz, base, std::max(2.0, h), rnd_.chance(di.gardens));
+                }
+        }
+
+    // Street trees and props along the grid's streets, where nothing stands.
+    const int treeCount = static_cast<int>(r_.number(r_.member(d, "", "trees", false), "trees", 40));
+    const int propCount = static_cast<int>(r_.number(r_.member(d, "", "props", false), "props", 20));
+    auto streetPoint = [&](double& x, double& z) {
+        const bool alongX = rnd_.chance(0.5);
+        if (alongX) {
+            const int line = static_cast<int>(rnd_.index(static_cast<size_t>(nz + 1)));
+            z = gz0 + line * pz - street / 2 + (rnd_.chance(0.5) ? 1.5 : -1.5);
+            x = rnd_.between(gx0, gx0 + nx * px - street);
+        } else {
+            const int line = static_cast<int>(rnd_.index(static_cast<size_t>(nx + 1)));
+            x = gx0 + line * px - street / 2 + (rnd_.chance(0.5) ? 1.5 : -1.5);
+            z = rnd_.between(gz0, gz0 + nz * pz - street);
+        }
+        x = quarter(x);
+        z = quarter(z);
+        return free({x - 1.5, z - 1.5, x + 1.5, z + 1.5}) && (!seaEdge || z > *seaEdge + 2);
+    };
+    for (int i = 0, tries = 0; i < treeCount && tries < treeCount * 20; ++tries) {
+        double x, z;
+        if (!streetPoint(x, z)) continue;
+        tree(x, baseAt(districts, x, z), z, rnd_.between(0.7, 1.1));
+        taken_.push_back({x - 1, z - 1, x + 1, z + 1});
+        ++i;
+    }
+    static const char* kinds[] = {"Lamp", "Lamp", "Bench", "Crates"};
+    for (int i = 0, tries = 0; i < propCount && tries < propCount * 20; ++tries) {
+        double x, z;
+        if (!streetPoint(x, z)) continue;
+        prop(kinds[rnd_.index(4)], x, baseAt(districts, x, z), z, half(rnd_.between(0, 4)) * 90);
+        taken_.push_back({x - 1, z - 1, x + 1, z + 1});
+        ++i;
+    }
+
+    // Ground, sea and hills out to the horizon; the paving under the town.
+    json world = json::array();
+    const double far = 4000;
+    if (seaEdge) {
+        const double landDepth = far - *seaEdge;
+        world.push_back(solid("Land", "Box", 0, -1, *seaEdge + landDepth / 2, vec(2 * far, 2, landDepth), ground, true));
+        json sea = solid("Sea", "Plane", 0, -0.8, 0, vec(2 * far / 10, 1, 2 * far / 10), material("Water", colourOf_["Water"]), false);
+        sea["components"].push_back(json{{"type", "BoxCollider"}, {"fields", {{"size", vec(10, 1, 10)}, {"center", vec(0, -0.5, 0)}}}});
+        world.push_back(std::move(sea));
+        // The quay wall along the water's edge.
+        world.push_back(solid("Quay", "Box", 0, -0.5, *seaEdge + 1, vec(2 * far, 1.2, 2), stone, false));
+    } else {
+        json g = solid("Ground", "Plane", 0, 0, 0, vec(2 * far / 10, 1, 2 * far / 10), ground, false);
+        g["components"].push_back(json{{"type", "BoxCollider"}, {"fields", {{"size", vec(10, 1, 10)}, {"center", vec(0, -0.5, 0)}}}});
+        world.push_back(std::move(g));
+    }
+    const double pavedZ0 = seaEdge ? std::max(gz0 - street, *seaEdge + 2) : gz0 - street;
+    const double pavedZ1 = gz0 + nz * pz;
+    world.push_back(solid("Paving", "Box", 0, 0.02, (pavedZ0 + pavedZ1) / 2, vec(nx * px + street, 0.04, pavedZ1 - pavedZ0),
+                          material("Paving", colourOf_["Paving"]), false));
+    const json& hills = terrain.is_object() ? terrain.value("hills", json::array()) : json::array();
+    for (size_t i = 0; i < hills.size(); ++i) {
+        auto h = r_.numbers(hills[i], "terrain.hills[" + std::to_string(i) + "]", 4); // x, z, radius, height
+        world.push_back(solid("Hill_" + std::to_string(i + 1), "Sphere", h[0], 0, h[1], vec(h[2] * 2, h[3] * 2, h[2] * 2),
+                              material("Hills", colourOf_["Hills"]), false));
+    }
+    for (auto& s : scenery_) world.push_back(std::move(s));
+
+    // The soft boundary: beyond its radius a headwind turns the bird back toward the town; far
+    // beyond, where the wind is at full strength, an invisible ring of walls stops whatever the
+    // wind did not. Ground reaches the horizon under the fog either way.
+    const double radius = r_.number(r_.member(d, "", "boundary", false), "boundary", std::max(size[0], size[1]) * 1.2);
+    const double ramp = 60;
+    json boundary{{"name", "Boundary"}, {"children", json::array()}};
+    boundary["components"] = json::array({json{{"type", "boundaryScript"},
+                                               {"fields", {{"bird", {{"ref", kLevelId}, {"path", "Bird"}}},
+                                                           {"centre", vec(0, 0, 0)}, {"radius", radius}, {"ramp", ramp},
+                                                           {"strength", 14}}}}});
+    const double wallRadius = radius + ramp + 140;
+    const int segments = 48;
+    const double segLen = quarter(2 * kPi * wallRadius / segments * 1.08);
+    for (int i = 0; i < segments; ++i) {
+        const double a = 360.0 * i / segments;
+        const double ar = a * kPi / 180.0;
+        json wall{{"name", "Wall_" + std::to_string(i + 1)},
+                  {"position", vec(quarter(wallRadius * std::sin(ar)), 200, quarter(wallRadius * std::cos(ar)))},
+                  {"rotation", vec(0, a, 0)},
+                  {"scale", vec(segLen, 400, 2)}};
+        wall["components"] = json::array({json{{"type", "BoxCollider"}}});
+        boundary["children"].push_back(std::move(wall));
+    }
+
+    // Sky, fog and sun.
+    const json& sky = r_.member(d, "", "sky", true);
+    const std::string skyTop = r_.colour(r_.member(sky, "sky", "top", true), "sky.top");
+    const std::string skyHorizon = r_.colour(r_.member(sky, "sky", "horizon", true), "sky.horizon");
+    const std::string below = r_.colour(r_.member(sky, "sky", "below", true), "sky.below");
+    auto fog = r_.numbers(r_.member(sky, "sky", "fog", true), "sky.fog", 2);
+    auto sunRot = r_.numbers(r_.member(sky, "sky", "sun", true), "sky.sun", 2);
+    const std::string sunColour = r_.colour(r_.member(sky, "sky", "sunColor", true), "sky.sunColor");
+    const std::string ambient = r_.colour(r_.member(sky, "sky", "ambient", true), "sky.ambient");
+    const double intensity = r_.number(r_.member(sky, "sky", "intensity", false), "sky.intensity", 1.0);
+    json camSky{{"skyTopColor", skyTop}, {"skyHorizonColor", skyHorizon}, {"groundColor", below},
+                {"fog", true}, {"fogStart", fog[0]}, {"fogEnd", fog[1]}};
+
+    // The scene: sun, world, buildings, rooftops, landmarks, trees, props, boundary, level.
+    json objects = json::array();
+    objects.push_back(json{{"name", "Sun"},
+                           {"rotation", vec(sunRot[0], sunRot[1], 0)},
+                           {"components", json::array({json{{"type", "Light"},
+                                                              {"fields", {{"color", sunColour}, {"intensity", intensity}, {"ambientColor", ambient}}}}})}});
+    objects.push_back(json{{"name", "World"}, {"children", std::move(world)}});
+    objects.push_back(json{{"name", "Buildings"}, {"id", kBuildingsId}, {"children", std::move(buildings_)}});
+    objects.push_back(json{{"name", "Rooftops"}, {"id", kRoofsId}, {"children", std::move(roofsList_)}});
+    objects.push_back(json{{"name", "Landmarks"}, {"children", std::move(landmarks_)}});
+    objects.push_back(json{{"name", "Trees"}, {"children", std::move(trees_)}});
+    objects.push_back(json{{"name", "Props"}, {"children", std::move(props_)}});
+    objects.push_back(std::move(boundary));
+
+    const double startTop = startBase + startHeight + kBirdAboveRoof;
+    const double hr = heading * kPi / 180.0;
+    const double camX = quarter(start[0] - std::sin(hr) * kCameraBehind);
+    const double camZ = start[1] - std::cos(hr) * kCameraBehind;
+    const double span = std::max(size[0], size[1]);
+    const std::string levelName = d.value("title", "LEVEL " + std::to_string(level_));
+    const json lettersRef{{"ref", kLettersId}, {"component", "letterHolderScript"}};
+    json overrides = json::array({
+        json{{"path", "Game"},
+             {"components", {{"perchScript", {{"fields", {{"parents", json::array({json{{"ref", kRoofsId}}})},
+                                                           {"NameContains", json::array({"Roof"})},
+                                                           {"lhs", lettersRef},
+                                                           {"raceScripts", json::array({json{{"ref", kRaceIds[0] + 10}}, json{{"ref", kRaceIds[1] + 10}}, json{{"ref", kRaceIds[2] + 10}}})}}}}}}}},
+        json{{"path", "Bird"}, {"position", vec(start[0], startTop, start[1])}, {"rotation", vec(0, heading, 0)}},
+        json{{"path", "Camera"}, {"position", vec(camX, startTop + 0.05, camZ)}, {"rotation", vec(0, heading, 0)},
+             {"components", {{"Camera", {{"fields", camSky}}}}}},
+        json{{"path", "Menu/MainPanel/LevelName"}, {"components", {{"Text", {{"fields", {{"text", levelName}}}}}}}},
+        json{{"path", "Menu"}, {"components", {{"menuScript", {{"fields", {{"lhs", lettersRef}}}}}}}},
+        json{{"path", "MenuCamera"},
+             {"components", {{"Camera", {{"fields", camSky}}},
+                             {"menuCamScript", {{"fields", {{"centre", vec(0, 0, 0)}, {"radius", half(span * 0.55)},
+                                                            {"height", half(std::max(60.0, heights[1] * 3))}}}}}}}},
+    });
+    objects.push_back(json{{"prefab", "Assets/Prefabs/Level.json"}, {"id", kLevelId}, {"name", "Level"}, {"overrides", overrides}});
+
+    // The six letters on the hardest roofs to reach: the highest, spread over the town.
+    json letters = json::array();
+    {
+        std::vector<RoofSpot> byHeight = roofSpots_;
+        std::stable_sort(byHeight.begin(), byHeight.end(), [](const RoofSpot& a, const RoofSpot& b) { return a.top > b.top; });
+        std::vector<RoofSpot> picked;
+        for (double spacing : {90.0, 60.0, 30.0, 0.0}) {
+            for (const RoofSpot& r : byHeight) {
+                if (picked.size() == 6) break;
+                const bool apart = std::all_of(picked.begin(), picked.end(), [&](const RoofSpot& q) {
+                    return std::hypot(q.x - r.x, q.z - r.z) >= spacing && (q.x != r.x || q.z != r.z);
+                });
+                if (apart) picked.push_back(r);
+            }
+        }
+        if (picked.size() < 6) r_.fail("", "the town has fewer than six roofs for the letters");
+        for (int i = 0; i < 6; ++i) {
+            const std::string l(1, kWord[i]);
+            letters.push_back(json{
+                {"prefab", "Assets/Prefabs/Letter.json"}, {"id", kLettersId + 10 + i}, {"name", "Letter" + l},
+                {"position", vec(picked[i].x, picked[i].top + 2.5, picked[i].z)},
+                {"overrides", json::array({json{{"path", ""}, {"components", {{"letterScript", {{"fields", {{"letter", l}, {"ps", gameRef()}}}}}}}},
+                                           json{{"path", "Glyph"}, {"components", {{"MeshRenderer", {{"fields", {{"meshAsset", "Assets/Data/Meshes/Letter" + l + ".json"}}}}}}}}})}});
+        }
+    }
+
+    // The balloons: a placer over the rooftops and three templates; `zorvek-author place-balloons`
+    // (run by the town command after writing) places and numbers them.
+    // The game's red, blue and yellow, or the level's own three (`palette.balloons`).
+    json templates = json::array();
+    std::vector<std::string> balloonNames{"Red", "Blue", "Yellow"}, balloonMats;
+    for (const std::string& c : balloonNames) balloonMats.push_back("Assets/Data/Materials/Balloon" + c + ".json");
+    if (const json& own = r_.member(pal, "palette", "balloons", false); !own.is_null()) {
+        const auto colours = r_.colours(own, "palette.balloons");
+        if (colours.size() != 3) r_.fail("palette.balloons", "expected three colours, one for each balloon template");
+        for (int i = 0; i < 3; ++i) {
+            balloonNames[i] = std::to_string(i + 1);
+            balloonMats[i] = material("Balloon" + balloonNames[i], colours[i]);
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const std::string& mat = balloonMats[i];
+        templates.push_back(json{{"prefab", "Assets/Prefabs/Balloon.json"}, {"id", kBalloonTemplatesId + 1 + i},
+                                 {"name", "Balloon" + balloonNames[i]},
+                                 {"overrides", json::array({json{{"path", ""}, {"components", {{"ballonScript", {{"fields", {{"ps", gameRef()}}}}}}}},
+                                                            json{{"path", "Body"}, {"components", {{"MeshRenderer", {{"fields", {{"materials", json::array({mat})}}}}}}}}})}});
+    }
+    json balloonRefs = json::array();
+    for (int i = 0; i < 3; ++i) balloonRefs.push_back(json{{"ref", kBalloonTemplatesId + 1 + i}});
+
+    // The races: six rings each along the streets, at a height of their own above the ground, the
+    // route turning at crossings; the clock is the route flown well plus a few seconds.
+    const json& raceDesc = r_.member(d, "", "races", false);
+    auto raceHeights = r_.numbers(raceDesc.is_object() ? raceDesc.value("heights", json()) : json(), "races.heights", 3, {12, 16, 20});
+    auto raceSteps = r_.numbers(raceDesc.is_object() ? raceDesc.value("blocks", json()) : json(), "races.blocks", 3, {1, 1, 2});
+    json races = json::array();
+    for (int ri = 0; ri < 3; ++ri) {
+        // Crossings of the grid's streets: (i, j) is at the corner before block (i, j).
+        auto crossX = [&](int i) { return gx0 + i * px - street / 2; };
+        auto crossZ = [&](int j) { return gz0 + j * pz - street / 2; };
+        int ci = static_cast<int>(rnd_.index(static_cast<size_t>(nx + 1)));
+        int cj = static_cast<int>(rnd_.index(static_cast<size_t>(nz + 1)));
+        int lastDir = -1;
+        std::vector<std::pair<double, double>> route{{crossX(ci), crossZ(cj)}};
+        const int step = std::max(1, static_cast<int>(raceSteps[ri]));
+        while (route.size() < kRingsPerRace) {
+            const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            std::vector<int> options;
+            for (int dir = 0; dir < 4; ++dir) {
+                if (lastDir >= 0 && dirs[dir][0] == -dirs[lastDir][0] && dirs[dir][1] == -dirs[lastDir][1]) continue;
+                const int ni = ci + dirs[dir][0] * step, nj = cj + dirs[dir][1] * step;
+                if (ni < 0 || nj < 0 || ni > nx || nj > nz) continue;
+                options.push_back(dir);
+            }
+            if (options.empty()) break;
+            const int dir = options[rnd_.index(options.size())];
+            ci += dirs[dir][0] * step;
+            cj += dirs[dir][1] * step;
+            lastDir = dir;
+            route.emplace_back(crossX(ci), crossZ(cj));
+        }
+        double length = 0;
+        json rings = json::array();
+        json spots = json::array();
+        const int raceId = kRaceIds[ri];
+        for (size_t k = 0; k < route.size(); ++k) {
+            if (k > 0) length += std::hypot(route[k].first - route[k - 1].first, route[k].second - route[k - 1].second);
+            const double y = baseAt(districts, route[k].first, route[k].second) + raceHeights[ri];
+            rings.push_back(json{{"prefab", std::string("Assets/Prefabs/Ring") + kRaceColours[ri] + ".json"},
+                                 {"id", raceId + 1 + static_cast<int>(k)}, {"name", "Ring" + std::to_string(k)}, {"active", k == 0},
+                                 {"position", vec(quarter(route[k].first), y, quarter(route[k].second))},
+                                 {"overrides", json::array({json{{"path", ""}, {"components", {{"raceSpotScript", {{"fields", {{"pos", static_cast<int>(k)}, {"rs", {{"ref", raceId + 10}}}}}}}}}}})}});
+            spots.push_back(json{{"ref", raceId + 1 + static_cast<int>(k)}});
+        }
+        const double seconds = std::ceil(length / kRaceSpeed + kRaceSpare);
+        races.push_back(json{{"name", kRaceNames[ri]}, {"id", raceId},
+                             {"components", json::array({json{{"type", "AudioSource"}, {"id", raceId + 11}, {"fields", {{"loop", true}}}},
+                                                         json{{"type", "raceScript"}, {"id", raceId + 10},
+                                                              {"fields", {{"TimeToFinish", seconds}, {"racespots", spots}, {"ps", gameRef()},
+                                                                          {"asource", {{"ref", raceId + 11}}},
+                                                                          {"win", "Assets/Data/Sounds/Win.json"}, {"tiktok", "Assets/Data/Sounds/RaceTick.json"},
+                                                                          {"over", "Assets/Data/Sounds/RaceOver.json"},
+                                                                          {"polereached", "Assets/Data/Sounds/RingReached.json"}}}}})},
+                             {"children", rings}});
+    }
+    // The objects are put in the scene before the level so that the game controller's overrides can
+    // name them.
+    objects.insert(objects.end() - 1, json{{"name", "Letters"}, {"id", kLettersId},
+                                           {"components", json::array({json{{"type", "letterHolderScript"}}})}, {"children", letters}});
+    objects.insert(objects.end() - 1, json{{"name", "BalloonTemplates"}, {"id", kBalloonTemplatesId}, {"active", false}, {"children", templates}});
+    objects.insert(objects.end() - 1, json{{"name", "Balloons"}, {"id", kBalloonsId},
+                                           {"components", json::array({json{{"type", "ballonPlacerScript"},
+                                                                            {"fields", {{"parents", json::array({json{{"ref", kRoofsId}}})},
+                                                                                        {"NameContains", json::array({"Roof"})},
+                                                                                        {"NumbertoPlace", kBalloonCount},
+                                                                                        {"PlacementOffset", vec(0, 3, 0)},
+                                                                                        {"ballons", balloonRefs}, {"ps", gameRef()}}}}})}});
+    for (auto& r : races) objects.insert(objects.end() - 1, std::move(r));
+
+    GeneratedTown out;
+    out.scene = json{{"settings", {{"fixedDeltaTime", 0.02}, {"gravity", vec(0, -9.81, 0)}}}, {"objects", std::move(objects)}};
+    for (const auto& [name, colour] : colourOf_) {
+        nlohmann::ordered_json m;
+        m["type"] = "Material";
+        m["fields"]["colors"] = nlohmann::ordered_json::array({nlohmann::ordered_json{{"name", "_ColorMain"}, {"color", colour}}});
+        out.materials[matFolder_ + name + ".json"] = std::move(m);
+    }
+    return out;
+}
+
+} // namespace
+
+GeneratedTown generateTown(const nlohmann::json& description, const std::string& file) {
+    Town town(description, file);
+    return town.build();
+}
+
+} // namespace app::author

@@ -1,0 +1,121 @@
+// Each town drawn as a player sees it at 1280 x 720: the menu over the circling town, then the
+// bird in flight with the game's overlay.
+#include "engine/core/Object.h"
+#include "engine/render/FrameCapture.h"
+#include "engine/ui/UiSystem.h"
+#include "tests/game/input_camera/SandboxFlight.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace {
+
+using inputtest::SandboxFlight;
+using Rect = engine::UiSystem::Rect;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb at(const engine::FrameCapture::Image& image, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+    return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
+}
+
+int count(const engine::FrameCapture::Image& image, const Rect& r, bool (*match)(Rgb)) {
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(image.height, static_cast<int>(r.y + r.height)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(image.width, static_cast<int>(r.x + r.width)); ++x)
+            n += match(at(image, x, y));
+    return n;
+}
+
+size_t distinctColours(const engine::FrameCapture::Image& image) {
+    std::set<uint32_t> seen;
+    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
+        seen.insert(static_cast<uint32_t>(image.pixels[i]) << 16 | static_cast<uint32_t>(image.pixels[i + 1]) << 8 |
+                    image.pixels[i + 2]);
+    return seen.size();
+}
+
+// The bird's feathers are browns: red over green over blue, all well apart. The towns' walls and
+// roofs that come near (sand, terracotta) are caught by the middle-of-frame test below.
+bool feather(Rgb p) {
+    return p.r > p.g + 20 && p.g > p.b + 12 && p.r < 235;
+}
+// The overlay's dark panel behind the clock and the score.
+bool panel(Rgb p) {
+    return p.r < 90 && p.g < 100 && p.b < 130 && p.b >= p.r;
+}
+bool white(Rgb p) {
+    return p.r > 225 && p.g > 225 && p.b > 225;
+}
+
+class LevelRender : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (!level.hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
+        ASSERT_TRUE(level.loaded()) << level.error();
+    }
+    Rect rectOf(const engine::Object& o) { return engine::UiSystem::of(level.world).rectOf(o); }
+    // With ZORVEK_LEVEL_PICTURES set to a folder, the frame is also kept there to be looked at.
+    void keepPicture(const std::string& what) {
+        if (const char* dir = std::getenv("ZORVEK_LEVEL_PICTURES"); dir && *dir)
+            level.drawTo(std::string(dir) + "/level-" + GetParam() + "-" + what + ".png");
+    }
+    SandboxFlight level{kWidth, kHeight, GetParam()};
+};
+
+TEST_P(LevelRender, the_level_opens_on_its_menu_over_the_town) {
+    level.run(0.5f);
+    const engine::Object* menu = level.world.findObject("MainPanel");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->activeInHierarchy()) << "the menu is shown first";
+    const engine::FrameCapture::Image frame = level.draw();
+    ASSERT_EQ(frame.width, kWidth);
+    ASSERT_EQ(frame.height, kHeight);
+    EXPECT_GT(distinctColours(frame), 200u) << "the frame is blank";
+    const Rect panelRect = rectOf(*menu);
+    EXPECT_GT(panelRect.width * panelRect.height, kWidth * kHeight * 0.05f) << "the menu panel is laid out";
+    EXPECT_GT(count(frame, panelRect, white), 50) << "its texts are drawn";
+    keepPicture("menu");
+}
+
+TEST_P(LevelRender, in_flight_the_bird_is_in_the_middle_and_the_overlay_at_the_top) {
+    level.press("Return");
+    level.run(0.1f);
+    level.release("Return");
+    level.run(1.0f);
+    ASSERT_EQ(level.state(), "Standing");
+    for (float hold : {0.3f, 0.5f, 0.3f}) {
+        level.press("Space");
+        level.run(hold);
+        level.release("Space");
+        level.run(1.0f);
+    }
+    ASSERT_EQ(level.state(), "Flying");
+    const engine::FrameCapture::Image frame = level.draw();
+    EXPECT_GT(distinctColours(frame), 200u) << "the frame is blank";
+    // The bird: feathers in the middle of the frame.
+    const Rect middle{kWidth * 0.35f, kHeight * 0.3f, kWidth * 0.3f, kHeight * 0.4f};
+    EXPECT_GT(count(frame, middle, feather), 200) << "the bird's colours are in the middle of the frame";
+    // The overlay: the clock's dark panel with its white digits.
+    const engine::Object* clock = level.world.findObject("GameHud")->find("TimeBox");
+    ASSERT_NE(clock, nullptr);
+    const Rect c = rectOf(*clock);
+    EXPECT_GT(count(frame, c, panel), c.width * c.height * 0.45f);
+    EXPECT_GT(count(frame, c, white), c.width * c.height * 0.02f);
+    keepPicture("flight");
+}
+
+INSTANTIATE_TEST_SUITE_P(Towns, LevelRender, testing::Values("1", "2", "3"),
+                         [](const testing::TestParamInfo<std::string>& i) { return "level_" + i.param; });
+
+} // namespace
