@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -101,7 +102,13 @@ TEST_P(LevelGame, a_game_picks_up_and_delivers_then_pops_a_balloon_takes_a_lette
     EXPECT_GE(game.XP, before + 25);
 
     // The nearest letter.
-    game::letterScript* letter = nearest<game::letterScript>(world, g.bird().position());
+    // (one the bird can climb to on the way: where the autopilot's delivery left it, a letter close
+    // by on a far higher roof is too steep for the test's straight flight)
+    const Vector3 from = g.bird().position();
+    game::letterScript* letter = nearest<game::letterScript>(world, from, [&](game::letterScript& l) {
+        const Vector3 to = l.object()->position() - from;
+        return to.y < 0.4f * std::sqrt(to.x * to.x + to.z * to.z);
+    });
     ASSERT_NE(letter, nullptr);
     EXPECT_TRUE(g.flyThrough(letter->object()->position(), Vector3::zero(),
                              [&] { return !game.lettersTaken().empty(); }, 50.0f))
