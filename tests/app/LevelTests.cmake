@@ -7,6 +7,8 @@ function(zorvek_level_test name code text)
 endfunction()
 
 set(ZORVEK_LEVELS 1 2 3)
+# The maps are written into the build tree, which a fresh clone does not have yet.
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/level-maps)
 foreach(n ${ZORVEK_LEVELS})
     zorvek_level_test(validate.${n} 0 "Assets/Scenes/${n}.json: [0-9]+ rooftop spots, valid" validate ${n})
     zorvek_level_test(map.${n} 0 "map of Assets/Scenes/${n}.json written" map --size 512 ${n}
