@@ -80,7 +80,8 @@ Crash::Next Crash::getNextState() {
             }
         }
         const Vector3 mean = count > 0 ? sum / static_cast<float>(count) : Vector3::zero();
-        if (mean.length() < restVelocity)
+        settleTime += dt;
+        if (mean.length() < restVelocity || settleTime > maxSettleTime)
             restTimer += dt;
         else
             restTimer = 0.0f;

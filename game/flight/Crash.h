@@ -29,6 +29,9 @@ public:
     static constexpr float rotateBackCountown = 2.0f;
     // Mean ragdoll speed below which the ragdoll counts as at rest.
     static constexpr float restVelocity = 0.3f;
+    // Seconds after which a ragdoll that has not settled counts as at rest all the same: a part
+    // caught jittering against a wall would otherwise hold the bird down for the rest of the game.
+    static constexpr float maxSettleTime = 8.0f;
 
     std::string_view toString() const override { return "Crashing"; }
     Next getNextState() override;
@@ -48,6 +51,8 @@ private:
     std::vector<engine::Ref<engine::RigidBody>> ragdollRigidbodies;
     engine::Ref<engine::Object> ragdollInstance;
     float restTimer = 0.0f;
+    // Seconds spent in the rest phase, at rest or not.
+    float settleTime = 0.0f;
     engine::Collision collision;
 
     void setCollidersTrigger(bool trigger) const;

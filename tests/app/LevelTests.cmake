@@ -7,7 +7,7 @@ function(zorvek_level_test name code text)
 endfunction()
 
 set(ZORVEK_LEVELS 1 2 3)
-# The maps go into a folder of the build tree, made here (the map command makes no folders).
+# The maps are written into the build tree, which a fresh clone does not have yet.
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/level-maps)
 foreach(n ${ZORVEK_LEVELS})
     zorvek_level_test(validate.${n} 0 "Assets/Scenes/${n}.json: [0-9]+ rooftop spots, valid" validate ${n})

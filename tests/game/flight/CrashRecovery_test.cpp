@@ -4,6 +4,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "game/flight/Crash.h"
 #include "game/flight/Flying.h"
 #include "tests/support/BirdTestWorld.h"
 #include "tests/support/LogRecorder.h"
@@ -71,6 +72,27 @@ TEST_F(Crashing, a_ragdoll_that_keeps_rocking_restarts_the_rest_count) {
     }
     // Left alone it settles, rests a second and goes.
     EXPECT_TRUE(w.stepUntil([&] { return w.countActive("BirdRagdoll") == 0; }, 3.0f));
+}
+
+TEST_F(Crashing, a_ragdoll_that_never_settles_counts_as_at_rest_after_the_longest_wait) {
+    build();
+    crash();
+    // Kicked every 0.4 s for good: without the longest wait the bird would never stand again.
+    int steps = 0;
+    const bool gone = w.stepUntil(
+        [&] {
+            if (engine::RigidBody* spine = part("Spine"); spine && ++steps % 20 == 0) {
+                spine->setVelocity({2, 0, 0});
+                part("Head")->setVelocity({2, 0, 0});
+            }
+            return w.countActive("BirdRagdoll") == 0;
+        },
+        15.0f);
+    ASSERT_TRUE(gone);
+    const float t = static_cast<float>(steps) * w.fixedStep();
+    EXPECT_GT(t, game::Crash::maxSettleTime - 0.1f);
+    EXPECT_LT(t, game::Crash::maxSettleTime + game::Crash::restCountdown + 0.2f);
+    EXPECT_TRUE(w.stepUntilState("Standing", 3.0f));
 }
 
 TEST_F(Crashing, rest_is_the_mean_velocity_so_parts_moving_apart_cancel) {
