@@ -31,6 +31,7 @@
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/GameWatch.h"
 #include "game/autopilot/Replay.h"
+#include "game/gameplay/perchScript.h"
 #include "game/data/DB.h"
 
 #include <algorithm>
@@ -178,6 +179,12 @@ int playAutopilotGames(const app::AppOptions& options, engine::Window& window, c
                 world.frame(kHeadlessFrameSeconds);
             }
             report = pilot.report();
+            // With --save the game runs on until the results screen has taken the score (it
+            // hands over a few seconds after the clock), as a player's game does: that is when
+            // the progress is stored.
+            if (options.save)
+                for (float t = 0; t < game::perchScript::kHandOffSeconds + 1.0f; t += kHeadlessFrameSeconds)
+                    world.frame(kHeadlessFrameSeconds);
         }
         report.level = played = level;
         report.seed = seed;
