@@ -261,7 +261,11 @@ int playReplay(const app::AppOptions& options, engine::Window& window, const std
     return 0;
 }
 
-int run(const app::AppOptions& options) {
+// noexcept: in a browser the main loop keeps running on this function's stack frame (and main's)
+// after MainLoop::run has left them by a page exception; a call that may throw would be wrapped in
+// a handler that hands that stack back, and the frames' locals would be overwritten. An exception
+// out of here ends the game either way.
+int run(const app::AppOptions& options) noexcept {
     if (!options.screenshot.empty()) {
         if (std::string problem = screenshotFolderProblem(options.screenshot); !problem.empty()) {
             std::cerr << "zorvek: " << problem << "\n";
