@@ -74,7 +74,7 @@ public:
 protected:
     // Notes whether the final type T has an onPhysicsStep / onFrame of its own (&T::onFrame names
     // Component's empty one unless T or a class between overrides it). ComponentOf does it for its
-    // T; other final types call it in their constructor. Without it every call is made.
+    // T, so every concrete component type has it; without it every call is made.
     template <class T> void detectFrameCalls() {
         stepsPhysics_ = !std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>;
         runsFrames_ = !std::is_same_v<decltype(&T::onFrame), void (Component::*)()>;
@@ -92,8 +92,6 @@ private:
     // components whose calls would do nothing (most scenery has neither).
     bool stepsPhysics_ = true;
     bool runsFrames_ = true;
-
-
 };
 
 // Base for concrete components: supplies createEmpty. `Base` is Component or an abstract component

@@ -4,13 +4,10 @@
 // twice the radius gives a sphere.
 #include "engine/physics/Collider.h"
 
-#include <memory>
-
 namespace engine {
 
-class CapsuleCollider final : public Collider {
+class CapsuleCollider final : public ComponentOf<CapsuleCollider, Collider> {
 public:
-    CapsuleCollider() { detectFrameCalls<CapsuleCollider>(); }
     float radius() const { return radius_; }
     void setRadius(float r);
     float height() const { return height_; }
@@ -20,7 +17,6 @@ public:
 
     ColliderShape shape() const override;
     void describe(Fields& f) override;
-    std::unique_ptr<Component> createEmpty() const override { return std::make_unique<CapsuleCollider>(); }
 
 private:
     float radius_ = 0.5f;

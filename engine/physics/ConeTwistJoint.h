@@ -5,11 +5,9 @@
 // towards `swingAxis`, `swingLimit2` the swing towards the third axis, `twistLimit` the twist.
 #include "engine/physics/Joint.h"
 
-#include <memory>
-
 namespace engine {
 
-class ConeTwistJoint final : public Joint {
+class ConeTwistJoint final : public ComponentOf<ConeTwistJoint, Joint> {
 public:
     const Vector3& swingAxis() const { return swingAxis_; }
     void setSwingAxis(const Vector3& a);
@@ -20,7 +18,6 @@ public:
 
     JointKind kind() const override { return JointKind::ConeTwist; }
     void describe(Fields& f) override;
-    std::unique_ptr<Component> createEmpty() const override { return std::make_unique<ConeTwistJoint>(); }
 
 private:
     Vector3 swingAxis_ = Vector3::up();

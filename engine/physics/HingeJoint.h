@@ -3,11 +3,9 @@
 // rest pose when `useLimits` is set.
 #include "engine/physics/Joint.h"
 
-#include <memory>
-
 namespace engine {
 
-class HingeJoint final : public Joint {
+class HingeJoint final : public ComponentOf<HingeJoint, Joint> {
 public:
     bool useLimits() const { return useLimits_; }
     float minAngle() const { return minAngle_; }
@@ -16,7 +14,6 @@ public:
 
     JointKind kind() const override { return JointKind::Hinge; }
     void describe(Fields& f) override;
-    std::unique_ptr<Component> createEmpty() const override { return std::make_unique<HingeJoint>(); }
 
 private:
     bool useLimits_ = false;
