@@ -11,6 +11,7 @@
 #include "game/input_camera/FlightCam.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace game {
@@ -101,10 +102,27 @@ void CameraCollision::onFrame() {
         cam->setViewPose(D, framed(D, keptOnBird(B, freeRotation, D), B, cam->fieldOfView));
         return;
     }
-    const Vector3 dir = toCamera / freeDistance_;
-    float clear = freeDistance_;
-    if (auto hit = physics.sphereCast(B, radius, dir, freeDistance_, PhysicsWorld::CastFilter::StaticOnly))
-        clear = std::max(minDistance, hit->distance - kSkin);
+    Vector3 dir = toCamera / freeDistance_;
+    auto clearAlong = [&](const Vector3& d) {
+        auto hit = physics.sphereCast(B, radius, d, freeDistance_, PhysicsWorld::CastFilter::StaticOnly);
+        return hit ? hit->distance - kSkin : freeDistance_;
+    };
+    float clear = clearAlong(dir);
+    if (clear < minDistance) {
+        // No room straight back (the bird has its back to a wall): the view goes round to the
+        // bird's side, or over it, whichever leaves the most room, rather than into the wall.
+        const Vector3 back = dir;
+        for (const Vector3& d : sideWays(back)) {
+            const float room = clearAlong(d);
+            if (room > clear + kSkin) {
+                clear = room;
+                dir = d;
+            }
+        }
+        // Boxed in all round: no nearer than `minDistance` all the same.
+        clear = std::max(clear, minDistance);
+        shownDistance_ = clear;
+    }
 
     // In at once, back out smoothly.
     if (shownDistance_ < 0.0f || clear <= shownDistance_)
@@ -114,6 +132,21 @@ void CameraCollision::onFrame() {
 
     const Vector3 P = B + dir * shownDistance_;
     cam->setViewPose(P, framed(P, keptOnBird(B, freeRotation, P), B, cam->fieldOfView));
+}
+
+// Ways round the bird when straight back is blocked, nearest the way back first: turned 45 and 90
+// degrees to either side, then raised 45 degrees, and the sides raised too.
+std::array<Vector3, 7> CameraCollision::sideWays(const Vector3& back) {
+    const Vector3 up = Vector3::up();
+    auto turned = [&](float yaw, float rise) {
+        Vector3 flat(back.x, 0.0f, back.z);
+        if (!(flat.length() > kSkin)) flat = Vector3::forward();
+        const Vector3 side = Quaternion::angleAxis(yaw, up) * flat.normalized();
+        const float r = rise * engine::MathUtil::kDegToRad;
+        return (side * std::cos(r) + up * std::sin(r)).normalized();
+    };
+    return {turned(45, 15), turned(-45, 15), turned(90, 15), turned(-90, 15), turned(0, 60),
+            turned(60, 45), turned(-60, 45)};
 }
 
 // The follow camera's rotation turned so that the bird stays where the follow camera had it in the

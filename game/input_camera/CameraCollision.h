@@ -12,7 +12,9 @@
 //  2. Out of walls: a sphere of `radius` is swept from the bird to that place over the scenery
 //     alone (the bird and other moving bodies are looked past); where it first touches a wall or
 //     a roof, the camera stops, in front of it. The line from the bird to the camera is therefore
-//     free of scenery: the bird never disappears behind a building.
+//     free of scenery: the bird never disappears behind a building. Where there is not even
+//     `minDistance` of room straight back (the bird has its back to a wall), the view goes round to
+//     the bird's side or over it, wherever there is the most room, and never into the wall.
 //  3. Smoothly: the camera moves in at once (it is never drawn inside a wall), and eases back out,
 //     and down again, over about `easeOutSeconds` when the obstacle is gone.
 //
@@ -28,6 +30,8 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
+
+#include <array>
 
 namespace engine {
 class Camera;
@@ -74,6 +78,7 @@ public:
 
 private:
     engine::Object* bird() const;
+    static std::array<engine::Vector3, 7> sideWays(const engine::Vector3& back);
     engine::Quaternion keptOnBird(const engine::Vector3& bird, const engine::Quaternion& freeRotation,
                                   const engine::Vector3& from) const;
     engine::Vector3 lowered(const engine::Vector3& bird, const engine::Vector3& followPlace) const;
