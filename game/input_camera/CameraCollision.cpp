@@ -1,6 +1,7 @@
 #include "game/input_camera/CameraCollision.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -10,6 +11,7 @@
 #include "game/input_camera/FlightCam.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace game {
@@ -38,6 +40,11 @@ void CameraCollision::describe(engine::Fields& f) {
     f.field("clearance", clearance);
     f.field("easeOutSeconds", easeOutSeconds);
     f.field("minDistance", minDistance);
+    f.field("frameTop", frameTop);
+    f.field("frameBottom", frameBottom);
+    f.field("headroom", headroom);
+    f.field("steepestDip", steepestDip);
+    f.field("highestView", highestView);
 }
 
 void CameraCollision::onStart() {
@@ -68,7 +75,7 @@ void CameraCollision::onFrame() {
     }
     PhysicsWorld& physics = world().system<PhysicsWorld>();
     const Vector3 B = b->position();
-    const Vector3 F = object()->position();
+    const Vector3 F = lowered(B, object()->position());
     const Quaternion freeRotation = object()->rotation();
     const float dt = time().deltaTime;
     // 1 - e^(-dt / T): the share of the way back out covered this frame, whatever the frame rate.
@@ -92,13 +99,30 @@ void CameraCollision::onFrame() {
     if (!(freeDistance_ > minDistance)) {
         // The follow camera itself sits this close: nothing can stand in between.
         shownDistance_ = freeDistance_;
-        cam->setViewPose(D, freeRotation);
+        cam->setViewPose(D, framed(D, keptOnBird(B, freeRotation, D), B, cam->fieldOfView));
         return;
     }
-    const Vector3 dir = toCamera / freeDistance_;
-    float clear = freeDistance_;
-    if (auto hit = physics.sphereCast(B, radius, dir, freeDistance_, PhysicsWorld::CastFilter::StaticOnly))
-        clear = std::max(minDistance, hit->distance - kSkin);
+    Vector3 dir = toCamera / freeDistance_;
+    auto clearAlong = [&](const Vector3& d) {
+        auto hit = physics.sphereCast(B, radius, d, freeDistance_, PhysicsWorld::CastFilter::StaticOnly);
+        return hit ? hit->distance - kSkin : freeDistance_;
+    };
+    float clear = clearAlong(dir);
+    if (clear < minDistance) {
+        // No room straight back (the bird has its back to a wall): the view goes round to the
+        // bird's side, or over it, whichever leaves the most room, rather than into the wall.
+        const Vector3 back = dir;
+        for (const Vector3& d : sideWays(back)) {
+            const float room = clearAlong(d);
+            if (room > clear + kSkin) {
+                clear = room;
+                dir = d;
+            }
+        }
+        // Boxed in all round: no nearer than `minDistance` all the same.
+        clear = std::max(clear, minDistance);
+        shownDistance_ = clear;
+    }
 
     // In at once, back out smoothly.
     if (shownDistance_ < 0.0f || clear <= shownDistance_)
@@ -107,13 +131,71 @@ void CameraCollision::onFrame() {
         shownDistance_ = easeTowards(shownDistance_, clear, ease, kSlowestEaseOut * dt);
 
     const Vector3 P = B + dir * shownDistance_;
-    // Turned so that the bird stays where the follow camera had it in the picture.
-    const Vector3 wasToBird = B - F;
+    cam->setViewPose(P, framed(P, keptOnBird(B, freeRotation, P), B, cam->fieldOfView));
+}
+
+// Ways round the bird when straight back is blocked, nearest the way back first: turned 45 and 90
+// degrees to either side, then raised 45 degrees, and the sides raised too.
+std::array<Vector3, 7> CameraCollision::sideWays(const Vector3& back) {
+    const Vector3 up = Vector3::up();
+    auto turned = [&](float yaw, float rise) {
+        Vector3 flat(back.x, 0.0f, back.z);
+        if (!(flat.length() > kSkin)) flat = Vector3::forward();
+        const Vector3 side = Quaternion::angleAxis(yaw, up) * flat.normalized();
+        const float r = rise * engine::MathUtil::kDegToRad;
+        return (side * std::cos(r) + up * std::sin(r)).normalized();
+    };
+    return {turned(45, 15), turned(-45, 15), turned(90, 15), turned(-90, 15), turned(0, 60),
+            turned(60, 45), turned(-60, 45)};
+}
+
+// The follow camera's rotation turned so that the bird stays where the follow camera had it in the
+// picture, seen from `P` instead of from where the follow camera stands.
+Quaternion CameraCollision::keptOnBird(const Vector3& B, const Quaternion& freeRotation, const Vector3& P) const {
+    const Vector3 wasToBird = B - object()->position();
     const Vector3 nowToBird = B - P;
-    Quaternion R = freeRotation;
     if (wasToBird.length() > 1e-4f && nowToBird.length() > 1e-4f)
-        R = Quaternion::fromToRotation(wasToBird, nowToBird) * freeRotation;
-    cam->setViewPose(P, R);
+        return Quaternion::fromToRotation(wasToBird, nowToBird) * freeRotation;
+    return freeRotation;
+}
+
+Vector3 CameraCollision::lowered(const Vector3& B, const Vector3& F) const {
+    const FlightCam* follow = get<FlightCam>();
+    if (!follow || follow->inDynamicMode()) return F;
+    const Vector3 fromBird = F - B;
+    const float distance = fromBird.length();
+    const Vector3 flat(fromBird.x, 0.0f, fromBird.z);
+    const float highest = highestView * engine::MathUtil::kDegToRad;
+    if (!(distance > kSkin) || std::asin(std::clamp(fromBird.y / distance, -1.0f, 1.0f)) <= highest)
+        return F;
+    // Straight above the bird the follow camera's heading says which side to come down on.
+    Vector3 side = flat.length() > kSkin ? flat.normalized() : -(object()->rotation() * Vector3::forward());
+    side.y = 0.0f;
+    side = side.normalized();
+    return B + side * (distance * std::cos(highest)) + Vector3(0.0f, distance * std::sin(highest), 0.0f);
+}
+
+Quaternion CameraCollision::framed(const Vector3& from, const Quaternion& rotation, const Vector3& B,
+                                   float fieldOfView) const {
+    // Heights in the picture as angles above the middle of the view, radians.
+    const Quaternion toView = rotation.inverse();
+    const Vector3 bird = toView * (B - from);
+    const Vector3 room = toView * (B + Vector3(0.0f, headroom, 0.0f) - from);
+    if (!(bird.z > kSkin) || !(room.z > kSkin)) return rotation;
+    const float halfHeight = std::tan(0.5f * fieldOfView * engine::MathUtil::kDegToRad);
+    const float top = std::atan((2.0f * frameTop - 1.0f) * halfHeight);
+    const float bottom = std::atan((2.0f * frameBottom - 1.0f) * halfHeight);
+    const float birdAt = std::atan2(bird.y, bird.z);
+    const float roomAt = std::atan2(room.y, room.z);
+    const Vector3 forward = rotation * Vector3::forward();
+    const float dip = std::asin(std::clamp(-forward.y, -1.0f, 1.0f));
+    // Raising the view by an angle lowers everything in the picture by as much.
+    float raise = std::max({0.0f, roomAt - top, dip - steepestDip * engine::MathUtil::kDegToRad});
+    // The bird never drops out of the band; below it, the view is lowered instead.
+    raise = std::min(raise, birdAt - bottom);
+    if (std::fabs(raise) < 1e-5f) return rotation;
+    // About the view's own right axis a positive angle lowers the view.
+    return Quaternion::angleAxis(-raise * engine::MathUtil::kRadToDeg, rotation * Vector3::right()) * rotation;
 }
 
 } // namespace game

@@ -3,21 +3,35 @@
 // The follow camera's pose is left exactly as it placed it (its next step starts from there); this
 // step only moves where the picture is taken from, through the camera's view pose:
 //
+//  0. Not too high: while the bird is not in steady flight (it stands, hovers, takes off, has
+//     crashed), a camera orbited up over it is brought down the sphere around the bird to at most
+//     `highestView` degrees above it, so the view shows the town around the bird, not only the roof
+//     under it.
 //  1. Above the ground: where the camera has sunk below the surface under it (orbited down, or
 //     beside a roof it dipped under), it is lifted to `clearance` above that surface.
 //  2. Out of walls: a sphere of `radius` is swept from the bird to that place over the scenery
 //     alone (the bird and other moving bodies are looked past); where it first touches a wall or
 //     a roof, the camera stops, in front of it. The line from the bird to the camera is therefore
-//     free of scenery: the bird never disappears behind a building.
+//     free of scenery: the bird never disappears behind a building. Where there is not even
+//     `minDistance` of room straight back (the bird has its back to a wall), the view goes round to
+//     the bird's side or over it, wherever there is the most room, and never into the wall.
 //  3. Smoothly: the camera moves in at once (it is never drawn inside a wall), and eases back out,
 //     and down again, over about `easeOutSeconds` when the obstacle is gone.
 //
+//  4. Framed: the view is turned about its own right axis, as little as it takes, so that the room
+//     `headroom` above the bird (where the arrow rides) is no higher in the picture than
+//     `frameTop` (the clock and the score sit above that), the bird no lower than `frameBottom`,
+//     and, while the bird stays in that band, the view looks down no steeper than `steepestDip`
+//     (a camera raised over a roof shows the town beyond it, not only the roof).
+//
 // The camera keeps pointing where the follow camera pointed it, turned just enough to keep the bird
-// where it was in the picture. With time stopped (a time scale of 0) nothing moves.
+// where it was in the picture, then framed. With time stopped (a time scale of 0) nothing moves.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
+
+#include <array>
 
 namespace engine {
 class Camera;
@@ -39,6 +53,17 @@ public:
     float easeOutSeconds = 0.35f;
     // The camera never comes nearer the bird than this, even when a wall is closer, units.
     float minDistance = 0.5f;
+    // The band of the picture the bird is kept in, as shares of its height from the bottom edge:
+    // the point `headroom` units above the bird no higher than `frameTop`, the bird no lower than
+    // `frameBottom`.
+    float frameTop = 0.78f;
+    float frameBottom = 0.2f;
+    float headroom = 0.45f;
+    // The steepest the view looks down while the bird stays in the band, degrees.
+    float steepestDip = 30.0f;
+    // Outside steady flight the view stands no higher than this above the bird, degrees of
+    // elevation seen from the bird.
+    float highestView = 35.0f;
 
     void describe(engine::Fields& f) override;
     void onStart() override;
@@ -53,6 +78,12 @@ public:
 
 private:
     engine::Object* bird() const;
+    static std::array<engine::Vector3, 7> sideWays(const engine::Vector3& back);
+    engine::Quaternion keptOnBird(const engine::Vector3& bird, const engine::Quaternion& freeRotation,
+                                  const engine::Vector3& from) const;
+    engine::Vector3 lowered(const engine::Vector3& bird, const engine::Vector3& followPlace) const;
+    engine::Quaternion framed(const engine::Vector3& from, const engine::Quaternion& rotation,
+                              const engine::Vector3& bird, float fieldOfView) const;
 
     engine::Ref<engine::Camera> camera_;
     // The eased state: the lift above the follow camera's place and the distance along the line

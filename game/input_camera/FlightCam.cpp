@@ -8,6 +8,7 @@
 #include "engine/reflect/Fields.h"
 #include "engine/render/Camera.h"
 #include "game/flight/BirdController.h"
+#include "game/flight/Crash.h"
 #include "game/flight/FlightProfile.h"
 #include "game/flight/FloatValue.h"
 
@@ -23,6 +24,10 @@ using engine::Vector3;
 namespace {
 
 constexpr int kSlots = FlightCam::trajectoryControlPointCount;
+
+// The follow mode keeps its heading while the bird's flattened nose is shorter than this: the nose
+// more than 60 degrees from the horizon.
+constexpr float kSteepestHeldNose = 0.5f;
 
 int wrapSlot(int i) {
     return ((i % kSlots) + kSlots) % kSlots;
@@ -76,6 +81,7 @@ void FlightCam::onStart() {
     }
     findBird();
 
+    heading_ = Vector3(bird->forward().x, 0.0f, bird->forward().z).normalized();
     // Until a step finds its own points, the camera keeps looking at the bird from where it stands.
     target_ = object()->position();
     lookAt_ = bird->position();
@@ -133,6 +139,7 @@ void FlightCam::advance() {
 
 // Steady flight: the camera rides on the trail where it enters the sphere of radius r around the bird.
 void FlightCam::stepDynamic(const Object& bird) {
+    followHeading(bird);
     const Vector3 v = birdVelocity();
     const bool recording = v.length() > updateAtVelocity;
     if (recording) record(bird, v);
@@ -197,11 +204,22 @@ void FlightCam::stepDynamic(const Object& bird) {
     }
 }
 
-// Standing, taking off, hovering, crashed or not moving forward: behind the bird's flat heading.
-void FlightCam::stepFollow(const Object& bird) {
+// The heading the follow mode sits behind. The bird's flattened nose while it points no steeper
+// than 60 degrees from the horizon; a crashed bird (its body riding on the tumbling ragdoll) and a
+// nose near the vertical keep the last such heading, so the camera stays behind the bird and level
+// with it instead of swinging over the top and looking down.
+Vector3 FlightCam::followHeading(const Object& bird) {
     Vector3 f = bird.forward();
     f.y = 0.0f;
-    f = f.normalized();
+    const BirdController* ctrl = followCtrl.get();
+    const bool crashed = ctrl && dynamic_cast<const Crash*>(ctrl->currentState()) != nullptr;
+    if (!crashed && f.length() > kSteepestHeldNose) heading_ = f.normalized();
+    return heading_.length() > 0.0f ? heading_ : f.normalized();
+}
+
+// Standing, taking off, hovering, crashed or not moving forward: behind the bird's flat heading.
+void FlightCam::stepFollow(const Object& bird) {
+    const Vector3 f = followHeading(bird);
     lookAt_ = bird.position();
     target_ = bird.position() + f * valueOf(OffsetZ) + Vector3(0.0f, valueOf(OffsetY), 0.0f);
 

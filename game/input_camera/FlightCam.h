@@ -78,6 +78,7 @@ private:
     void advance();
     void stepDynamic(const engine::Object& bird);
     void stepFollow(const engine::Object& bird);
+    engine::Vector3 followHeading(const engine::Object& bird);
     void place(const engine::Object& bird);
 
     std::array<engine::Vector3, trajectoryControlPointCount> trajectoryPositions{};
@@ -101,6 +102,8 @@ private:
     // camera from the previous step's points.
     engine::Vector3 target_;
     engine::Vector3 lookAt_;
+    // The flat heading the follow mode sits behind, kept through crashes and steep noses.
+    engine::Vector3 heading_;
     // Start found a bird to follow; without one the camera stays where it was placed.
     bool following_ = false;
 };

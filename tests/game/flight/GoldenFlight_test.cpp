@@ -22,7 +22,7 @@ using engine::Vector3;
 using testsupport::BirdTestWorld;
 
 // The stored hash of the scripted flight below.
-constexpr uint64_t kGoldenFlight = 0x68ce92c9d358e265ull;
+constexpr uint64_t kGoldenFlight = 0xfe2293d920f29ef1ull;
 
 using Hash = testsupport::StateHash;
 

@@ -86,6 +86,23 @@ TEST(CameraCollision, a_wall_between_bird_and_camera_keeps_the_view_on_the_birds
     EXPECT_LT(c.collision->shownDistance(), c.collision->freeDistance());
 }
 
+TEST(CameraCollision, a_bird_with_its_back_to_a_wall_is_seen_from_its_side_not_from_inside_the_wall) {
+    // The wall stands closer behind the bird than the camera may come: straight back there is no
+    // room, so the view goes round to the side of the bird, or over it.
+    for (const float gap : {0.1f, 0.25f, 0.45f}) {
+        SCOPED_TRACE(gap);
+        CameraWorld c;
+        c.w.staticBox("Wall", {0, 5, -gap - 0.2f}, {20, 10, 0.4f}); // bird-side face at z = -gap
+        c.run(2.0f);
+        const Vector3 v = c.view();
+        EXPECT_TRUE(v.z > -gap || v.y > 10.0f) << "the view stands inside the wall at z " << v.z;
+        EXPECT_GE((v - c.bird()).length(), c.collision->minDistance - 0.01f);
+        EXPECT_FALSE(c.birdHidden());
+        // It still looks at the bird.
+        EXPECT_GT(Vector3::dot(c.lens->viewForward(), (c.bird() - v).normalized()), 0.8f);
+    }
+}
+
 TEST(CameraCollision, the_follow_cameras_own_placement_is_left_as_it_is) {
     CameraWorld with(true), without(false);
     for (CameraWorld* c : {&with, &without}) {

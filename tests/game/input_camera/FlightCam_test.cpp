@@ -166,6 +166,27 @@ TEST_F(FlightCamTest, follow_mode_stays_behind_for_either_sign_of_the_offset) {
     }
 }
 
+TEST_F(FlightCamTest, a_nose_near_the_vertical_keeps_the_last_heading_instead_of_looking_down) {
+    // Facing +z with the camera behind; then the nose points (almost) straight down or up, turned
+    // every way about the vertical, as a tumbling bird's does.
+    offsetZ->Value = -1.3f;
+    offsetY->Value = 0.25f;
+    build({0, 10, 0}, 0, {0, 0, 0}, {0, 0.25f, -1.3f}, true);
+    const Vector3 B = steps(60);
+    for (const Vector3 tilt : {Vector3(90, 0, 0), Vector3(89.99f, 137, 0), Vector3(-75, 200, 40),
+                               Vector3(70, -90, 0)}) {
+        SCOPED_TRACE(testing::Message() << tilt.x << " " << tilt.y << " " << tilt.z);
+        bird->setRotation(Quaternion::euler(tilt));
+        steps(30);
+        EXPECT_LT(camera->position().z, B.z - 1.0f) << "behind along the last heading";
+        EXPECT_GT(camera->forward().y, -0.5f) << "not looking down on the bird";
+    }
+    // Back to a flyable nose, the camera goes behind the new heading.
+    bird->setRotation(Quaternion::euler(0, 90, 0));
+    steps(30);
+    EXPECT_LT(camera->position().x, B.x - 1.0f);
+}
+
 TEST_F(FlightCamTest, blend_weight_rises_by_one_step_length_and_reaches_1_after_one_second) {
     build({0, 10, 0}, 0, {0, 0, 0}, {0, 2, -5}, true);
     const Vector3 start = camera->position();
