@@ -27,7 +27,7 @@ RecordList<BirdColor> DB::birdColors;
 std::shared_ptr<BirdColor> DB::currentColor;
 int32_t DB::TutDone = 0;
 std::shared_ptr<engine::SettingsStore> DB::store_;
-int32_t DB::recordLevel_ = 1;
+int32_t DB::recordLevel_ = 0;
 bool DB::gameOpen_ = false;
 std::string DB::gameRecord_;
 int32_t DB::gameXP_ = 0;
@@ -135,6 +135,7 @@ void DB::LoadLevelLocks() {
 
 void DB::LoadLevels() {
     LoadLevel(currentLevelID);
+    recordLevel_ = 0;
 }
 
 void DB::LoadLevel(int32_t levelID) {
@@ -188,7 +189,7 @@ void DB::Save() {
     s.setInt(kGoAdsKey, GOAds);
     s.setInt(kXPKey, gameOpen_ ? gameXP_ : XP);
     s.setInt(kLevelIDKey, currentLevelID);
-    s.setText(levelKey(recordLevel_), gameOpen_ ? gameRecord_ : RecordJson::write(currentlevel));
+    s.setText(levelKey(recordLevelID()), gameOpen_ ? gameRecord_ : RecordJson::write(currentlevel));
     s.setText(kLevelLocksKey, RecordJson::write(levelLocks));
     s.setText(kBirdColorsKey, RecordJson::write(birdColors));
     s.setText(kBirdColorKey, RecordJson::write(currentColor));

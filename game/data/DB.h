@@ -76,8 +76,11 @@ public:
     // player could not have picked (a locked one, opened by name) is recorded under its own number
     // while "LevelID" keeps the player's level.
     static void LoadLevel(int32_t level);
-    // The level whose record is in currentlevel, and under whose key Save writes it.
-    static int32_t recordLevelID() { return recordLevel_; }
+    // The level whose record is in currentlevel, and under whose key Save writes it: the current
+    // level unless LoadLevel brought in another.
+    static int32_t recordLevelID() { return recordLevel_ ? recordLevel_ : currentLevelID; }
+    // The record is the current level's again (members set afresh by hand, as tests do).
+    static void fileUnderCurrentLevel() { recordLevel_ = 0; }
     // Always leaves a colour-set list and a current set: without a usable resource, or without a
     // set of Id 1, a built-in set 1 is used and one log line says why.
     static void LoadBirdColors();
@@ -108,6 +111,7 @@ public:
 private:
     static engine::SettingsStore& store();
     static std::shared_ptr<engine::SettingsStore> store_;
+    // The level of the record when LoadLevel brought in another than the current one, else 0.
     static int32_t recordLevel_;
     // The open game's starting point: the level record as JSON, and XP.
     static bool gameOpen_;
