@@ -7,7 +7,6 @@
 #include "game/data/DB.h"
 
 #include <algorithm>
-
 #include <filesystem>
 #include <system_error>
 
