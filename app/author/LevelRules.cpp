@@ -5,11 +5,13 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/gameplay/RooftopScan.h"
 #include "game/gameplay/perchScript.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -34,6 +36,15 @@ constexpr int kRingsPerRace = 6;
 constexpr float kSkyHeight = 400.0f;
 // The column above a spot is tested at its middle and this far around it.
 constexpr float kColumnRadius = 1.0f;
+
+// A distance with two decimals: 74.90.
+std::string distanceText(float d) {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(2);
+    s << d;
+    return s.str();
+}
 
 std::string where(const Vector3& p) {
     std::ostringstream s;
@@ -95,20 +106,42 @@ LevelReport checkLevelRules(engine::World& world, const std::string& file) {
         problem("only " + std::to_string(spots.size()) + " rooftop spots, a level needs at least " + std::to_string(kMinSpots));
 
     const float radius = static_cast<float>(game::perchScript::kDeliveryDistance);
+    game::perchScript& game = *games[0];
+    // A message lies the placement offset above its spot, and the game measures a landing spot's
+    // distance from the message.
+    const Vector3 offset = game.PlacementOffset;
+    // The bird's start pose, and how near a message may come to it without being touched there.
+    const engine::Object* bird = game.bird.get();
+    const engine::Object* message = game.message.get();
+    const std::optional<float> reach =
+        bird && message ? std::optional<float>(game::pickupReach(*message, *bird)) : std::nullopt;
     for (size_t i = 0; i < spots.size(); ++i) {
         for (size_t j = i + 1; j < spots.size(); ++j)
             if (Vector3::distance(spots[i], spots[j]) < radius)
                 problem("rooftop spots " + where(spots[i]) + " and " + where(spots[j]) +
                         " are closer than the landing radius " + std::to_string(radius).substr(0, 3));
+        const Vector3 from = spots[i] + offset;
+        if (reach && Vector3::distance(from, bird->position()) <= *reach)
+            problem("rooftop spot " + where(spots[i]) + " is within pickup reach of the bird's start " +
+                    where(bird->position()) + ": a message there is taken before the first press");
         for (const StarRange& r : kStarRanges) {
-            const bool partner = std::any_of(spots.begin(), spots.end(), [&](const Vector3& q) {
-                const float d = Vector3::distance(spots[i], q);
+            auto inRange = [&](const Vector3& a, const Vector3& q) {
+                const float d = Vector3::distance(a, q);
                 return d >= r.min && d <= r.max;
-            });
-            if (!partner)
+            };
+            if (std::any_of(spots.begin(), spots.end(), [&](const Vector3& q) { return inRange(from, q); })) continue;
+            const std::string range = std::to_string(static_cast<int>(r.min)) + " to " + std::to_string(static_cast<int>(r.max));
+            // A spot in range of the roof but not of the message: the game would reach it only by
+            // its fallback to the nearest other roof.
+            auto nearRoof = std::find_if(spots.begin(), spots.end(), [&](const Vector3& q) { return inRange(spots[i], q); });
+            if (nearRoof == spots.end())
                 problem("rooftop spot " + where(spots[i]) + " has no " + std::to_string(r.stars) + "-star partner (no spot " +
-                        std::to_string(static_cast<int>(r.min)) + " to " + std::to_string(static_cast<int>(r.max)) +
-                        " units away)");
+                        range + " units away)");
+            else
+                problem("rooftop spot " + where(spots[i]) + " has no " + std::to_string(r.stars) + "-star partner " + range +
+                        " units from its message at " + where(from) + ": " + where(*nearRoof) + " is " +
+                        distanceText(Vector3::distance(spots[i], *nearRoof)) + " from the roof but " +
+                        distanceText(Vector3::distance(from, *nearRoof)) + " from the message");
         }
         // Reachable from open sky: straight down from high above, the first surface is the roof.
         auto& physics = world.system<engine::PhysicsWorld>();

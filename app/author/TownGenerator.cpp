@@ -192,18 +192,25 @@ private:
         if (collider) o["components"].push_back(json{{"type", "BoxCollider"}});
         return o;
     }
-    // A building: its walls (not scanned) and the roof slab on top, which is a rooftop spot.
+    // A building: its walls (not scanned) and the roof slab on top, which is a rooftop spot unless
+    // `spot` is false (the start roof: a message there would be taken before the first press, so
+    // its slab stands with the walls, where nothing scans for spots).
     void building(const std::string& tag, double cx, double cz, double fx, double fz, double base, double height,
-                  bool garden) {
+                  bool garden, bool spot = true) {
         const double body = height - kRoofThickness;
         const std::string wall = walls_[rnd_.index(walls_.size())];
         buildings_.push_back(solid("Block_" + tag, "Box", cx, base + body / 2, cz, vec(fx, body, fz), wall, true));
         const std::string roof = garden ? material("Garden", colourOf_.count("Garden") ? colourOf_["Garden"] : "6E9E4E")
                                         : roofs_[rnd_.index(roofs_.size())];
-        roofsList_.push_back(solid("Roof_" + tag, "Box", cx, base + height - kRoofThickness / 2, cz,
-                                   vec(fx + 0.5, kRoofThickness, fz + 0.5), roof, true));
-        ++roofCount_;
-        roofSpots_.push_back({cx, base + height, cz});
+        json slab = solid(spot ? "Roof_" + tag : "Top_" + tag, "Box", cx, base + height - kRoofThickness / 2, cz,
+                          vec(fx + 0.5, kRoofThickness, fz + 0.5), roof, true);
+        if (spot) {
+            roofsList_.push_back(std::move(slab));
+            ++roofCount_;
+            roofSpots_.push_back({cx, base + height, cz});
+        } else {
+            buildings_.push_back(std::move(slab));
+        }
         taken_.push_back({cx - fx / 2 - 1, cz - fz / 2 - 1, cx + fx / 2 + 1, cz + fz / 2 + 1});
         if (garden) {
             // A small tree or two at the garden's corners, clear of the landing column in the middle.
@@ -447,7 +454,7 @@ GeneratedTown Town::build() {
     const double startHeight = r_.number(r_.member(d, "", "startHeight", false), "startHeight", 6);
     const double heading = r_.number(r_.member(d, "", "heading", false), "heading", 0);
     const double startBase = baseAt(districts, start[0], start[1]);
-    building("Start", start[0], start[1], 8, 8, startBase, startHeight, false);
+    building("Start", start[0], start[1], 8, 8, startBase, startHeight, false, false);
 
     // Landmarks first: the street grid builds around them.
     const json& lms = r_.member(d, "", "landmarks", false);

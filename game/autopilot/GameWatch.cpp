@@ -53,6 +53,9 @@ void GameWatch::beforeFrame(float dt) {
         for (ballonScript* b : shown) balloons_.push_back(engine::Ref<ballonScript>(b));
     }
     if (sawGame_ && !game_->inGame()) {
+        // The game ended inside the last frame: what that frame brought (a delivery, a balloon,
+        // the last points) is counted too, so the score is the one the results screen receives.
+        count();
         over_ = true;
         return;
     }
@@ -60,6 +63,10 @@ void GameWatch::beforeFrame(float dt) {
         over_ = true;
         return;
     }
+    count();
+}
+
+void GameWatch::count() {
     report_.score = game_->XP;
     if (game_->deliveries > lastDeliveries_) {
         const int stars = std::clamp(lastStars_, 1, 3);

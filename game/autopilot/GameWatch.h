@@ -58,6 +58,9 @@ public:
     BirdController* bird() const { return bird_; }
 
 private:
+    // Takes the game's figures as they stand.
+    void count();
+
     perchScript* game_ = nullptr;
     BirdController* bird_ = nullptr;
     std::vector<engine::Ref<ballonScript>> balloons_;

@@ -27,6 +27,10 @@ RecordList<BirdColor> DB::birdColors;
 std::shared_ptr<BirdColor> DB::currentColor;
 int32_t DB::TutDone = 0;
 std::shared_ptr<engine::SettingsStore> DB::store_;
+int32_t DB::recordLevel_ = 0;
+bool DB::gameOpen_ = false;
+std::string DB::gameRecord_;
+int32_t DB::gameXP_ = 0;
 
 namespace {
 
@@ -130,13 +134,21 @@ void DB::LoadLevelLocks() {
 }
 
 void DB::LoadLevels() {
+    LoadLevel(currentLevelID);
+    recordLevel_ = 0;
+}
+
+void DB::LoadLevel(int32_t levelID) {
+    // A game open on the record being replaced is left with it.
+    gameOpen_ = false;
+    recordLevel_ = levelID;
     std::shared_ptr<LevelModel> stored;
-    if (readStored(store(), levelKey(currentLevelID), stored) && stored) {
+    if (readStored(store(), levelKey(levelID), stored) && stored) {
         currentlevel = std::move(stored);
         return;
     }
     auto level = std::make_shared<LevelModel>();
-    level->LevelId = currentLevelID;
+    level->LevelId = levelID;
     level->Ballons = newCIs(kBalloonCount);
     level->SecretItems = newCIs(kSecretItemCount);
     currentlevel = std::move(level);
@@ -175,15 +187,43 @@ void DB::Save() {
     s.setText(kLastAdKey, DateTimeText::write(lastAd));
     s.setInt(kTutDoneKey, TutDone);
     s.setInt(kGoAdsKey, GOAds);
-    s.setInt(kXPKey, XP);
+    s.setInt(kXPKey, gameOpen_ ? gameXP_ : XP);
     s.setInt(kLevelIDKey, currentLevelID);
-    s.setText(levelKey(currentLevelID), RecordJson::write(currentlevel));
+    s.setText(levelKey(recordLevelID()), gameOpen_ ? gameRecord_ : RecordJson::write(currentlevel));
     s.setText(kLevelLocksKey, RecordJson::write(levelLocks));
     s.setText(kBirdColorsKey, RecordJson::write(birdColors));
     s.setText(kBirdColorKey, RecordJson::write(currentColor));
     // The writes above reach the file together in this one transaction, or not at all (the
     // store logs why and keeps them for the next save).
     s.flush();
+}
+
+void DB::beginGame() {
+    // A game begun again before the last was counted starts from where that one began.
+    if (gameOpen_) return;
+    gameRecord_ = RecordJson::write(currentlevel);
+    gameXP_ = XP;
+    gameOpen_ = true;
+}
+
+void DB::endGame() {
+    gameOpen_ = false;
+    gameRecord_.clear();
+}
+
+void DB::dropGame() {
+    if (!gameOpen_) return;
+    gameOpen_ = false;
+    XP = gameXP_;
+    // The record comes back as a new one: whatever still holds an item of the dropped game's
+    // record (the balloons of the scene being left) changes nothing any more.
+    std::shared_ptr<LevelModel> before;
+    std::string problem;
+    if (RecordJson::read(gameRecord_, before, problem))
+        currentlevel = std::move(before);
+    else
+        engine::Log::write("Saved progress: the level record before the game could not be read back (", problem, ")");
+    gameRecord_.clear();
 }
 
 std::vector<std::shared_ptr<CollectItem>> DB::newCIs(int32_t count) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -71,11 +72,34 @@ public:
     static void LoadLevelLocks();
     // Brings in the record of currentLevelID, or a new one (stored only by the next Save).
     static void LoadLevels();
+    // Brings in the record of `level` without making it the current level: a level played that the
+    // player could not have picked (a locked one, opened by name) is recorded under its own number
+    // while "LevelID" keeps the player's level.
+    static void LoadLevel(int32_t level);
+    // The level whose record is in currentlevel, and under whose key Save writes it: the current
+    // level unless LoadLevel brought in another.
+    static int32_t recordLevelID() { return recordLevel_ ? recordLevel_ : currentLevelID; }
+    // The record is the current level's again (members set afresh by hand, as tests do).
+    static void fileUnderCurrentLevel() { recordLevel_ = 0; }
     // Always leaves a colour-set list and a current set: without a usable resource, or without a
     // set of Id 1, a built-in set 1 is used and one log line says why.
     static void LoadBirdColors();
-    // Writes every stored member and flushes them in one transaction.
+    // Writes every stored member and flushes them in one transaction. While a game is open the
+    // level record and XP are written as they stood when it began: nothing of a game in play (a
+    // popped balloon, a won race, the letters) reaches the store before the game is counted.
     static void Save();
+
+    // A game in play changes the level record in place (balloon items, race flags, Letters). A
+    // game counts only when it is handed to the results screen; one dropped before (back to the
+    // menu from the pause, the app quit, its scene left) counts for nothing.
+    // Takes the level record and XP as they stand when a game begins (a game begun again before
+    // the last one was counted keeps the last one's starting point).
+    static void beginGame();
+    // The game is counted: what it changed stays.
+    static void endGame();
+    // The game counts for nothing: the level record and XP as they were when it began.
+    static void dropGame();
+    static bool gameOpen() { return gameOpen_; }
     // `count` new items with ids 1 to count, none collected (empty for 0 or less).
     static std::vector<std::shared_ptr<CollectItem>> newCIs(int32_t count);
 
@@ -87,6 +111,12 @@ public:
 private:
     static engine::SettingsStore& store();
     static std::shared_ptr<engine::SettingsStore> store_;
+    // The level of the record when LoadLevel brought in another than the current one, else 0.
+    static int32_t recordLevel_;
+    // The open game's starting point: the level record as JSON, and XP.
+    static bool gameOpen_;
+    static std::string gameRecord_;
+    static int32_t gameXP_;
 };
 
 } // namespace Assets::Data

@@ -2,8 +2,11 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -33,6 +36,28 @@ void scanRooftops(engine::World& world, const std::vector<engine::Ref<Object>>& 
             }
         }
     }
+}
+
+namespace {
+
+// The farthest a collider of `o` (or of its children) reaches from the object's position.
+float colliderReach(const Object& o, const Vector3& from) {
+    float reach = 0.0f;
+    for (const auto& c : o.components()) {
+        const auto* collider = dynamic_cast<const engine::Collider*>(c.get());
+        if (!collider) continue;
+        const engine::Bounds b = collider->bounds();
+        reach = std::max(reach, Vector3::distance(from, b.center) + b.extents.length());
+    }
+    for (const Object* child : o.children())
+        reach = std::max(reach, colliderReach(*child, from));
+    return reach;
+}
+
+} // namespace
+
+float pickupReach(const Object& message, const Object& bird) {
+    return colliderReach(message, message.position()) + colliderReach(bird, bird.position());
 }
 
 } // namespace game

@@ -29,4 +29,10 @@ void scanRooftops(engine::World& world, const std::vector<engine::Ref<engine::Ob
                   const std::vector<std::string>& fragments, bool oncePerChild,
                   std::vector<engine::Vector3>& out);
 
+// How close a message must come to the bird for them to touch: the farthest point of the
+// message's colliders from its position plus the farthest point of the bird's from its position.
+// A message within this distance of the bird's start pose would be picked up by the bird standing
+// there before the player has pressed anything.
+float pickupReach(const engine::Object& message, const engine::Object& bird);
+
 } // namespace game

@@ -143,6 +143,8 @@ void perchScript::RestartScene() {
     // A game asked for before the level's first frame (PLAY pressed as the level appears): the
     // start-up first, or the bird would be sent to the world's origin instead of its start.
     if (!startedUp) onStart();
+    // The progress as it stands now is what a dropped game leaves behind.
+    DB::beginGame();
     // Once-a-game flags and the letters of the game.
     adcalled = false;
     letters.clear();

@@ -27,7 +27,7 @@ void playScript::Play() {
         if (Assets::Data::DB::TutDone == 0) tutorial->Show();
     }
     engine::Analytics::instance().logEvent(kPlayedEvent, kLevelParameter,
-                                           std::to_string(Assets::Data::DB::currentLevelID));
+                                           std::to_string(Assets::Data::DB::recordLevelID()));
 }
 
 } // namespace game

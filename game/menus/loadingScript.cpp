@@ -21,12 +21,7 @@ void loadingScript::onStart() {
     ads.interstitial(menuScript::kInterstitialPlacement);
 
     DB::Load();
-    if (!levelSceneExists(DB::currentLevelID)) {
-        engine::Log::write("Loading: the saved level ", DB::currentLevelID, " has no scene; starting level ",
-                           kFirstLevel, " instead");
-        DB::currentLevelID = kFirstLevel;
-        DB::LoadLevels();
-    }
+    settleCurrentLevel();
     logLevelPlayed(DB::currentLevelID);
     world().system<engine::SceneManager>().load(levelSceneName(DB::currentLevelID));
 }

@@ -99,6 +99,14 @@ std::string menuScript::balloonsText(int collected) {
 void menuScript::onStart() {
     // A level scene opened on its own (--scene 2, a test) has not come through the loading scene.
     loadProgressIfNeeded();
+    // A game still open when its scene was left counts for nothing.
+    DB::dropGame();
+    // The game of a level's scene is filed under that level.
+    const std::string& scene = world().system<engine::SceneManager>().currentScene();
+    if (levelOfScene(scene)) {
+        settleCurrentLevel();
+        openLevelOfScene(scene);
+    }
     interstitialAd = &engine::Adverts::of(world()).interstitial(kInterstitialPlacement);
     setMark(pcheck, false);
     for (const auto& m : lchecks)
@@ -106,7 +114,7 @@ void menuScript::onStart() {
     for (const auto& m : rchecks)
         setMark(m, false);
     setchecks();
-    if (DB::currentLevelID == kReviewLevel) requestReview();
+    if (DB::recordLevelID() == kReviewLevel) requestReview();
 }
 
 // The review flow is asked for and, when the request brings what a launch needs, launched. The
@@ -157,10 +165,12 @@ void menuScript::Play() {
     setShown(gameHud, true);
     if (DB::TutDone == 0)
         if (tutorialScript* tutorial = ts.get()) tutorial->Show();
-    logLevelPlayed(DB::currentLevelID);
+    logLevelPlayed(DB::recordLevelID());
 }
 
 void menuScript::GameOver(int xp, int deliveries) {
+    // The game counts: what it changed in the level record is kept and saved below.
+    DB::endGame();
     lastXP_ = xp;
     lastDeliveries_ = deliveries;
     ++gamesOver_;

@@ -64,7 +64,12 @@ void pauseScript::Resume() {
 
 void pauseScript::BackToMenu() {
     Resume();
-    world().system<engine::SceneManager>().load(levelSceneName(Assets::Data::DB::currentLevelID));
+    // Nothing of the game counts: the progress goes back to where it stood when the game began,
+    // and the scene opens afresh from it (the balloons, letters and races of the game are back).
+    Assets::Data::DB::dropGame();
+    auto& scenes = world().system<engine::SceneManager>();
+    const std::string scene = scenes.currentScene();
+    scenes.load(scene.empty() ? levelSceneName(Assets::Data::DB::recordLevelID()) : scene);
 }
 
 } // namespace game

@@ -38,7 +38,9 @@ foreach(case
         "no_game_controller|expected one game controller \\(perchScript\\), found 0"
         "missing_letter|the letter K is missing"
         "duplicate_balloon|balloon id 1 is used 2 times"
-        "ring_out_of_order|the race YellowRace: ring 3 \\('Ring2'\\) has index 3, expected 2")
+        "ring_out_of_order|the race YellowRace: ring 3 \\('Ring2'\\) has index 3, expected 2"
+        "start_on_a_spot|rooftop spot \\(40, 6, 40\\) is within pickup reach of the bird's start \\(40, 6.25, 41.5\\): a message there is taken before the first press"
+        "partner_beyond_the_message|rooftop spot \\(-74.23, 16, 0\\) has no 1-star partner 25 to 75 units from its message at \\(-74.23, 17, 0\\): \\(0, 6, 0\\) is 74.90 from the roof but 75.04 from the message")
     string(FIND "${case}" "|" bar)
     string(SUBSTRING "${case}" 0 ${bar} name)
     math(EXPR from "${bar} + 1")

@@ -25,6 +25,9 @@ void ScratchProgress::relaunch() {
 }
 
 void ScratchProgress::resetMembers() {
+    // No game left open, and the record is the current level's.
+    DB::endGame();
+    DB::fileUnderCurrentLevel();
     DB::currentlevel.reset();
     DB::currentLevelID = 1;
     DB::XP = 0;

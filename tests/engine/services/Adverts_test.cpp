@@ -153,6 +153,11 @@ struct TroubleCase {
     std::vector<std::string> heard;
 };
 
+// Named by the case, so the test names stay the same from build to build.
+void PrintTo(const TroubleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AdvertTrouble : public Adverts_, public testing::WithParamInterface<TroubleCase> {};
 
 TEST_P(AdvertTrouble, each_kind_reports_itself_pays_no_reward_and_the_placement_loads_again) {

@@ -10,6 +10,7 @@
 #include "game/gameplay/ballonScript.h"
 #include "game/gameplay/burstScript.h"
 #include "game/gameplay/perchScript.h"
+#include "game/menus/menuScript.h"
 #include "tests/game/collectibles/CollectFixture.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +101,8 @@ TEST(Balloons, a_popped_balloon_stays_popped_across_a_save_and_the_next_start) {
     f.loadLevel();
     f.g.startGame();
     f.flyThrough(f.balloon(2)->object());
-    DB::Save();
+    // The game is counted: the results screen adds it to the progress and saves.
+    f.g.menu->GameOver(f.g.game.XP, f.g.game.deliveries);
     f.g.progress.relaunch();
     f.loadLevel();
     EXPECT_EQ(f.balloon(2), nullptr);
@@ -133,7 +135,8 @@ TEST(Balloons, a_balloon_numbered_above_50_pops_and_pays_but_records_nothing) {
     EXPECT_EQ(f.sounds->count("PlayPop"), 1u);
     EXPECT_EQ(collectedItems(), 0);
     EXPECT_EQ(DB::currentlevel->Ballons->size(), 50u);
-    DB::Save();
+    // The game is counted: the results screen adds it to the progress and saves.
+    f.g.menu->GameOver(f.g.game.XP, f.g.game.deliveries);
     f.g.progress.relaunch();
     f.loadLevel();
     EXPECT_NE(f.balloon(51), nullptr) << "nothing recorded: it is back at the next start";

@@ -7,6 +7,7 @@
 #include "game/gameplay/letterHolderScript.h"
 #include "game/gameplay/letterScript.h"
 #include "game/gameplay/perchScript.h"
+#include "game/menus/menuScript.h"
 #include "tests/game/collectibles/CollectFixture.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,8 @@ TEST(Letters, a_spelt_level_shows_no_letters_at_its_next_start_and_keeps_the_fla
     f.g.startGame();
     for (const std::string& l : kWordLetters)
         f.flyThrough("Letters/Letter" + l);
-    DB::Save();
+    // The game is counted: the results screen adds it to the progress and saves.
+    f.g.menu->GameOver(f.g.game.XP, f.g.game.deliveries);
     f.g.progress.relaunch();
     f.loadLevel();
     EXPECT_TRUE(DB::currentlevel->Letters);

@@ -7,6 +7,7 @@
 #include "game/data/DB.h"
 #include "game/data/LevelModel.h"
 #include "game/gameplay/perchScript.h"
+#include "game/menus/menuScript.h"
 #include "game/gameplay/raceScript.h"
 #include "tests/game/collectibles/CollectFixture.h"
 #include "tests/support/VectorAsserts.h"
@@ -78,7 +79,8 @@ TEST(Races, each_race_flown_in_time_pays_once_sets_its_flag_and_is_gone_at_the_n
                 EXPECT_FALSE(DB::currentlevel.get()->*other.flag) << other.name;
             }
         }
-        DB::Save();
+        // The game is counted: the results screen adds it to the progress and saves.
+        f.g.menu->GameOver(f.g.game.XP, f.g.game.deliveries);
         f.g.progress.relaunch();
         f.loadLevel();
         EXPECT_EQ(f.race(c.name), nullptr) << "a won race is gone from the level";

@@ -188,23 +188,33 @@ TEST(Destination, each_range_takes_its_ends_and_nothing_between_seventy_five_and
     }
 }
 
-TEST(Destination, stars_choose_the_range_and_a_spot_in_the_gap_is_never_a_destination) {
+// Spots 75 to 80 units away lie in no star range: while a spot of the range exists, whatever the
+// random order, a gap spot is never the destination; with only gap spots it is reached through the
+// fallback to the nearest roof alone.
+TEST(Destination, stars_choose_the_range_and_a_spot_in_the_gap_is_only_a_fallback_destination) {
     GameFixture f;
     f.start();
     f.game.message.reset();
     struct Case {
         int stars;
-        float wantX; // 0: no landing spot
+        std::vector<Vector3> spots;
+        float wantX;
     };
-    for (const Case& c : {Case{1, 50}, Case{2, 100}, Case{3, 500}, Case{0, 50}, Case{4, 50}}) {
-        SCOPED_TRACE(c.stars);
-        f.game.possiblePositions = {{50, 0, 0}, {100, 0, 0}, {500, 0, 0}, {77, 0, 0}};
-        f.game.PickedUp(Vector3::zero(), c.stars);
-        ASSERT_NE(f.game.landingSpot(), nullptr);
-        EXPECT_FLOAT_EQ(f.game.landingSpot()->position().x, c.wantX);
-        EXPECT_EQ(f.game.ArrowTarget.get(), f.game.landingSpot());
-        f.game.Landed(f.game.landingSpot()->position());
-        f.frame(0.0f);
+    const std::vector<Vector3> mixed = {{77, 0, 0}, {50, 0, 0}, {78, 0, 0}, {100, 0, 0}, {79, 0, 0}, {500, 0, 0}, {76, 0, 0}};
+    const std::vector<Vector3> gapOnly = {{76, 0, 0}, {79.5f, 0, 0}, {2, 0, 0}};
+    for (const Case& c : {Case{1, mixed, 50}, Case{2, mixed, 100}, Case{3, mixed, 500}, Case{0, mixed, 50},
+                          Case{4, mixed, 50}, Case{1, gapOnly, 76}, Case{2, gapOnly, 79.5f}, Case{3, gapOnly, 79.5f}}) {
+        SCOPED_TRACE(testing::Message() << c.stars << " stars, " << c.spots.size() << " spots");
+        // Every draw of the random order: four gap spots in seven come first most of the time.
+        for (int draw = 0; draw < 40; ++draw) {
+            f.game.possiblePositions = c.spots;
+            f.game.PickedUp(Vector3::zero(), c.stars);
+            ASSERT_NE(f.game.landingSpot(), nullptr);
+            ASSERT_FLOAT_EQ(f.game.landingSpot()->position().x - kOffset.x, c.wantX) << "draw " << draw;
+            EXPECT_EQ(f.game.ArrowTarget.get(), f.game.landingSpot());
+            f.game.Landed(f.game.landingSpot()->position());
+            f.frame(0.0f);
+        }
     }
 }
 
@@ -330,8 +340,14 @@ TEST_P(DeliveryBonus, pays_seconds_and_points_by_stars_and_places_a_new_batch) {
     EXPECT_FALSE(f.shown(f.timeText));
 }
 
+// Named by the stars, so the test names stay the same from build to build.
+void PrintTo(const BonusCase& c, std::ostream* os) {
+    *os << c.stars << (c.stars == 1 ? " star" : " stars");
+}
+
 INSTANTIATE_TEST_SUITE_P(ByStars, DeliveryBonus,
                          testing::Values(BonusCase{1, 5, "+5 Seconds", 1.0f, 15}, BonusCase{2, 10, "+10 Seconds", 1.0f, 25},
-                                         BonusCase{3, 15, "+15 Seconds", 0.7f, 35}));
+                                         BonusCase{3, 15, "+15 Seconds", 0.7f, 35}),
+                         [](const testing::TestParamInfo<BonusCase>& p) { return std::to_string(p.param.stars) + (p.param.stars == 1 ? "_star" : "_stars"); });
 
 } // namespace

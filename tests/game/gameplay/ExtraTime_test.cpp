@@ -108,6 +108,11 @@ struct TroubleCase {
     bool escape; // the player skips with Escape
 };
 
+// Named by the case, so the test names stay the same from build to build.
+void PrintTo(const TroubleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AdvertTrouble : public ExtraTime, public testing::WithParamInterface<TroubleCase> {};
 
 TEST_P(AdvertTrouble, the_game_goes_on_without_extra_time_and_never_stays_paused) {

@@ -60,10 +60,14 @@ TEST_F(GameClock, shows_minutes_and_seconds_floored_and_00_00_below_one_second_a
 }
 
 TEST_F(GameClock, a_press_outside_a_game_starts_no_clock) {
-    // Before the first game the level shows its menu; a press there starts nothing.
+    // Before the first game the level shows its menu; a press there starts nothing. A clock let
+    // run from there would end a game nobody began: the game-over text, the cheer, and a hand-off
+    // to the results 3 s later.
     f.game.GetStarted();
-    f.run(0.5f);
+    f.run(4.0f);
     EXPECT_FALSE(f.game.started);
+    EXPECT_FALSE(f.shown(f.gameOverText));
+    EXPECT_EQ(f.sound->count("PlayCheer"), 0u);
     EXPECT_EQ(f.menu->gamesOver(), 0);
 }
 

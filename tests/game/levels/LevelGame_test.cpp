@@ -8,6 +8,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/data/DB.h"
+#include "game/gameplay/RooftopScan.h"
 #include "game/gameplay/ballonScript.h"
 #include "game/gameplay/letterScript.h"
 #include "game/gameplay/perchScript.h"
@@ -139,6 +140,30 @@ TEST_P(LevelGame, a_game_asked_for_before_the_first_frame_starts_on_the_start_ro
     EXPECT_EQ(g.sandbox.state(), "Standing");
     EXPECT_LT(Vector3::distance(g.bird().position(), start), 0.5f) << g.bird().position();
     EXPECT_EQ(g.game().messages().size(), 20u) << "with the whole batch on the town's roofs";
+}
+
+// Game after game from the same start: no message of any batch lies within the bird's reach where
+// it stands, and nothing is picked up before the first press.
+TEST_P(LevelGame, two_hundred_restarts_never_put_a_message_within_reach_of_the_start) {
+    SandboxGame& g = *level;
+    game::perchScript& game = g.game();
+    const Vector3 start = g.bird().position();
+    g.menu().Play();
+    for (int restart = 0; restart < 200; ++restart) {
+        SCOPED_TRACE(testing::Message() << "restart " << restart);
+        if (restart > 0) game.RestartScene();
+        ASSERT_FALSE(game.messages().empty());
+        for (const auto& m : game.messages()) {
+            const Object* message = m.get();
+            ASSERT_NE(message, nullptr);
+            ASSERT_GT(Vector3::distance(message->position(), start), game::pickupReach(*message, g.bird()))
+                << "a message at " << message->position() << " beside the start " << start;
+        }
+        g.sandbox.run(kFrame);
+        ASSERT_EQ(game.XP, 0);
+        ASSERT_EQ(game.landingSpot(), nullptr);
+        ASSERT_FALSE(game.started);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Towns, LevelGame, testing::Values("1", "2", "3"),

@@ -2,7 +2,10 @@
 // second of game time; the two marker components do nothing at all.
 #include "engine/core/Object.h"
 #include "engine/core/Quaternion.h"
+#include "engine/asset/FieldWriter.h"
 #include "engine/core/World.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/GameTypes.h"
 #include "game/scene_utils/markerScripts.h"
 #include "game/scene_utils/rotateScript.h"
 #include "tests/support/VectorAsserts.h"
@@ -47,16 +50,34 @@ TEST(RotateScriptTest, StandsStillWhileGameTimeStandsStill) {
 }
 
 TEST(MarkerScriptsTest, CarryNothingAndChangeNothing) {
-    engine::World world;
-    engine::Object* o = world.create("Spot");
-    o->setPosition({1, 2, 3});
-    o->add<game::dataScript>();
-    o->add<game::landingScript>();
-    for (int i = 0; i < 3; ++i)
-        world.frame(1.0f / 60.0f);
-    testsupport::expectNear(o->position(), Vector3(1, 2, 3), 0.0f);
-    EXPECT_NE(o->get<game::dataScript>(), nullptr);
-    EXPECT_NE(o->get<game::landingScript>(), nullptr);
+    // Made as a scene makes them, by their type names, on a turned and scaled object with a child:
+    // no field to set, and after many frames the object, its child and its components are as they were.
+    for (const char* type : {"dataScript", "landingScript"}) {
+        SCOPED_TRACE(type);
+        engine::World world;
+        engine::Object* o = world.create("Spot");
+        o->setPosition({1, 2, 3});
+        o->setRotation(Quaternion::euler(10, 20, 30));
+        o->setLocalScale({2, 3, 4});
+        engine::Object* child = world.create("Flag", o);
+        child->setLocalPosition({0, 1, 0});
+        game::registerGameTypes();
+        std::unique_ptr<engine::Component> made = engine::TypeRegistry::instance().createComponent(type);
+        ASSERT_NE(made, nullptr);
+        engine::Component* marker = o->addComponent(std::move(made));
+        EXPECT_TRUE(engine::FieldWriter::fields(*marker).empty()) << "nothing to set in a scene";
+        const size_t components = o->components().size();
+        for (int i = 0; i < 30; ++i)
+            world.frame(1.0f / 60.0f);
+        testsupport::expectNear(o->position(), Vector3(1, 2, 3), 0.0f);
+        EXPECT_EQ(o->rotation(), Quaternion::euler(10, 20, 30));
+        testsupport::expectNear(o->localScale(), Vector3(2, 3, 4), 0.0f);
+        testsupport::expectNear(child->localPosition(), Vector3(0, 1, 0), 0.0f);
+        EXPECT_TRUE(o->activeSelf());
+        EXPECT_TRUE(child->activeSelf());
+        EXPECT_EQ(o->components().size(), components);
+        EXPECT_EQ(o->children().size(), 1u);
+    }
 }
 
 } // namespace
