@@ -1,0 +1,38 @@
+#pragma once
+// The distance to what the arrow points at, in world units, in a text just under the arrow while
+// the target is off the screen or far away, so that a player can judge how far a landing spot or
+// a message is. Near and in view, the target speaks for itself and the text hides.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+#include <string>
+
+namespace engine {
+class Camera;
+class Text;
+} // namespace engine
+
+namespace game {
+
+class perchScript;
+
+class arrowDistanceScript : public engine::ComponentOf<arrowDistanceScript> {
+public:
+    // Farther than this the distance shows even with the target in view.
+    float farDistance = 20.0f;
+    // Reference pixels from the arrow's middle down to the text's top.
+    float below = 36.0f;
+
+    engine::Ref<perchScript> ps;
+    engine::Ref<engine::Camera> camera;
+    // The text; its object is shown and hidden, and moved under the arrow.
+    engine::Ref<engine::Text> text;
+
+    // "42 m" for 41.6 units.
+    static std::string distanceText(float units);
+
+    void describe(engine::Fields& f) override;
+    void onFrame() override;
+};
+
+} // namespace game
