@@ -1,5 +1,5 @@
 #pragma once
-// The distance to what the arrow points at, in world units, in a text just under the arrow while
+// The distance to what the arrow points at, in world units, in a text just over the arrow while
 // the target is off the screen or far away, so that a player can judge how far a landing spot or
 // a message is. Near and in view, the target speaks for itself and the text hides.
 #include "engine/core/Component.h"
@@ -20,8 +20,8 @@ class arrowDistanceScript : public engine::ComponentOf<arrowDistanceScript> {
 public:
     // Farther than this the distance shows even with the target in view.
     float farDistance = 20.0f;
-    // Reference pixels from the arrow's middle down to the text's top.
-    float below = 36.0f;
+    // Reference pixels from the arrow's middle up to the text's bottom.
+    float above = 34.0f;
 
     engine::Ref<perchScript> ps;
     engine::Ref<engine::Camera> camera;

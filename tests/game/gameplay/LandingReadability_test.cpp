@@ -1,0 +1,166 @@
+// What a new player reads from the picture, drawn for real (SDL's offscreen driver on Mesa's
+// software renderer): the landing ring turns green exactly while the bird is inside the delivery
+// radius, and at level 1's start every message has a marker on the screen or at its edge.
+#include "engine/core/Object.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FrameCapture.h"
+#include "engine/ui/UiSystem.h"
+#include "game/flight/BirdController.h"
+#include "game/gameplay/landingRingScript.h"
+#include "game/gameplay/messageMarkersScript.h"
+#include "game/gameplay/perchScript.h"
+#include "game/menus/menuScript.h"
+#include "tests/game/input_camera/SandboxFlight.h"
+#include "tests/support/Picture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::Object;
+using engine::Quaternion;
+using engine::Vector3;
+using inputtest::SandboxFlight;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+// The pad's inside green: nothing else in a town is so green with so little red.
+bool insideGreen(const testsupport::Pixel& p) {
+    return p.g > 180 && p.r < 130 && p.b < 170 && p.g > p.b + 60;
+}
+
+int countInside(const engine::FrameCapture::Image& image) {
+    const testsupport::Picture picture{image.width, image.height, image.pixels};
+    int n = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            n += insideGreen(picture.at(x, y));
+    return n;
+}
+
+class LandingRing : public testing::TestWithParam<float> {
+protected:
+    void SetUp() override {
+        if (!sandbox.hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
+        ASSERT_TRUE(sandbox.loaded()) << sandbox.error();
+        sandbox.press("Return");
+        sandbox.run(0.05f);
+        sandbox.release("Return");
+        sandbox.run(0.5f);
+    }
+    SandboxFlight sandbox{kWidth, kHeight};
+};
+
+TEST_P(LandingRing, turns_its_inside_colour_only_within_the_delivery_radius) {
+    const float away = GetParam();
+    auto* game = sandbox.world.findObject("Game")->get<game::perchScript>();
+    Object* bird = sandbox.bird();
+    game->GenerateDestination(bird->position(), 25, 75);
+    Object* spot = game->landingSpot();
+    ASSERT_NE(spot, nullptr);
+    const auto* ring = spot->get<game::landingRingScript>();
+    ASSERT_NE(ring, nullptr);
+    // The bird held still beside the spot at pad height, the view from above and behind.
+    bird->get<engine::RigidBody>()->setKinematic(true);
+    bird->get<game::BirdController>()->setEnabled(false);
+    const Vector3 at = spot->position() + Vector3{away, 0, 0};
+    bird->setPose(at, Quaternion::identity());
+    Object* cam = sandbox.camera();
+    const Vector3 eye = spot->position() + Vector3{0, 9, -9};
+    for (const auto& c : cam->components())
+        if (c.get() != cam->get<engine::Camera>()) c->setEnabled(false);
+    cam->get<engine::Camera>()->clearViewPose();
+    cam->setPose(eye, Quaternion::lookRotation(spot->position() - eye, Vector3::up()));
+    sandbox.run(0.1f);
+    bird->setPose(at, Quaternion::identity());
+    const int green = countInside(sandbox.draw());
+    if (away <= 3.3f) {
+        EXPECT_TRUE(ring->inside());
+        EXPECT_GT(green, 200) << "the pad shows the bird is inside at " << away;
+    } else {
+        EXPECT_FALSE(ring->inside());
+        EXPECT_LT(green, 60) << "no inside colour at " << away;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, LandingRing, testing::Values(3.2f, 3.4f), [](const auto& p) {
+    return p.param < 3.3f ? std::string("at_3_2") : std::string("at_3_4");
+});
+
+TEST(LandingRingRadius, reads_flat_distance_over_the_pad_and_full_distance_at_its_height) {
+    const Vector3 spot{10, 5, 10};
+    struct Case {
+        Vector3 bird;
+        bool inside;
+    } cases[] = {
+        {{13.2f, 5, 10}, true},       // at pad height, 3.2 away
+        {{13.4f, 5, 10}, false},      // 3.4 away
+        {{13.2f, 15, 10}, true},      // hovering 10 over, 3.2 to the side: sinking there delivers
+        {{13.25f, 6.4f, 10}, false},  // at pad height the full distance counts: 3.54
+        {{10, 60, 10}, false},        // far over it
+        {{10, 2, 10}, false},         // under the roof
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::landingRingScript::insideRadius(c.bird, spot), c.inside)
+            << c.bird.x << ", " << c.bird.y << ", " << c.bird.z;
+}
+
+// Level 1 as a new player starts it: PLAY, the bird on its start roof, twenty messages about the
+// town; each has its marker on the screen (over the message, or at the edge towards it).
+TEST(MessageMarkers, every_message_of_level_1_is_marked_on_screen_at_the_start) {
+    SandboxFlight level{1280, 720, "1"};
+    if (!level.hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
+    ASSERT_TRUE(level.loaded()) << level.error();
+    level.world.findObject("Menu")->get<game::menuScript>()->Play();
+    level.run(1.0f);
+    auto* game = level.world.findObject("Game")->get<game::perchScript>();
+    std::vector<game::messageMarkersScript*> all;
+    level.world.findAll(all);
+    ASSERT_EQ(all.size(), 1u);
+    const game::messageMarkersScript& markers = *all.front();
+    size_t messages = 0;
+    for (const auto& m : game->messages())
+        if (m.get() && !m.get()->isDestroyed()) ++messages;
+    ASSERT_GT(messages, 10u);
+    auto& ui = engine::UiSystem::of(level.world);
+    const engine::UiSystem::Rect screen{0, 0, 1280, 720};
+    size_t shown = 0;
+    for (const auto& ref : markers.markers()) {
+        const Object* marker = ref.get();
+        if (!marker || !marker->activeInHierarchy()) continue;
+        ++shown;
+        const auto r = ui.rectOf(*marker);
+        EXPECT_GE(r.x, screen.x);
+        EXPECT_GE(r.y, screen.y);
+        EXPECT_LE(r.x + r.width, screen.width);
+        EXPECT_LE(r.y + r.height, screen.height);
+    }
+    // None is so near the start roof that its marker has faded: every message is marked.
+    EXPECT_EQ(shown, messages);
+    // And the arrow leads to the nearest of them.
+    const Object* target = game->ArrowTarget.get();
+    ASSERT_NE(target, nullptr);
+    const Vector3 at = level.bird()->position();
+    for (const auto& m : game->messages()) {
+        if (const Object* o = m.get(); o && !o->isDestroyed()) {
+            EXPECT_LE(Vector3::distance(target->position(), at), Vector3::distance(o->position(), at) + 1e-3f);
+        }
+    }
+    EXPECT_TRUE(game->Arrow.get()->activeInHierarchy());
+    // The markers are drawn: white envelope bodies on the frame.
+    const engine::FrameCapture::Image frame = level.draw();
+    const testsupport::Picture picture{frame.width, frame.height, frame.pixels};
+    int whiteOnMarkers = 0;
+    for (const auto& ref : markers.markers()) {
+        const Object* marker = ref.get();
+        if (!marker || !marker->activeInHierarchy()) continue;
+        const auto r = ui.rectOf(*marker);
+        const auto p = picture.at(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height * 0.8f));
+        whiteOnMarkers += p.r > 200 && p.g > 200 && p.b > 200;
+    }
+    EXPECT_GE(whiteOnMarkers * 2, static_cast<int>(shown)) << "most marker bodies are drawn white";
+}
+
+} // namespace
