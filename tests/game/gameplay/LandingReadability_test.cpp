@@ -40,7 +40,8 @@ int countInside(const engine::FrameCapture::Image& image) {
     return n;
 }
 
-class LandingRing : public testing::TestWithParam<float> {
+// The sandbox with a game on, the bird on its start roof.
+class SandboxGameOn : public testing::Test {
 protected:
     void SetUp() override {
         if (!sandbox.hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
@@ -52,6 +53,8 @@ protected:
     }
     SandboxFlight sandbox{kWidth, kHeight};
 };
+
+class LandingRing : public SandboxGameOn, public testing::WithParamInterface<float> {};
 
 TEST_P(LandingRing, turns_its_inside_colour_only_within_the_delivery_radius) {
     const float away = GetParam();
@@ -105,6 +108,27 @@ TEST(LandingRingRadius, reads_flat_distance_over_the_pad_and_full_distance_at_it
     for (const Case& c : cases)
         EXPECT_EQ(game::landingRingScript::insideRadius(c.bird, spot), c.inside)
             << c.bird.x << ", " << c.bird.y << ", " << c.bird.z;
+}
+
+// The "+n" pop-up stands beside the bird, clear of the arrow over it and of the distance there.
+TEST_F(SandboxGameOn, the_points_pop_up_is_clear_of_the_arrow) {
+    auto* game = sandbox.world.findObject("Game")->get<game::perchScript>();
+    game->GenerateDestination(sandbox.bird()->position(), 25, 75);
+    game->AddXP(5);
+    sandbox.run(0.1f);
+    auto& ui = engine::UiSystem::of(sandbox.world);
+    const Object* popup = sandbox.world.findObject("GameHud")->find("Popup");
+    ASSERT_TRUE(popup->activeInHierarchy());
+    const auto r = ui.rectOf(*popup);
+    const Object* cam = sandbox.camera();
+    const Vector3 v = cam->get<engine::Camera>()->worldToViewportPoint(sandbox.world.findObject("Arrow")->position(),
+                                                                       static_cast<float>(kWidth) / kHeight);
+    const float x = v.x * kWidth, y = (1.0f - v.y) * kHeight, reach = kHeight * 0.12f;
+    const bool apart = r.x > x + reach || r.x + r.width < x - reach || r.y > y + reach || r.y + r.height < y - reach;
+    EXPECT_TRUE(apart) << "pop-up " << r.x << "," << r.y << " " << r.width << "x" << r.height << "; arrow at " << x << ","
+                       << y;
+    EXPECT_GE(r.x, 0.0f);
+    EXPECT_LE(r.x + r.width, static_cast<float>(kWidth));
 }
 
 // Level 1 as a new player starts it: PLAY, the bird on its start roof, twenty messages about the
