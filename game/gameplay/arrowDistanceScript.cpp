@@ -20,6 +20,7 @@ using engine::Vector3;
 void arrowDistanceScript::describe(engine::Fields& f) {
     f.field("farDistance", farDistance);
     f.field("above", above);
+    f.field("topClear", topClear);
     f.field("ps", ps);
     f.field("camera", camera);
     f.field("text", text);
@@ -53,14 +54,17 @@ void arrowDistanceScript::onFrame() {
     if (shownOn->activeSelf() != show) shownOn->setActive(show);
     if (!show) return;
     label->text = distanceText(d);
-    // Over the arrow, wherever the camera has it on the screen.
+    // Near the arrow, wherever the camera has it on the screen.
     if (auto* rect = shownOn->get<engine::UiRect>()) {
         const Object* parent = shownOn->parent();
         const float scale = parent ? std::max(ui.scaleOf(*parent), 0.0001f) : 1.0f;
         const Vector3 a = cam->worldToViewportPoint(arrow->position(), aspect);
         rect->anchorMin = rect->anchorMax = {0, 0};
-        rect->pivot = {0.5f, 1.0f};
-        rect->position = {a.x * px.x / scale, (1.0f - a.y) * px.y / scale - above};
+        const engine::Vector2 arrowAt{a.x * px.x / scale, (1.0f - a.y) * px.y / scale};
+        // Over the arrow; under it where the top of the screen (the clock) would hide it.
+        const bool under = arrowAt.y - above - rect->size.y < topClear;
+        rect->pivot = {0.5f, under ? 0.0f : 1.0f};
+        rect->position = {arrowAt.x, under ? arrowAt.y + above : arrowAt.y - above};
     }
 }
 

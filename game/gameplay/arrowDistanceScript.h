@@ -1,5 +1,5 @@
 #pragma once
-// The distance to what the arrow points at, in world units, in a text just over the arrow while
+// The distance to what the arrow points at, in world units, in a text by the arrow while
 // the target is off the screen or far away, so that a player can judge how far a landing spot or
 // a message is. Near and in view, the target speaks for itself and the text hides.
 #include "engine/core/Component.h"
@@ -22,6 +22,9 @@ public:
     float farDistance = 20.0f;
     // Reference pixels from the arrow's middle up to the text's bottom.
     float above = 34.0f;
+    // Reference pixels at the top of the screen the text keeps clear of (the clock's panel): an
+    // arrow that high has its distance under it.
+    float topClear = 130.0f;
 
     engine::Ref<perchScript> ps;
     engine::Ref<engine::Camera> camera;

@@ -36,7 +36,8 @@ public:
     engine::Ref<perchScript> ps;
     // The camera the game is seen through.
     engine::Ref<engine::Camera> camera;
-    // The marker: a UI object (kept hidden) whose copies go under its parent; an optional child
+    // The marker: a UI object (kept hidden) whose copies go under its parent (a screen-wide
+    // object drawn before the rest of the overlay, so clock and panels stay on top); an optional child
     // "Pointer" is shown and turned towards the message when the marker stands at the edge.
     engine::Ref<engine::Object> markerTemplate;
     // Point the arrow at the nearest message while none is carried.

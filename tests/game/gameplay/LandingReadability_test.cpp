@@ -7,6 +7,8 @@
 #include "engine/render/FrameCapture.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flight/BirdController.h"
+#include "engine/ui/Text.h"
+#include "game/gameplay/arrowDistanceScript.h"
 #include "game/gameplay/landingRingScript.h"
 #include "game/gameplay/messageMarkersScript.h"
 #include "game/gameplay/perchScript.h"
@@ -173,6 +175,20 @@ TEST(MessageMarkers, every_message_of_level_1_is_marked_on_screen_at_the_start) 
         }
     }
     EXPECT_TRUE(game->Arrow.get()->activeInHierarchy());
+    // Its distance shows by the arrow when the message is far or off the screen.
+    const float d = Vector3::distance(target->position(), at);
+    const Object* label = level.world.findObject("GameHud")->find("ArrowDistance");
+    ASSERT_NE(label, nullptr);
+    const auto* cam = level.camera()->get<engine::Camera>();
+    const Vector3 v = cam->worldToViewportPoint(target->position(), 1280.0f / 720.0f);
+    const bool offScreen = v.z <= 0 || v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1;
+    EXPECT_EQ(label->activeInHierarchy(), offScreen || d > 20.0f) << "at " << d;
+    if (label->activeInHierarchy()) {
+        EXPECT_EQ(label->get<engine::Text>()->text, game::arrowDistanceScript::distanceText(d));
+        const auto r = ui.rectOf(*label);
+        EXPECT_GE(r.y, 0.0f);
+        EXPECT_LE(r.y + r.height, 720.0f);
+    }
     // The markers are drawn: white envelope bodies on the frame.
     const engine::FrameCapture::Image frame = level.draw();
     const testsupport::Picture picture{frame.width, frame.height, frame.pixels};
