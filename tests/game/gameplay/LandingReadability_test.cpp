@@ -9,6 +9,7 @@
 #include "game/flight/BirdController.h"
 #include "engine/ui/Text.h"
 #include "game/gameplay/arrowDistanceScript.h"
+#include "game/gameplay/landingHintScript.h"
 #include "game/gameplay/landingRingScript.h"
 #include "game/gameplay/messageMarkersScript.h"
 #include "game/gameplay/perchScript.h"
@@ -131,6 +132,29 @@ TEST_F(SandboxGameOn, the_points_pop_up_is_clear_of_the_arrow) {
                        << y;
     EXPECT_GE(r.x, 0.0f);
     EXPECT_LE(r.x + r.width, static_cast<float>(kWidth));
+}
+
+TEST(LandingHint, teaches_near_the_spot_until_the_first_delivery_and_says_when_it_is_too_fast) {
+    using Hint = game::landingHintScript::Hint;
+    const game::landingHintScript hints;
+    const Vector3 spot{0, 5, 0};
+    struct Case {
+        Vector3 bird;
+        float speed;
+        bool teaching;
+        Hint expected;
+    } cases[] = {
+        {{30, 15, 0}, 8.0f, true, Hint::HowToLand},  // on the way in, within reach of the lesson
+        {{80, 15, 0}, 8.0f, true, Hint::None},       // too far off to matter yet
+        {{30, 15, 0}, 8.0f, false, Hint::None},      // delivered once (or the tutorial is off)
+        {{2, 12, 2}, 6.0f, false, Hint::TooFast},    // over the ring at flying speed, in any game
+        {{2, 12, 2}, 6.0f, true, Hint::TooFast},
+        {{2, 8, 2}, 1.5f, true, Hint::HowToLand},    // slow enough: the lesson again
+        {{2, 40, 2}, 6.0f, false, Hint::None},       // high over it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hints.hintFor(c.bird, c.speed, spot, c.teaching), c.expected)
+            << c.bird.x << ", " << c.bird.y << ", " << c.bird.z << " at " << c.speed;
 }
 
 // Level 1 as a new player starts it: PLAY, the bird on its start roof, twenty messages about the
