@@ -1,6 +1,7 @@
 // What a new player reads from the picture, drawn for real (SDL's offscreen driver on Mesa's
 // software renderer): the landing ring turns green exactly while the bird is inside the delivery
 // radius, and at level 1's start every message has a marker on the screen or at its edge.
+#include "app/ScenerySurfaces.h"
 #include "engine/core/Object.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
@@ -111,6 +112,46 @@ TEST(LandingRingRadius, reads_flat_distance_over_the_pad_and_full_distance_at_it
     for (const Case& c : cases)
         EXPECT_EQ(game::landingRingScript::insideRadius(c.bird, spot), c.inside)
             << c.bird.x << ", " << c.bird.y << ", " << c.bird.z;
+}
+
+// The bird's drop shadow falls on the pad under a hovering bird (the pad is a surface for it, not
+// only a picture over the roof), so its height can be read.
+TEST_F(SandboxGameOn, the_birds_shadow_falls_on_the_pad_under_it) {
+    // The game's own surfaces under the shadows: the scenery's static colliders.
+    app::useScenerySurfaces(sandbox.world);
+    auto* game = sandbox.world.findObject("Game")->get<game::perchScript>();
+    Object* bird = sandbox.bird();
+    game->GenerateDestination(bird->position(), 25, 75);
+    Object* spot = game->landingSpot();
+    ASSERT_NE(spot, nullptr);
+    bird->get<engine::RigidBody>()->setKinematic(true);
+    bird->get<game::BirdController>()->setEnabled(false);
+    Object* cam = sandbox.camera();
+    for (const auto& c : cam->components())
+        if (c.get() != cam->get<engine::Camera>()) c->setEnabled(false);
+    cam->get<engine::Camera>()->clearViewPose();
+    const Vector3 eye = spot->position() + Vector3{0, 14, -6};
+    cam->setPose(eye, Quaternion::lookRotation(spot->position() - eye, Vector3::up()));
+    auto shadeUnder = [&](float height) {
+        const Vector3 at = spot->position() + Vector3{1.5f, height, 0};
+        bird->setPose(at, Quaternion::identity());
+        sandbox.run(0.05f);
+        bird->setPose(at, Quaternion::identity());
+        const engine::FrameCapture::Image frame = sandbox.draw();
+        const testsupport::Picture picture{frame.width, frame.height, frame.pixels};
+        // The pad's green, darkened: where the shadow lies on it.
+        int n = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                const auto p = picture.at(x, y);
+                n += p.g > 40 && p.g < 170 && p.g > p.r + 30 && p.g > p.b + 20 && p.r < 90;
+            }
+        return n;
+    };
+    // Low over the pad its shadow darkens a patch of it; high up the shadow has faded away.
+    const int low = shadeUnder(3.0f);
+    const int high = shadeUnder(30.0f);
+    EXPECT_GT(low, high + 15) << "a shadow on the pad under the low bird";
 }
 
 // The "+n" pop-up stands beside the bird, clear of the arrow over it and of the distance there.
