@@ -333,6 +333,7 @@ int run(const app::AppOptions& options) noexcept {
     std::unique_ptr<game::Autopilot> autopilot;
     game::AnyPress anyPress;
     float afterGame = 0.0f;
+    int demoGames = 1;
     if (options.autopilot) {
         enterLevel(world);
         autopilot = std::make_unique<game::Autopilot>(world);
@@ -403,6 +404,7 @@ int run(const app::AppOptions& options) noexcept {
             if (autopilot->finished() && (afterGame += dt) > kDemoNextGameSeconds) {
                 autopilot = std::make_unique<game::Autopilot>(world);
                 afterGame = 0.0f;
+                engine::Log::info("Demo: game ", ++demoGames, " (the pilot closes the advert and presses PLAY)");
             }
             autopilot->beforeFrame(dt);
         }

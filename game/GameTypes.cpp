@@ -14,7 +14,11 @@
 #include "game/gameplay/arrowScript.h"
 #include "game/gameplay/CollectibleTypes.h"
 #include "game/gameplay/buttonKeyScript.h"
+#include "game/gameplay/arrowDistanceScript.h"
 #include "game/gameplay/followScript.h"
+#include "game/gameplay/landingHintScript.h"
+#include "game/gameplay/landingRingScript.h"
+#include "game/gameplay/messageMarkersScript.h"
 #include "game/gameplay/messageScript.h"
 #include "game/gameplay/perchScript.h"
 #include "game/gameplay/playScript.h"
@@ -61,6 +65,10 @@ void registerGameTypes() {
     types.addComponent<buttonKeyScript>("buttonKeyScript");
     types.addComponent<followScript>("followScript");
     types.addComponent<playScript>("playScript");
+    types.addComponent<landingRingScript>("landingRingScript");
+    types.addComponent<messageMarkersScript>("messageMarkersScript");
+    types.addComponent<arrowDistanceScript>("arrowDistanceScript");
+    types.addComponent<landingHintScript>("landingHintScript");
     registerCollectibleTypes();
     // Levels.
     types.addComponent<boundaryScript>("boundaryScript");

@@ -72,6 +72,8 @@ public:
     bool getKey(std::string_view keyName) const;
     bool getKeyDown(std::string_view keyName) const;
     bool getKeyUp(std::string_view keyName) const;
+    // Whether any key went down this frame.
+    bool anyKeyDown() const { return !keysDown_.empty(); }
 
     // The mouse, in drawable pixels from the top left. Touches do not move it.
     Vector2 mousePosition() const { return mousePosition_; }

@@ -17,10 +17,12 @@ void HouseAdvert::describe(Fields& f) {
     f.field("skipInput", skipInput);
     f.field("closeInput", closeInput);
     f.field("closesItself", closesItself);
+    f.field("closeOnAnyPress", closeOnAnyPress);
     f.field("skipNote", skipNote);
     f.field("rewardedNote", rewardedNote);
     f.field("interstitialNote", interstitialNote);
     f.method("Close", [this] { Close(); });
+    f.method("Tap", [this] { Tap(); });
 }
 
 void HouseAdvert::begin(float seconds, Done done) {
@@ -58,7 +60,12 @@ void HouseAdvert::onFrame() {
     const bool skip = (!skipKey.empty() && in.getKeyDown(skipKey)) || (!skipInput.empty() && in.getButtonDown(skipInput));
     const bool close =
         (!closeKey.empty() && in.getKeyDown(closeKey)) || (!closeInput.empty() && in.getButtonDown(closeInput));
-    if (skip || (close && finished())) Close();
+    const bool anyPress = closeOnAnyPress && (in.anyKeyDown() || in.getMouseButtonDown(1));
+    if (skip || ((close || anyPress) && finished())) Close();
+}
+
+void HouseAdvert::Tap() {
+    if (finished()) Close();
 }
 
 void HouseAdvert::Close() {

@@ -1,7 +1,8 @@
 #pragma once
 // The card of a house advert, on the root of the card's prefab: it covers the screen, counts the
 // seconds down in a text, and only then shows its close button. Closing after the end counts as
-// watched; closing before it (the skip key) does not. The countdown runs in real time, so it goes
+// watched; closing before it (the skip key) does not. Once the countdown is over any key, click or
+// tap closes it. The countdown runs in real time, so it goes
 // on while the game stands still behind it.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -27,6 +28,9 @@ public:
     std::string closeInput;
     // Closes by itself when the countdown is over.
     bool closesItself = false;
+    // Once the countdown is over, any key, a click or a tap anywhere on the card closes it, as
+    // players expect of an advert that says it can be closed.
+    bool closeOnAnyPress = true;
     // The line that tells how to skip, and what it says for a rewarded advert (skipping it loses
     // the reward) and for an interstitial (nothing to lose); an empty text leaves the line as it is.
     Ref<Text> skipNote;
@@ -39,6 +43,8 @@ public:
     void begin(float seconds, Done done);
     // Closes the card: watched when the countdown is over, skipped before.
     void Close();
+    // A tap or click on the card: closes it once the countdown is over, does nothing before.
+    void Tap();
     // Words the skip line for the advert's kind.
     void showKind(bool rewarded);
 

@@ -6,6 +6,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSettings.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/services/Adverts.h"
+#include "engine/services/HouseAdvert.h"
 #include "game/flight/BirdController.h"
 #include "game/flight/BirdState.h"
 #include "game/flight/FlightProfile.h"
@@ -15,6 +17,7 @@
 #include "game/gameplay/messageScript.h"
 #include "game/gameplay/raceScript.h"
 #include "game/gameplay/tutorialScript.h"
+#include "game/gameplay/ResultsScreen.h"
 #include "game/gameplay/perchScript.h"
 
 #include <SDL.h>
@@ -128,6 +131,10 @@ void Autopilot::beforeFrame(float dt) {
     }
     switch (phase_) {
     case Phase::Menu:
+        // The advert after a game, then the results coming up: the pilot waits for them as a
+        // player watching does, and closes the advert with Enter once it can be closed.
+        if (menuFrames_ == 0 && closeAdvert()) return;
+        if (menuFrames_ == 0 && resultsRevealing()) return;
         // PLAY on the menu: Enter, held a few frames.
         if (menuFrames_ == 0) press("Return", true);
         if (++menuFrames_ == kPressFrames) {
@@ -166,6 +173,32 @@ void Autopilot::beforeFrame(float dt) {
     }
 
     fly(dt);
+}
+
+bool Autopilot::closeAdvert() {
+    if (advertKeyFrames_ > 0) {
+        if (++advertKeyFrames_ > kPressFrames) {
+            press("Return", false);
+            advertKeyFrames_ = 0;
+        }
+        return true;
+    }
+    if (!engine::Adverts::of(world_).showing()) return false;
+    std::vector<engine::HouseAdvert*> cards;
+    world_.findAll(cards);
+    // Its close button shows once its countdown is over.
+    for (const engine::HouseAdvert* card : cards) {
+        if (!card->finished()) continue;
+        press("Return", true);
+        advertKeyFrames_ = 1;
+        break;
+    }
+    return true;
+}
+
+bool Autopilot::resultsRevealing() const {
+    const auto* results = dynamic_cast<const ResultsScreen*>(game_->MenuScript.get());
+    return results && results->revealing();
 }
 
 engine::Object* Autopilot::pickMessage() const {

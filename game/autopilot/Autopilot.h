@@ -1,5 +1,6 @@
 #pragma once
-// A good player's hands for a timed game: presses PLAY on the menu, takes off, flies over the roofs
+// A good player's hands for a timed game: closes the advert over the last game's results once it
+// can be closed and watches them come up, presses PLAY on the menu, takes off, flies over the roofs
 // to the message worth most for its distance, through it, follows the arrow to the landing spot,
 // brakes into a hover and sets the bird down on it; says no to the extra-time offer and gets up
 // again after a crash. It looks only at what a player sees (the messages, the landing spot, the
@@ -65,6 +66,10 @@ private:
     enum class Phase { Menu, Waiting, Playing, Done };
 
     void press(const char* key, bool down);
+    // An advert on screen: closed with Enter once its countdown is over. True while one is up.
+    bool closeAdvert();
+    // The results screen is revealing the last game's results.
+    bool resultsRevealing() const;
     void setHands(const Hands& h);
     void fly(float dt);
     Hands steerTowards(const engine::Vector3& target) const;
@@ -98,6 +103,8 @@ private:
     BirdController* bird_ = nullptr;
     Phase phase_ = Phase::Menu;
     int menuFrames_ = 0;
+    // Frames Enter has been held to close an advert; 0: not held.
+    int advertKeyFrames_ = 0;
     bool flapHeld_ = false;
     int standingFrames_ = 0;
     bool hovering_ = false;

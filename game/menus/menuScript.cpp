@@ -209,8 +209,8 @@ void menuScript::GameOver(int xp, int deliveries) {
     }
     if (l != level->Letters) changes.emplace_back("l");
 
-    // The interstitial advert, by its counter. Nothing waits for it: with none loaded (or no
-    // service at all) the results go on as they are.
+    // The interstitial advert, by its counter. The reveal waits until it is closed, so the player
+    // sees this game's results come up; with none loaded (or no service at all) it plays at once.
     DB::GOAds = addCapped(DB::GOAds, 1);
     if (DB::GOAds >= 0) {
         if (interstitialAd && interstitialAd->isLoaded()) engine::Adverts::of(world()).show(*interstitialAd);
@@ -243,6 +243,9 @@ void menuScript::GameOver(int xp, int deliveries) {
 
 engine::Routine menuScript::setchecksSlow() {
     revealing_ = true;
+    // Nothing is revealed under an advert: the steps begin once it has been closed.
+    while (advertShowing())
+        co_await engine::NextFrame{};
     co_await engine::Wait{kRevealFirstWait};
     // A copy: a game ended during the reveal starts a list of its own.
     const std::vector<std::string> found = changes;
@@ -256,6 +259,10 @@ engine::Routine menuScript::setchecksSlow() {
     co_await engine::Wait{kRevealBalloonsWait};
     showBalloons();
     revealing_ = false;
+}
+
+bool menuScript::advertShowing() {
+    return engine::Adverts::of(world()).showing();
 }
 
 void menuScript::reveal(const std::string& code) {

@@ -4,7 +4,8 @@
 // stars, races, letters) and texts (high score, total deliveries, balloons), and when a game
 // ends it adds the game to the progress: XP, deliveries, the delivery stars and their bonus XP,
 // new race, letter and high-score results, the interstitial advert, levels and colour sets that
-// unlock, a save; then it reveals what changed one step a second, each with a chime. It also
+// unlock, a save; then, once the advert is closed, it reveals what changed one step a second,
+// each with a chime. It also
 // switches between the menu, the options panel, the level selection panel and the colour scene,
 // and asks for an in-app review whenever the scene of level 2 starts.
 #include "engine/core/Component.h"
@@ -90,8 +91,8 @@ public:
 
     // The placement looked up at start.
     engine::AdPlacement* interstitial() const { return interstitialAd; }
-    // True from GameOver until its reveal has ended.
-    bool revealing() const { return revealing_; }
+    // True from GameOver until its reveal has ended (it waits while an advert is on screen).
+    bool revealing() const override { return revealing_; }
     // What the last hand-off brought, and how many games have been handed over in this scene.
     int lastXP() const { return lastXP_; }
     int lastDeliveries() const { return lastDeliveries_; }
@@ -107,6 +108,8 @@ public:
 private:
     // Carries out the reveal step of one change code.
     void reveal(const std::string& code);
+    // An advert covers the screen.
+    bool advertShowing();
     void showDeliveries();
     void showBalloons();
     void requestReview();

@@ -6,6 +6,8 @@
 #include "engine/reflect/Fields.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/services/Adverts.h"
+#include "engine/services/HouseAdvert.h"
+#include "engine/services/LocalAdProvider.h"
 #include "engine/ui/Text.h"
 #include "game/data/DB.h"
 #include "game/data/RecordJson.h"
@@ -140,7 +142,7 @@ TEST(MenuResults, race_and_letter_codes_compare_with_the_scenes_start_in_their_o
     EXPECT_EQ(w.menu().changes, (Strings{"r1", "r3", "l"}));
 }
 
-TEST(MenuResults, the_interstitial_advert_follows_its_counter_and_nothing_waits_for_it) {
+TEST(MenuResults, the_interstitial_advert_follows_its_counter_and_the_reveal_waits_until_it_is_closed) {
     struct Case {
         const char* what;
         int stored;
@@ -172,7 +174,21 @@ TEST(MenuResults, the_interstitial_advert_follows_its_counter_and_nothing_waits_
         w.menu().GameOver(10, 3);
         EXPECT_EQ(engine::Adverts::of(w.world()).showing(), c.shown);
         EXPECT_EQ(DB::GOAds, c.after);
-        // The results go on behind the advert (or without one): the reveal runs its course.
+        if (c.shown) {
+            // Nothing is revealed under the advert, however long it stays up.
+            w.run(6.0f);
+            EXPECT_TRUE(w.menu().revealing());
+            EXPECT_FALSE(shownMark(w, "StarMarks/Star1/Mark"));
+            // Its countdown is over: a tap on the card closes it, and the reveal plays.
+            auto* house = dynamic_cast<engine::LocalAdProvider*>(engine::Adverts::of(w.world()).provider());
+            ASSERT_NE(house, nullptr);
+            ASSERT_NE(house->card(), nullptr);
+            EXPECT_TRUE(house->card()->finished());
+            house->card()->Tap();
+            w.run(0.1f);
+            EXPECT_FALSE(engine::Adverts::of(w.world()).showing());
+        }
+        // Without an advert (or once it is closed) the reveal runs its course.
         EXPECT_TRUE(w.runUntil([&] { return !w.menu().revealing(); }, 4.0f));
         EXPECT_TRUE(shownMark(w, "StarMarks/Star1/Mark"));
     }

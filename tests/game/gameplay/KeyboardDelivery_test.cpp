@@ -1,0 +1,203 @@
+// A first delivery played on the keyboard, as a player does it from the picture: level 1 from its
+// start roof, PLAY with Enter, take off with Space, fly to the nearest message whose marker is on
+// the screen, take it, follow the arrow to the landing spot, hold Space + Shift to hover over it,
+// steer over the ring with the arrows, let go of them and sink onto it. Every move is a key event
+// as the platform delivers it to the game's input; the player decides only from where the bird,
+// the marker and the ring are, at most every 0.1 s, and holds a key at least 0.15 s.
+#include "engine/core/Object.h"
+#include "game/flight/BirdController.h"
+#include "game/gameplay/messageMarkersScript.h"
+#include "game/gameplay/messageScript.h"
+#include "game/gameplay/perchScript.h"
+#include "tests/game/input_camera/SandboxFlight.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+using engine::Object;
+using engine::Vector3;
+using inputtest::SandboxFlight;
+
+// Reaction: a new decision at most every 0.1 s; a key once pressed stays down 0.15 s at least.
+constexpr float kDecisionSeconds = 0.1f;
+constexpr float kShortestHold = 0.15f;
+// A tap of a key: held this long.
+constexpr float kTapDown = 0.2f;
+// What the player has learnt of the hover: units it sinks forward per unit down, and the way the
+// bird still runs on as it brakes from flight into the hover.
+constexpr float kSinkReach = 1.7f;
+constexpr float kBraking = 5.0f;
+// Flown this high over the target's roof; turned only higher than kTurnHeight.
+constexpr float kCruiseHeight = 9.0f;
+constexpr float kTurnHeight = 3.0f;
+
+class Hands {
+public:
+    explicit Hands(SandboxFlight& s) : s_(s) {}
+    // Wants the key down or up; a key pressed less than kShortestHold ago stays down.
+    void want(const std::string& key, bool down) {
+        auto& k = keys_[key];
+        if (down == k.down) return;
+        if (!down && now_ - k.since < kShortestHold) return;
+        if (down) s_.press(key);
+        else s_.release(key);
+        k.down = down;
+        k.since = now_;
+    }
+    // Taps the key: down for a moment, up for a moment, again.
+    void tap(const std::string& key) {
+        auto& k = keys_[key];
+        const float held = now_ - k.since;
+        if (k.down && held >= kTapDown) want(key, false);
+        else if (!k.down && held >= kDecisionSeconds) want(key, true);
+    }
+    void tick(float dt) { now_ += dt; }
+    float now() const { return now_; }
+
+private:
+    struct Key {
+        bool down = false;
+        float since = 0;
+    };
+    SandboxFlight& s_;
+    std::map<std::string, Key> keys_;
+    float now_ = 0;
+};
+
+float flat(const Vector3& v) {
+    return std::sqrt(v.x * v.x + v.z * v.z);
+}
+
+TEST(KeyboardDelivery, a_new_player_takes_off_takes_the_nearest_message_and_lands_on_the_ring) {
+    SandboxFlight level("1");
+    ASSERT_TRUE(level.loaded()) << level.error();
+    auto* game = level.world.findObject("Game")->get<game::perchScript>();
+    std::vector<game::messageMarkersScript*> markerScripts;
+    level.world.findAll(markerScripts);
+    ASSERT_EQ(markerScripts.size(), 1u);
+    Hands hands(level);
+    level.run(0.5f);
+    // PLAY: Enter (the first press may only show the highlight), pressed and let go.
+    for (int i = 0; i < 3 && !game->inGame(); ++i) {
+        hands.want("Return", true);
+        level.run(0.2f);
+        hands.tick(0.2f);
+        hands.want("Return", false);
+        level.run(0.3f);
+        hands.tick(0.3f);
+    }
+    ASSERT_TRUE(game->inGame());
+    Object* bird = level.bird();
+    // The nearest one-star message (its star shows how far the delivery goes), and its marker on
+    // the screen.
+    const Object* message = nullptr;
+    for (const auto& m : game->messages()) {
+        const Object* o = m.get();
+        if (!o || o->get<game::messageScript>()->stars != 1) continue;
+        if (!message || Vector3::distance(o->position(), bird->position()) <
+                            Vector3::distance(message->position(), bird->position()))
+            message = o;
+    }
+    ASSERT_NE(message, nullptr);
+    bool markerInView = false;
+    for (const auto& ref : markerScripts.front()->markers())
+        if (const Object* mk = ref.get(); mk && mk->activeInHierarchy()) markerInView = true;
+    EXPECT_TRUE(markerInView);
+
+    enum class Step { TakeOff, Cruise, Hover, Done };
+    Step step = Step::TakeOff;
+    float sinceDecision = 0;
+    float pickedAt = -1, deliveredAt = -1;
+    const float giveUp = 85.0f;
+    while (hands.now() < giveUp && step != Step::Done) {
+        level.run(SandboxFlight::kFrameSeconds);
+        hands.tick(SandboxFlight::kFrameSeconds);
+        if ((sinceDecision += SandboxFlight::kFrameSeconds) < kDecisionSeconds) continue;
+        sinceDecision = 0;
+        if (pickedAt < 0 && game->landingSpot()) pickedAt = hands.now();
+        if (game->deliveries > 0) {
+            deliveredAt = hands.now();
+            step = Step::Done;
+            break;
+        }
+        // What the player looks at: the message until it is taken, then what the arrow points at.
+        const Object* target = pickedAt < 0 ? message : game->ArrowTarget.get();
+        if (!target) continue;
+        const Vector3 at = bird->position();
+        const Vector3 to = target->position() - at;
+        const std::string_view state = level.state();
+        switch (step) {
+        case Step::TakeOff:
+            hands.want("Left Shift", false);
+            if (state == "Standing") hands.tap("Space");
+            else hands.want("Space", false);
+            if (state == "Flying") step = Step::Cruise;
+            break;
+        case Step::Cruise: {
+            // Well over the roofs with taps of Space; turning only with height in hand, since a
+            // banking bird sinks.
+            const float height = at.y - target->position().y;
+            hands.want("Space", height < kCruiseHeight);
+            const Vector3 fwd = bird->forward();
+            const float turn = std::atan2(fwd.x * to.z - fwd.z * to.x, fwd.x * to.x + fwd.z * to.z) * 57.3f;
+            const bool canTurn = height > kTurnHeight;
+            // Down lifts the nose: a climb, with the wings beating.
+            hands.want("Up", false);
+            hands.want("Down", height < kCruiseHeight - 3.0f);
+            hands.want("Left", canTurn && turn > 12.0f);
+            hands.want("Right", canTurn && turn < -12.0f);
+            if (state == "Standing") step = Step::TakeOff;
+            // Short of it by what a hover carries on while it sinks: hover.
+            if (std::abs(turn) < 25.0f && flat(to) < kSinkReach * std::max(height, 1.0f) + kBraking) step = Step::Hover;
+            break;
+        }
+        case Step::Hover: {
+            hands.want("Space", true);
+            hands.want("Left Shift", true);
+            // The hovering bird leans back and sinks forward along its heading: about 1.7 units on
+            // for every unit down with the arrows let go. Up carries it farther on, Down drops it
+            // sooner; Left and Right slide it sideways.
+            const Vector3 fwd = bird->forward(), right = bird->right();
+            const float fl = std::max(flat(fwd), 1e-3f), rl = std::max(flat(right), 1e-3f);
+            const float ahead = (fwd.x * to.x + fwd.z * to.z) / fl, side = (right.x * to.x + right.z * to.z) / rl;
+            const float height = std::max(0.0f, -to.y);
+            const float reach = kSinkReach * height;
+            hands.want("Up", ahead > reach + 1.0f);
+            hands.want("Down", ahead < reach - 1.0f);
+            hands.want("Right", side > 0.6f);
+            hands.want("Left", side < -0.6f);
+            // Taken, and the ring far off: fly there.
+            if (flat(to) > 25.0f) {
+                hands.want("Left Shift", false);
+                step = Step::Cruise;
+            }
+            if (state == "Standing") {
+                hands.want("Space", false);
+                hands.want("Left Shift", false);
+                hands.want("Up", false);
+                hands.want("Down", false);
+                step = Step::TakeOff;
+            }
+            // Sunk past it: round again.
+            if (ahead < -2.0f && height > 0.5f) {
+                hands.want("Left Shift", false);
+                step = Step::Cruise;
+            }
+            break;
+        }
+        case Step::Done:
+            break;
+        }
+    }
+    EXPECT_GT(pickedAt, 0.0f) << "the message was taken";
+    EXPECT_GT(deliveredAt, 0.0f) << "and delivered";
+    std::printf("picked up after %.1f s, delivered after %.1f s\n", pickedAt, deliveredAt);
+}
+
+} // namespace

@@ -1,0 +1,271 @@
+// What a new player reads from the picture, drawn for real (SDL's offscreen driver on Mesa's
+// software renderer): the landing ring turns green exactly while the bird is inside the delivery
+// radius, and at level 1's start every message has a marker on the screen or at its edge.
+#include "app/ScenerySurfaces.h"
+#include "engine/core/Object.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FrameCapture.h"
+#include "engine/ui/UiSystem.h"
+#include "game/flight/BirdController.h"
+#include "engine/ui/Text.h"
+#include "game/gameplay/arrowDistanceScript.h"
+#include "game/gameplay/landingHintScript.h"
+#include "game/gameplay/landingRingScript.h"
+#include "game/gameplay/messageMarkersScript.h"
+#include "game/gameplay/perchScript.h"
+#include "game/menus/menuScript.h"
+#include "tests/game/input_camera/SandboxFlight.h"
+#include "tests/support/Picture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::Object;
+using engine::Quaternion;
+using engine::Vector3;
+using inputtest::SandboxFlight;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+// The pad's inside green: nothing else in a town is so green with so little red.
+bool insideGreen(const testsupport::Pixel& p) {
+    return p.g > 180 && p.r < 130 && p.b < 170 && p.g > p.b + 60;
+}
+
+int countInside(const engine::FrameCapture::Image& image) {
+    const testsupport::Picture picture{image.width, image.height, image.pixels};
+    int n = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            n += insideGreen(picture.at(x, y));
+    return n;
+}
+
+// The sandbox with a game on, the bird on its start roof.
+class SandboxGameOn : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!sandbox.hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
+        ASSERT_TRUE(sandbox.loaded()) << sandbox.error();
+        sandbox.press("Return");
+        sandbox.run(0.05f);
+        sandbox.release("Return");
+        sandbox.run(0.5f);
+    }
+    SandboxFlight sandbox{kWidth, kHeight};
+};
+
+class LandingRing : public SandboxGameOn, public testing::WithParamInterface<float> {};
+
+TEST_P(LandingRing, turns_its_inside_colour_only_within_the_delivery_radius) {
+    const float away = GetParam();
+    auto* game = sandbox.world.findObject("Game")->get<game::perchScript>();
+    Object* bird = sandbox.bird();
+    game->GenerateDestination(bird->position(), 25, 75);
+    Object* spot = game->landingSpot();
+    ASSERT_NE(spot, nullptr);
+    const auto* ring = spot->get<game::landingRingScript>();
+    ASSERT_NE(ring, nullptr);
+    // The bird held still beside the spot at pad height, the view from above and behind.
+    bird->get<engine::RigidBody>()->setKinematic(true);
+    bird->get<game::BirdController>()->setEnabled(false);
+    const Vector3 at = spot->position() + Vector3{away, 0, 0};
+    bird->setPose(at, Quaternion::identity());
+    Object* cam = sandbox.camera();
+    const Vector3 eye = spot->position() + Vector3{0, 9, -9};
+    for (const auto& c : cam->components())
+        if (c.get() != cam->get<engine::Camera>()) c->setEnabled(false);
+    cam->get<engine::Camera>()->clearViewPose();
+    cam->setPose(eye, Quaternion::lookRotation(spot->position() - eye, Vector3::up()));
+    sandbox.run(0.1f);
+    bird->setPose(at, Quaternion::identity());
+    const int green = countInside(sandbox.draw());
+    if (away <= 3.3f) {
+        EXPECT_TRUE(ring->inside());
+        EXPECT_GT(green, 200) << "the pad shows the bird is inside at " << away;
+    } else {
+        EXPECT_FALSE(ring->inside());
+        EXPECT_LT(green, 60) << "no inside colour at " << away;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, LandingRing, testing::Values(3.2f, 3.4f), [](const auto& p) {
+    return p.param < 3.3f ? std::string("at_3_2") : std::string("at_3_4");
+});
+
+TEST(LandingRingRadius, reads_flat_distance_over_the_pad_and_full_distance_at_its_height) {
+    const Vector3 spot{10, 5, 10};
+    struct Case {
+        Vector3 bird;
+        bool inside;
+    } cases[] = {
+        {{13.2f, 5, 10}, true},       // at pad height, 3.2 away
+        {{13.4f, 5, 10}, false},      // 3.4 away
+        {{13.2f, 15, 10}, true},      // hovering 10 over, 3.2 to the side: sinking there delivers
+        {{13.25f, 6.4f, 10}, false},  // at pad height the full distance counts: 3.54
+        {{10, 60, 10}, false},        // far over it
+        {{10, 2, 10}, false},         // under the roof
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(game::landingRingScript::insideRadius(c.bird, spot), c.inside)
+            << c.bird.x << ", " << c.bird.y << ", " << c.bird.z;
+}
+
+// The bird's drop shadow falls on the pad under a hovering bird (the pad is a surface for it, not
+// only a picture over the roof), so its height can be read.
+TEST_F(SandboxGameOn, the_birds_shadow_falls_on_the_pad_under_it) {
+    // The game's own surfaces under the shadows: the scenery's static colliders.
+    app::useScenerySurfaces(sandbox.world);
+    auto* game = sandbox.world.findObject("Game")->get<game::perchScript>();
+    Object* bird = sandbox.bird();
+    game->GenerateDestination(bird->position(), 25, 75);
+    Object* spot = game->landingSpot();
+    ASSERT_NE(spot, nullptr);
+    bird->get<engine::RigidBody>()->setKinematic(true);
+    bird->get<game::BirdController>()->setEnabled(false);
+    Object* cam = sandbox.camera();
+    for (const auto& c : cam->components())
+        if (c.get() != cam->get<engine::Camera>()) c->setEnabled(false);
+    cam->get<engine::Camera>()->clearViewPose();
+    const Vector3 eye = spot->position() + Vector3{0, 14, -6};
+    cam->setPose(eye, Quaternion::lookRotation(spot->position() - eye, Vector3::up()));
+    auto shadeUnder = [&](float height) {
+        const Vector3 at = spot->position() + Vector3{1.5f, height, 0};
+        bird->setPose(at, Quaternion::identity());
+        sandbox.run(0.05f);
+        bird->setPose(at, Quaternion::identity());
+        const engine::FrameCapture::Image frame = sandbox.draw();
+        const testsupport::Picture picture{frame.width, frame.height, frame.pixels};
+        // The pad's green, darkened: where the shadow lies on it.
+        int n = 0;
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) {
+                const auto p = picture.at(x, y);
+                n += p.g > 40 && p.g < 170 && p.g > p.r + 30 && p.g > p.b + 20 && p.r < 90;
+            }
+        return n;
+    };
+    // Low over the pad its shadow darkens a patch of it; high up the shadow has faded away.
+    const int low = shadeUnder(3.0f);
+    const int high = shadeUnder(30.0f);
+    EXPECT_GT(low, high + 15) << "a shadow on the pad under the low bird";
+}
+
+// The "+n" pop-up stands beside the bird, clear of the arrow over it and of the distance there.
+TEST_F(SandboxGameOn, the_points_pop_up_is_clear_of_the_arrow) {
+    auto* game = sandbox.world.findObject("Game")->get<game::perchScript>();
+    game->GenerateDestination(sandbox.bird()->position(), 25, 75);
+    game->AddXP(5);
+    sandbox.run(0.1f);
+    auto& ui = engine::UiSystem::of(sandbox.world);
+    const Object* popup = sandbox.world.findObject("GameHud")->find("Popup");
+    ASSERT_TRUE(popup->activeInHierarchy());
+    const auto r = ui.rectOf(*popup);
+    const Object* cam = sandbox.camera();
+    const Vector3 v = cam->get<engine::Camera>()->worldToViewportPoint(sandbox.world.findObject("Arrow")->position(),
+                                                                       static_cast<float>(kWidth) / kHeight);
+    const float x = v.x * kWidth, y = (1.0f - v.y) * kHeight, reach = kHeight * 0.12f;
+    const bool apart = r.x > x + reach || r.x + r.width < x - reach || r.y > y + reach || r.y + r.height < y - reach;
+    EXPECT_TRUE(apart) << "pop-up " << r.x << "," << r.y << " " << r.width << "x" << r.height << "; arrow at " << x << ","
+                       << y;
+    EXPECT_GE(r.x, 0.0f);
+    EXPECT_LE(r.x + r.width, static_cast<float>(kWidth));
+}
+
+TEST(LandingHint, teaches_near_the_spot_until_the_first_delivery_and_says_when_it_is_too_fast) {
+    using Hint = game::landingHintScript::Hint;
+    const game::landingHintScript hints;
+    const Vector3 spot{0, 5, 0};
+    struct Case {
+        Vector3 bird;
+        float speed;
+        bool teaching;
+        Hint expected;
+    } cases[] = {
+        {{30, 15, 0}, 8.0f, true, Hint::HowToLand},  // on the way in, within reach of the lesson
+        {{80, 15, 0}, 8.0f, true, Hint::None},       // too far off to matter yet
+        {{30, 15, 0}, 8.0f, false, Hint::None},      // delivered once (or the tutorial is off)
+        {{2, 12, 2}, 6.0f, false, Hint::TooFast},    // over the ring at flying speed, in any game
+        {{2, 12, 2}, 6.0f, true, Hint::TooFast},
+        {{2, 8, 2}, 1.5f, true, Hint::HowToLand},    // slow enough: the lesson again
+        {{2, 40, 2}, 6.0f, false, Hint::None},       // high over it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hints.hintFor(c.bird, c.speed, spot, c.teaching), c.expected)
+            << c.bird.x << ", " << c.bird.y << ", " << c.bird.z << " at " << c.speed;
+}
+
+// Level 1 as a new player starts it: PLAY, the bird on its start roof, twenty messages about the
+// town; each has its marker on the screen (over the message, or at the edge towards it).
+TEST(MessageMarkers, every_message_of_level_1_is_marked_on_screen_at_the_start) {
+    SandboxFlight level{1280, 720, "1"};
+    if (!level.hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
+    ASSERT_TRUE(level.loaded()) << level.error();
+    level.world.findObject("Menu")->get<game::menuScript>()->Play();
+    level.run(1.0f);
+    auto* game = level.world.findObject("Game")->get<game::perchScript>();
+    std::vector<game::messageMarkersScript*> all;
+    level.world.findAll(all);
+    ASSERT_EQ(all.size(), 1u);
+    const game::messageMarkersScript& markers = *all.front();
+    size_t messages = 0;
+    for (const auto& m : game->messages())
+        if (m.get() && !m.get()->isDestroyed()) ++messages;
+    ASSERT_GT(messages, 10u);
+    auto& ui = engine::UiSystem::of(level.world);
+    const engine::UiSystem::Rect screen{0, 0, 1280, 720};
+    size_t shown = 0;
+    for (const auto& ref : markers.markers()) {
+        const Object* marker = ref.get();
+        if (!marker || !marker->activeInHierarchy()) continue;
+        ++shown;
+        const auto r = ui.rectOf(*marker);
+        EXPECT_GE(r.x, screen.x);
+        EXPECT_GE(r.y, screen.y);
+        EXPECT_LE(r.x + r.width, screen.width);
+        EXPECT_LE(r.y + r.height, screen.height);
+    }
+    // None is so near the start roof that its marker has faded: every message is marked.
+    EXPECT_EQ(shown, messages);
+    // And the arrow leads to the nearest of them.
+    const Object* target = game->ArrowTarget.get();
+    ASSERT_NE(target, nullptr);
+    const Vector3 at = level.bird()->position();
+    for (const auto& m : game->messages()) {
+        if (const Object* o = m.get(); o && !o->isDestroyed()) {
+            EXPECT_LE(Vector3::distance(target->position(), at), Vector3::distance(o->position(), at) + 1e-3f);
+        }
+    }
+    EXPECT_TRUE(game->Arrow.get()->activeInHierarchy());
+    // Its distance shows by the arrow when the message is far or off the screen.
+    const float d = Vector3::distance(target->position(), at);
+    const Object* label = level.world.findObject("GameHud")->find("ArrowDistance");
+    ASSERT_NE(label, nullptr);
+    const auto* cam = level.camera()->get<engine::Camera>();
+    const Vector3 v = cam->worldToViewportPoint(target->position(), 1280.0f / 720.0f);
+    const bool offScreen = v.z <= 0 || v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1;
+    EXPECT_EQ(label->activeInHierarchy(), offScreen || d > 20.0f) << "at " << d;
+    if (label->activeInHierarchy()) {
+        EXPECT_EQ(label->get<engine::Text>()->text, game::arrowDistanceScript::distanceText(d));
+        const auto r = ui.rectOf(*label);
+        EXPECT_GE(r.y, 0.0f);
+        EXPECT_LE(r.y + r.height, 720.0f);
+    }
+    // The markers are drawn: white envelope bodies on the frame.
+    const engine::FrameCapture::Image frame = level.draw();
+    const testsupport::Picture picture{frame.width, frame.height, frame.pixels};
+    int whiteOnMarkers = 0;
+    for (const auto& ref : markers.markers()) {
+        const Object* marker = ref.get();
+        if (!marker || !marker->activeInHierarchy()) continue;
+        const auto r = ui.rectOf(*marker);
+        const auto p = picture.at(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height * 0.8f));
+        whiteOnMarkers += p.r > 200 && p.g > 200 && p.b > 200;
+    }
+    EXPECT_GE(whiteOnMarkers * 2, static_cast<int>(shown)) << "most marker bodies are drawn white";
+}
+
+} // namespace
