@@ -71,8 +71,9 @@ struct DrawnWorld {
     explicit DrawnWorld(benchmark::State& state) {
         app::registerAllTypes();
         engine::AssetDatabase::instance().setRoot(ZORVEK_SOURCE_ASSETS);
-        // Before the first GL context: llvmpipe reads its thread count once.
-        setenv("LP_NUM_THREADS", "4", 1);
+        // Before the first GL context: llvmpipe reads its thread count once. Four unless the
+        // environment asks for another count (LP_NUM_THREADS=2 for a two-core phone's figure).
+        setenv("LP_NUM_THREADS", "4", 0);
         window = benchsupport::drawingWindow(state);
         if (!window) return;
         world = std::make_unique<engine::World>();
