@@ -54,20 +54,21 @@ ClipCache& ClipCache::instance() {
 }
 
 ClipCache::State& ClipCache::state() const {
-    if (!state_) state_ = std::make_unique<State>();
+    if (!state_) state_ = std::make_shared<State>();
     return *state_;
 }
 
 ClipCache::~ClipCache() {
     if (!state_) return;
-    // A worker stops between two steps of the clip it is making; the process is ending.
+    // The process is ending: a worker stops after the step it is in (it holds the state it
+    // needs), and nobody waits for it; a step of the music can take a tenth of a second.
     {
         std::lock_guard lock(state_->mutex);
         state_->stopping = true;
     }
     state_->wake.notify_all();
     for (std::thread& t : state_->workers)
-        t.join();
+        t.detach();
 }
 
 uint64_t ClipCache::newContentId() {
@@ -158,11 +159,10 @@ void ClipCache::start() {
     State& st = state();
     const int n = workerCount();
     for (int i = 0; i < n; ++i)
-        st.workers.emplace_back([this] { work(); });
+        st.workers.emplace_back([shared = state_] { work(*shared); });
 }
 
-void ClipCache::work() {
-    State& st = state();
+void ClipCache::work(State& st) {
     for (;;) {
         std::shared_ptr<Entry> e;
         {

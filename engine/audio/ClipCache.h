@@ -67,8 +67,9 @@ private:
     ClipCache() = default;
     struct State;
     State& state() const;
-    void work();
-    mutable std::unique_ptr<State> state_;
+    // A worker's loop; the worker keeps the state alive for as long as it runs.
+    static void work(State& st);
+    mutable std::shared_ptr<State> state_;
     bool deferred_ = false;
     bool started_ = false;
 };
