@@ -153,7 +153,7 @@ size_t ScenePass::batchFor(const std::shared_ptr<const Mesh>& mesh, int part) {
     if ((batchCount_ + 1) * 2 > batchSlots_.size()) {
         std::vector<BatchSlot> old = std::move(batchSlots_);
         batchSlots_.assign(std::max<size_t>(64, old.size() * 2), BatchSlot{});
-        const size_t count = batchCount_;
+        [[maybe_unused]] const size_t count = batchCount_;
         batchCount_ = 0;
         for (const BatchSlot& o : old)
             if (o.frame == batchFrame_) {
