@@ -69,6 +69,11 @@ void World::frame(float realDelta) {
 }
 
 void World::runStarts() {
+    // Nothing was shown, enabled or added since the last pass: nothing can start.
+    const uint64_t checked = activityVersion_ + enableChanges_ + registrations_;
+    if (checked == startsCheckedAt_) return;
+    // Taken before the pass: what the onStarts change is looked at again in the next frame.
+    startsCheckedAt_ = checked;
     // Components added by an onStart are reached in the same pass, as they join the list's end.
     bool any = false;
     for (size_t i = 0; i < unstarted_.size(); ++i) {
@@ -298,6 +303,7 @@ void World::addSystem(std::unique_ptr<System> s) {
 }
 
 void World::registerComponent(Component* c) {
+    ++registrations_;
     components_.push_back(c);
     if (!c->started_) unstarted_.push_back(c);
     if (c->runsFrames_) framers_.push_back(c);

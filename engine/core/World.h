@@ -127,6 +127,11 @@ private:
     std::vector<Component*> unstarted_;
     std::vector<Component*> framers_;
     std::vector<Component*> steppers_;
+    // What decides whether a component can start: unchanged since the last look at unstarted_,
+    // none of them can (activityVersion_ + enableChanges_ + registrations_ only grow).
+    uint64_t enableChanges_ = 0;
+    uint64_t registrations_ = 0;
+    uint64_t startsCheckedAt_ = 0;
     std::vector<std::unique_ptr<System>> systems_;
     std::vector<System*> phaseSystems_; // reused by every phase
     // Handles, not pointers: an entry whose target went already (with its object or parent) is
