@@ -20,6 +20,8 @@ std::string AppOptions::usage() {
            "~/.local/share/zorvek)\n"
            "  --size WxH          window size (default 1280x720)\n"
            "  --headless          run without a window or sound, as fast as possible\n"
+           "  --sound             with --headless: play through a silent sound device and make every\n"
+           "                      clip, as a window does (headless runs otherwise make none)\n"
            "  --frames N          quit after N frames\n"
            "  --screenshot FILE   write the frame after --frames frames (default 60) to FILE (PNG) in an\n"
            "                      existing folder, then quit\n"
@@ -66,6 +68,8 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
             o.version = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--sound") {
+            o.sound = true;
         } else if (a == "--data-dir") {
             const std::string* v = value("--data-dir");
             if (!v) return std::nullopt;

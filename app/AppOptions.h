@@ -11,6 +11,7 @@ struct AppOptions {
     bool help = false;
     bool version = false;
     bool headless = false;
+    bool sound = false;           // headless runs open a (silent) sound device and make the clips
     std::string dataDir;          // empty: the default folder
     std::string scene;            // empty: the start scene
     std::optional<long> frames;   // quit after this many frames

@@ -5,6 +5,7 @@
 #include "app/ScenerySurfaces.h"
 #include "engine/asset/AssetDatabase.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipCache.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -113,6 +114,11 @@ bool openScene(engine::World& world, engine::Window& window, const app::AppOptio
     world.system<engine::PlatformEvents>().setWindow(&window);
     world.system<engine::Renderer>().setWindow(&window);
     app::useScenerySurfaces(world);
+    // A headless run is heard by nobody: without --sound it opens no device and makes no clip.
+    // Its game goes exactly the same way (nothing the game decides depends on sound).
+    if (options.headless && !options.sound && !world.findSystem<engine::AudioSystem>())
+        world.addSystem(std::make_unique<engine::AudioSystem>(
+            engine::AudioSystem::Settings{engine::AudioSystem::Output::None}));
     world.system<engine::AudioSystem>();
     installServices(world, options, dataDir);
     return world.system<engine::SceneManager>().loadNow(world, scene);
@@ -295,10 +301,14 @@ int run(const app::AppOptions& options) noexcept {
     app::registerAllTypes();
     engine::TouchControls::keepShown = options.touchControlsShown;
 
-    if (options.headless && !std::getenv("ALSOFT_DRIVERS")) {
-        // Headless runs play through OpenAL Soft's silent driver: sound keeps its timing, nobody hears it.
+    if (options.headless && options.sound && !std::getenv("ALSOFT_DRIVERS")) {
+        // Headless runs with sound play through OpenAL Soft's silent driver: sound keeps its timing,
+        // nobody hears it.
         setenv("ALSOFT_DRIVERS", "null", 0);
     }
+    // In a window nothing is synthesised on the way to the first frame: the clips are queued as
+    // the scene loads and made after it, the ones asked to play first at the front.
+    if (!options.headless) engine::ClipCache::instance().setDeferred(true);
 
     engine::Window::Settings ws;
     ws.width = options.width;
@@ -410,6 +420,11 @@ int run(const app::AppOptions& options) noexcept {
         }
         world.frame(dt);
         if (!window.headless()) window.swap();
+        // The first frame is on screen: the clips are made from now on (a step a frame here
+        // where there are no worker threads).
+        auto& clips = engine::ClipCache::instance();
+        if (clips.deferred() && !clips.started()) clips.start();
+        clips.makeSome();
         if (options.benchFrames) {
             // The clock stops when the frame is drawn, not when its drawing was handed to the GPU.
             renderer.finish();

@@ -1,8 +1,10 @@
 // A whole timed game played headless by the autopilot, as `zorvek --headless --autopilot` plays it:
-// the level with its systems on a headless window (the renderer, the sound on OpenAL's silent
-// driver, the scenery probe), fresh progress, the seed, then frames of 1/60 s until the clock has
-// run out. Reports how many times faster than real time the game runs (x_real_time, the frames
-// only; loading is load_ms) and the game's own figures, so a change that alters the game shows.
+// the level with its systems on a headless window (the renderer, no sound device, the scenery
+// probe), fresh progress, the seed, then frames of 1/60 s until the clock has run out; the second
+// argument 1 plays it as `--sound` does, on OpenAL's silent driver with every clip made. Reports
+// how many times faster than real time the game runs with its load (x_real_time_with_load) and
+// its frames only (x_real_time; loading is load_ms), and the game's own figures, so a change that
+// alters the game shows.
 #include "app/Registration.h"
 #include "app/ScenerySurfaces.h"
 #include "engine/asset/AssetDatabase.h"
@@ -42,6 +44,7 @@ void BM_HeadlessGame(benchmark::State& state) {
     ws.headless = true;
     engine::Window window(ws);
     const std::string scene = kScenes[state.range(0)];
+    const bool withSound = state.range(1) != 0;
 
     double sim = 0, wall = 0, load = 0;
     game::AutopilotReport report;
@@ -55,7 +58,8 @@ void BM_HeadlessGame(benchmark::State& state) {
         world.system<engine::PlatformEvents>().setWindow(&window);
         world.system<engine::Renderer>().setWindow(&window);
         app::useScenerySurfaces(world);
-        world.system<engine::AudioSystem>();
+        world.addSystem(std::make_unique<engine::AudioSystem>(engine::AudioSystem::Settings{
+            withSound ? engine::AudioSystem::Output::Default : engine::AudioSystem::Output::None}));
         if (!world.system<engine::SceneManager>().loadNow(world, scene)) {
             state.SkipWithError(("the scene " + scene + " does not load").c_str());
             return;
@@ -74,14 +78,18 @@ void BM_HeadlessGame(benchmark::State& state) {
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["x_real_time"] = wall > 0 ? sim / wall : 0.0;
+    state.counters["x_real_time_with_load"] = wall + load / 1000.0 > 0 ? sim / (wall + load / 1000.0) : 0.0;
     state.counters["sim_s"] = sim / n;
     state.counters["load_ms"] = load / n;
     state.counters["deliveries"] = report.deliveries;
     state.counters["score"] = report.score;
-    state.SetLabel(scene);
+    state.SetLabel(scene + (withSound ? " with sound" : ""));
 }
 
-BENCHMARK(BM_HeadlessGame)->DenseRange(0, 3)->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(BM_HeadlessGame)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Iterations(2)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

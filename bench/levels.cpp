@@ -14,9 +14,13 @@
 // Frames: the level's menu over the circling town, and a game flown by the autopilot (PLAY, the
 // take-off from the start roof, over the roofs to messages and landing spots). Each frame is the
 // world's frame with its render phase, a glFinish and the swap; the median and the 99th percentile
-// are reported with the draw calls and instances of the last frame.
+// are reported with the draw calls and instances of the last frame, and the heap allocations the
+// main thread makes per frame (the GL driver's are not counted): allocs_median is a steady frame's
+// (0: nothing allocates), allocs_mean and allocs_max include the game's events (a pickup, a
+// pop-up), which may allocate.
 #include "app/Registration.h"
 #include "app/ScenerySurfaces.h"
+#include "bench/support/AllocationCounter.h"
 #include "bench/support/DrawingBench.h"
 #include "engine/asset/AssetDatabase.h"
 #include "engine/core/World.h"
@@ -30,6 +34,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -71,8 +76,9 @@ struct DrawnWorld {
     explicit DrawnWorld(benchmark::State& state) {
         app::registerAllTypes();
         engine::AssetDatabase::instance().setRoot(ZORVEK_SOURCE_ASSETS);
-        // Before the first GL context: llvmpipe reads its thread count once.
-        setenv("LP_NUM_THREADS", "4", 1);
+        // Before the first GL context: llvmpipe reads its thread count once. Four unless the
+        // environment asks for another count (LP_NUM_THREADS=2 for a two-core phone's figure).
+        setenv("LP_NUM_THREADS", "4", 0);
         window = benchsupport::drawingWindow(state);
         if (!window) return;
         world = std::make_unique<engine::World>();
@@ -165,12 +171,26 @@ void frames(benchmark::State& state, View view) {
             frame();
     }
     std::vector<double> ms;
+    std::vector<long> allocs;
+    ms.reserve(static_cast<size_t>(state.max_iterations));
+    allocs.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
+        const long before = benchsupport::threadAllocationCount();
         const auto t0 = Clock::now();
         frame();
         ms.push_back(msSince(t0));
+        allocs.push_back(benchsupport::threadAllocationCount() - before);
     }
     benchsupport::reportFrameTimes(state, ms);
+    if (!allocs.empty()) {
+        long total = 0;
+        for (long a : allocs)
+            total += a;
+        state.counters["allocs_mean"] = static_cast<double>(total) / static_cast<double>(allocs.size());
+        std::sort(allocs.begin(), allocs.end());
+        state.counters["allocs_median"] = static_cast<double>(allocs[allocs.size() / 2]);
+        state.counters["allocs_max"] = static_cast<double>(allocs.back());
+    }
     const engine::Renderer::Stats& stats = w.renderer().stats();
     state.counters["visible"] = stats.visible;
     state.counters["draw_calls"] = stats.drawCalls;

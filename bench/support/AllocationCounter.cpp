@@ -6,9 +6,15 @@
 
 namespace {
 std::atomic<long> allocations{0};
+thread_local long threadAllocations = 0;
+
+void count() {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    ++threadAllocations;
+}
 
 void* allocate(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -16,6 +22,10 @@ void* allocate(std::size_t n) {
 
 long benchsupport::allocationCount() {
     return allocations.load(std::memory_order_relaxed);
+}
+
+long benchsupport::threadAllocationCount() {
+    return threadAllocations;
 }
 
 void* operator new(std::size_t n) {
@@ -27,7 +37,7 @@ void* operator new[](std::size_t n) {
 // The library's temporary buffers (std::stable_sort's) come through the nothrow forms: they count
 // too, and must pair with the delete above.
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    count();
     return std::malloc(n ? n : 1);
 }
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept {

@@ -5,5 +5,8 @@ namespace benchsupport {
 
 // Allocations made so far by this process.
 long allocationCount();
+// Allocations made so far by the calling thread: on the main thread, the game's own, without the
+// sound workers' (the GL driver allocates with malloc, which is not counted at all).
+long threadAllocationCount();
 
 } // namespace benchsupport

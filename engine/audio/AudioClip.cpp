@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include "engine/asset/FieldWriter.h"
 #include "engine/asset/SceneError.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/WavFile.h"
@@ -9,20 +10,36 @@
 
 namespace engine {
 
-namespace {
-uint64_t nextContentId() {
-    static uint64_t last = 0;
-    return ++last;
-}
-} // namespace
-
-void AudioClip::setSamples(std::vector<float> interleaved, int sampleRate, int channels) const {
+void AudioClip::setSamples(std::vector<float> interleaved, int sampleRate, int channels) {
     for (float& s : interleaved)
         s = std::clamp(s, -1.0f, 1.0f);
     samples_ = std::move(interleaved);
     sampleRate_ = sampleRate;
     channels_ = channels;
-    contentId_ = nextContentId();
+    contentId_ = ClipCache::newContentId();
+}
+
+void AudioClip::useRecipe() {
+    // The recipe's content is its fields as they would be written: two files that say the same
+    // share one clip, and any change of a value is another clip.
+    nlohmann::ordered_json key = nlohmann::ordered_json::object();
+    const RefWriter noRefs = [](HandleTarget*, const FieldRef&) { return nlohmann::ordered_json(); };
+    for (const FieldWriter::Field& f : FieldWriter::fields(*this))
+        key[f.name] = FieldWriter::value(f.ref, noRefs, "sound recipe", f.name);
+    samples_.clear();
+    sampleRate_ = recipe_.sampleRate;
+    channels_ = 1;
+    made_ = ClipCache::instance().entryFor(key.dump(), recipe_);
+}
+
+bool AudioClip::readyToPlay() const {
+    if (synthesised()) return true;
+    if (ClipCache::instance().deferred()) {
+        ClipCache::instance().request(made_, true);
+        return false;
+    }
+    synthesise();
+    return true;
 }
 
 std::shared_ptr<AudioClip> AudioClip::fromSamples(std::vector<float> interleaved, int sampleRate,
@@ -39,7 +56,8 @@ std::shared_ptr<AudioClip> AudioClip::fromRecipe(const SoundRecipe& recipe) {
     }
     auto clip = std::make_shared<AudioClip>();
     clip->recipe_ = recipe;
-    clip->setSamples(recipe.render(), recipe.sampleRate, 1);
+    clip->useRecipe();
+    clip->synthesise();
     return clip;
 }
 
@@ -57,16 +75,16 @@ void AudioClip::loaded() {
     // A clip read from a WAV file arrives with its samples.
     if (contentId_ != 0) return;
     if (std::string p = recipe_.problem(); !p.empty()) throw SceneError(path() + ": " + p);
-    // Where sound can be heard, the clip is made now, as its scene loads, so that its first
-    // playing (an event sound in the middle of a game) costs nothing. Where it cannot, the work
-    // waits until something asks for the samples, which may be never.
-    fromRecipePending_ = true;
-    if (AudioDevice::anyOpen()) synthesiseNow();
-}
-
-void AudioClip::synthesiseNow() const {
-    fromRecipePending_ = false;
-    setSamples(recipe_.render(), recipe_.sampleRate, 1);
+    useRecipe();
+    // Where sound can be heard, the clip is made as its scene loads, so that its first playing
+    // (an event sound in the middle of a game) costs nothing: now, or in the game by the workers
+    // that start after the first frame. Where it cannot, the work waits until something asks for
+    // the samples, which may be never.
+    if (!AudioDevice::anyOpen()) return;
+    if (ClipCache::instance().deferred())
+        ClipCache::instance().request(made_, false);
+    else
+        synthesise();
 }
 
 } // namespace engine

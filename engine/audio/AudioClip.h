@@ -1,9 +1,12 @@
 #pragma once
 // A sound clip: PCM samples (mono or stereo, any sample rate) shared by every source that plays
 // it. As an asset file it is a sound recipe ({"type": "AudioClip", "fields": {...}}), checked when
-// loaded and synthesised then if a sound device is open, else when its samples are first needed
-// (so a scene loaded where nothing can be heard, as in most tests, never spends the time); a
-// ".wav" asset path loads a WAV file instead.
+// loaded; its samples come from the process's clip cache, made once per recipe content: while a
+// sound device is open they are made as the scene loads (or, in the game, queued for the workers
+// that start after the first frame), else when they are first needed (so a scene loaded where
+// nothing can be heard, as in most tests, never spends the time). A ".wav" asset path loads a WAV
+// file instead.
+#include "engine/audio/ClipCache.h"
 #include "engine/audio/SoundRecipe.h"
 #include "engine/reflect/Asset.h"
 
@@ -35,7 +38,7 @@ public:
     // Interleaved samples: frames() x channels().
     const std::vector<float>& samples() const {
         synthesise();
-        return samples_;
+        return made_ ? ClipCache::samples(*made_) : samples_;
     }
     int channels() const {
         synthesise();
@@ -47,7 +50,7 @@ public:
     }
     size_t frames() const {
         synthesise();
-        return channels_ > 0 ? samples_.size() / static_cast<size_t>(channels_) : 0;
+        return channels_ > 0 ? samples().size() / static_cast<size_t>(channels_) : 0;
     }
     // Seconds at pitch 1.
     float length() const {
@@ -58,26 +61,30 @@ public:
     // made from them.
     uint64_t contentId() const {
         synthesise();
-        return contentId_;
+        return made_ ? ClipCache::contentId(*made_) : contentId_;
     }
-    // Whether the samples exist yet (a recipe clip makes them on first use).
-    bool synthesised() const { return !fromRecipePending_; }
+    // Whether the samples exist yet (a recipe clip's are made on first use, or by the workers).
+    bool synthesised() const { return !made_ || ClipCache::ready(*made_); }
+    // Whether the clip can start playing now without waiting for it to be made. Where the game
+    // makes clips after its first frame, one that is not made yet is moved to the front of the
+    // queue and this says no; elsewhere it is made now.
+    bool readyToPlay() const;
 
 private:
-    void setSamples(std::vector<float> interleaved, int sampleRate, int channels) const;
+    void setSamples(std::vector<float> interleaved, int sampleRate, int channels);
+    // The clip cache's entry for the recipe (the same for every clip of the same content).
+    void useRecipe();
     // Makes a checked recipe's samples the first time anything asks for them.
     void synthesise() const {
-        if (fromRecipePending_) synthesiseNow();
+        if (made_ && !ClipCache::ready(*made_)) ClipCache::instance().makeNow(*made_);
     }
-    void synthesiseNow() const;
 
     SoundRecipe recipe_;
-    // The samples are made on demand from the const accessors, hence mutable.
-    mutable std::vector<float> samples_;
-    mutable int channels_ = 1;
-    mutable int sampleRate_ = SoundRecipe{}.sampleRate;
-    mutable uint64_t contentId_ = 0;
-    mutable bool fromRecipePending_ = false;
+    std::vector<float> samples_; // of a clip made from samples or a WAV file
+    int channels_ = 1;
+    int sampleRate_ = SoundRecipe{}.sampleRate;
+    uint64_t contentId_ = 0;
+    std::shared_ptr<ClipCache::Entry> made_; // a recipe's samples
 };
 
 } // namespace engine

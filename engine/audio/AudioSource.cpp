@@ -52,6 +52,7 @@ template <class F> void AudioSource::forEachVoice(F&& f) {
 void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
     if (clip == clip_) return;
     clip_ = std::move(clip);
+    waiting_ = false;
     if (system_ && main_.id) {
         system_->makeCurrent();
         alSourceStop(main_.id);
@@ -146,7 +147,7 @@ bool AudioSource::sounding(const Voice& voice) const {
 }
 
 void AudioSource::play() {
-    if (!system_ || !clip_ || !isActiveAndEnabled()) return;
+    if (!system_ || !clip_ || !isActiveAndEnabled() || !system_->hasDevice()) return;
     system_->makeCurrent();
     if (paused_) {
         // The one-shots held by pause() are dropped: play() starts afresh.
@@ -155,6 +156,13 @@ void AudioSource::play() {
         oneShots_.clear();
         paused_ = false;
     }
+    if (!clip_->readyToPlay()) {
+        // Whatever the source played ends now, as it would for the new start.
+        if (main_.id) alSourceStop(main_.id);
+        waiting_ = true;
+        return;
+    }
+    waiting_ = false;
     if (!start(main_, clip_, 1.0f, loop_)) {
         system_->releaseVoice(main_.id);
         main_ = Voice{};
@@ -163,6 +171,7 @@ void AudioSource::play() {
 
 void AudioSource::stop() {
     paused_ = false;
+    waiting_ = false;
     if (!system_) return;
     system_->makeCurrent();
     if (main_.id) alSourceStop(main_.id);
@@ -172,6 +181,7 @@ void AudioSource::stop() {
 }
 
 void AudioSource::stopClip() {
+    waiting_ = false;
     if (!system_ || !main_.id) return;
     system_->makeCurrent();
     alSourceStop(main_.id);
@@ -215,7 +225,8 @@ float AudioSource::time() const {
 }
 
 void AudioSource::playOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
-    if (!system_ || !clip || !isActiveAndEnabled()) return;
+    if (!system_ || !clip || !isActiveAndEnabled() || !system_->hasDevice()) return;
+    if (!clip->readyToPlay()) return;
     system_->makeCurrent();
     dropFinishedOneShots();
     Voice voice;
@@ -245,6 +256,7 @@ void AudioSource::dropFinishedOneShots() {
 }
 
 void AudioSource::refreshVoices() {
+    if (waiting_ && !paused_ && !system_->paused() && clip_ && clip_->synthesised()) play();
     if (main_.id && stateOf(main_.id) == AL_STOPPED) {
         system_->releaseVoice(main_.id);
         main_ = Voice{};
@@ -261,6 +273,7 @@ void AudioSource::releaseVoices() {
         system_->releaseVoice(v.id);
     oneShots_.clear();
     paused_ = false;
+    waiting_ = false;
 }
 
 void AudioSource::onStart() {

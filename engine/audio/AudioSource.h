@@ -47,8 +47,12 @@ public:
     float maxDistance() const { return maxDistance_; }
 
     // Plays the clip from its beginning (also when it is already playing). Does nothing without a
-    // clip, and on a source that is not active and enabled.
+    // clip, and on a source that is not active and enabled. A clip not made yet (the game makes
+    // its clips after the first frame) starts from its beginning in the first frame it is ready,
+    // unless the source is stopped, disabled or given another clip before then.
     void play();
+    // Whether play() asked for a clip that is still being made.
+    bool waitingForClip() const { return waiting_; }
     // Stops the clip and the one-shots.
     void stop();
     // Stops only the source's own clip; one-shots that are sounding ring on.
@@ -63,7 +67,8 @@ public:
     float time() const;
 
     // Plays `clip` once at `volumeScale` x volume, at the source's pitch, overlapping whatever
-    // the source plays, and leaves the source's clip alone.
+    // the source plays, and leaves the source's clip alone. A clip not made yet is not played:
+    // an event sound heard late would be wrong (it is made next, for the following time).
     void playOneShot(std::shared_ptr<AudioClip> clip, float volumeScale = 1.0f);
     // One-shots that are still sounding.
     int oneShotsPlaying() const;
@@ -107,6 +112,7 @@ private:
     Voice main_;
     std::vector<Voice> oneShots_; // oldest first
     bool paused_ = false;
+    bool waiting_ = false; // play() was asked before the clip was made
 };
 
 } // namespace engine

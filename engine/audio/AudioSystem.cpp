@@ -16,6 +16,7 @@ namespace engine {
 AudioSystem::AudioSystem() : AudioSystem(Settings{}) {}
 
 AudioSystem::AudioSystem(const Settings& settings) {
+    if (settings.output == Output::None) return;
     if (settings.output == Output::Loopback) {
         if (!device_.openLoopback(settings.loopbackSampleRate))
             Log::line("Audio: the loopback sound device cannot be opened; running without sound");

@@ -25,6 +25,8 @@ public:
         Default,
         // Renders into memory only when asked (tests): nothing plays on by itself.
         Loopback,
+        // No device: a run nobody hears (headless games) spends nothing on sound.
+        None,
     };
     struct Settings {
         Output output = Output::Default;

@@ -55,46 +55,76 @@ std::string SoundRecipe::problem() const {
 }
 
 std::vector<float> SoundRecipe::render() const {
-    if (!problem().empty()) return {};
-    const double rate = sampleRate;
-    const double mixed = mixEnd(*this);
-    const size_t frames = static_cast<size_t>(std::ceil((length > 0.0f ? length : mixed) * rate));
-    std::vector<float> mix(std::max(frames, static_cast<size_t>(std::ceil(mixed * rate))), 0.0f);
-    if (!reverb.active()) {
-        for (const SoundLayer& l : layers)
-            l.mixInto(mix, sampleRate, secondsPerBeat(tempo));
-    } else {
-        // Each layer is made on its own, goes into the mix and, at its send level, into the reverb.
-        std::vector<float> send(mix.size(), 0.0f);
-        std::vector<float> layer;
-        for (const SoundLayer& l : layers) {
-            layer.assign(mix.size(), 0.0f);
-            l.mixInto(layer, sampleRate, secondsPerBeat(tempo));
-            for (size_t i = 0; i < mix.size(); ++i) {
-                mix[i] += layer[i];
-                send[i] += l.reverbSend * layer[i];
+    SoundRendering r(*this);
+    while (!r.step()) {
+    }
+    return r.take();
+}
+
+SoundRendering::SoundRendering(const SoundRecipe& recipe) : recipe_(recipe) {
+    if (!recipe_.problem().empty()) {
+        done_ = true;
+        return;
+    }
+    const double rate = recipe_.sampleRate;
+    const double mixed = mixEnd(recipe_);
+    frames_ = static_cast<size_t>(std::ceil((recipe_.length > 0.0f ? recipe_.length : mixed) * rate));
+    mix_.assign(std::max(frames_, static_cast<size_t>(std::ceil(mixed * rate))), 0.0f);
+    if (recipe_.reverb.active()) send_.assign(mix_.size(), 0.0f);
+}
+
+bool SoundRendering::step() {
+    if (done_) return true;
+    const SoundRecipe& r = recipe_;
+    if (nextLayer_ < r.layers.size()) {
+        const SoundLayer& l = r.layers[nextLayer_++];
+        if (!r.reverb.active()) {
+            l.mixInto(mix_, r.sampleRate, secondsPerBeat(r.tempo));
+        } else {
+            // Each layer is made on its own, goes into the mix and, at its send level, into the reverb.
+            layer_.assign(mix_.size(), 0.0f);
+            l.mixInto(layer_, r.sampleRate, secondsPerBeat(r.tempo));
+            for (size_t i = 0; i < mix_.size(); ++i) {
+                mix_[i] += layer_[i];
+                send_[i] += l.reverbSend * layer_[i];
             }
         }
-        const std::vector<float> wet = reverb.process(send, sampleRate);
-        for (size_t i = 0; i < mix.size(); ++i)
-            mix[i] += wet[i];
+        // The reverb and the last touches are steps of their own.
+        return false;
+    }
+    if (r.reverb.active() && !reverbDone_) {
+        reverbDone_ = true;
+        layer_.clear();
+        layer_.shrink_to_fit();
+        const std::vector<float> wet = r.reverb.process(send_, r.sampleRate);
+        for (size_t i = 0; i < mix_.size(); ++i)
+            mix_[i] += wet[i];
+        send_.clear();
+        send_.shrink_to_fit();
+        return false;
     }
 
-    if (wrap && frames > 0)
-        for (size_t i = frames; i < mix.size(); ++i)
-            mix[i % frames] += mix[i];
-    mix.resize(frames);
+    if (r.wrap && frames_ > 0)
+        for (size_t i = frames_; i < mix_.size(); ++i)
+            mix_[i % frames_] += mix_[i];
+    mix_.resize(frames_);
 
-    float scale = gain;
-    if (peak > 0.0f) {
+    float scale = r.gain;
+    if (r.peak > 0.0f) {
         float loudest = 0.0f;
-        for (float s : mix)
+        for (float s : mix_)
             loudest = std::max(loudest, std::fabs(s));
-        if (loudest > 0.0f) scale *= peak / loudest;
+        if (loudest > 0.0f) scale *= r.peak / loudest;
     }
-    for (float& s : mix)
+    for (float& s : mix_)
         s = std::clamp(s * scale, -1.0f, 1.0f);
-    return mix;
+    done_ = true;
+    return true;
+}
+
+std::vector<float> SoundRendering::take() {
+    if (!done_) return {};
+    return std::move(mix_);
 }
 
 } // namespace engine

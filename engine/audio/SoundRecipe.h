@@ -43,4 +43,25 @@ struct SoundRecipe {
     std::vector<float> render() const;
 };
 
+// A recipe's samples (SoundRecipe::render) made a step at a time (a layer, the reverb, the last
+// touches), so the work can be spread over frames or stopped between steps. Keeps its own copy of
+// the recipe.
+class SoundRendering {
+public:
+    explicit SoundRendering(const SoundRecipe& recipe);
+    // Does the next step; true once the samples are complete.
+    bool step();
+    bool done() const { return done_; }
+    // The finished samples (empty before the last step, or for a bad recipe).
+    std::vector<float> take();
+
+private:
+    SoundRecipe recipe_;
+    std::vector<float> mix_, send_, layer_;
+    size_t frames_ = 0;
+    size_t nextLayer_ = 0;
+    bool reverbDone_ = false;
+    bool done_ = false;
+};
+
 } // namespace engine

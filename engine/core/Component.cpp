@@ -19,6 +19,7 @@ const Time& Component::time() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (object_) ++object_->world().enableChanges_;
     if (!object_ || object_->world().constructing_ > 0) return;
     bool now = isActiveAndEnabled();
     if (now != wasActive_) {

@@ -110,6 +110,7 @@ void Object::notifyActivity() {
 
 void Object::markPoseDirty() {
     ++poseVersion_;
+    ++world_->poseChanges_;
     worldDirty_ = true;
     if (poseWatchers_ > 0 && !poseQueued_) {
         poseQueued_ = true;

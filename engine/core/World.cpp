@@ -69,12 +69,21 @@ void World::frame(float realDelta) {
 }
 
 void World::runStarts() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    // Nothing was shown, enabled or added since the last pass: nothing can start.
+    const uint64_t checked = activityVersion_ + enableChanges_ + registrations_;
+    if (checked == startsCheckedAt_) return;
+    // Taken before the pass: what the onStarts change is looked at again in the next frame.
+    startsCheckedAt_ = checked;
+    // Components added by an onStart are reached in the same pass, as they join the list's end.
+    bool any = false;
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
         if (c->started_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
+        any = true;
         c->onStart();
     }
+    if (any) std::erase_if(unstarted_, [](const Component* c) { return c->started_; });
 }
 
 void World::runPhysicsSteps() {
@@ -87,10 +96,10 @@ void World::runPhysicsSteps() {
     steps = std::min(steps, Time::kMaxStepsPerFrame);
     time_.deltaTime = time_.fixedDeltaTime;
     for (int s = 0; s < steps; ++s) {
-        const size_t n = components_.size();
+        const size_t n = steppers_.size();
         for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->stepsPhysics_ && c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
+            Component* c = steppers_[i];
+            if (c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
         }
         for (System* sys : systemSnapshot())
             sys->simulate(*this, time_.fixedDeltaTime);
@@ -99,10 +108,10 @@ void World::runPhysicsSteps() {
 }
 
 void World::runFrameCallbacks() {
-    const size_t n = components_.size();
+    const size_t n = framers_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->runsFrames_ && c->started_ && c->isActiveAndEnabled()) c->onFrame();
+        Component* c = framers_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->onFrame();
     }
 }
 
@@ -294,7 +303,11 @@ void World::addSystem(std::unique_ptr<System> s) {
 }
 
 void World::registerComponent(Component* c) {
+    ++registrations_;
     components_.push_back(c);
+    if (!c->started_) unstarted_.push_back(c);
+    if (c->runsFrames_) framers_.push_back(c);
+    if (c->stepsPhysics_) steppers_.push_back(c);
 }
 
 void World::queueDestroy(Object* o) {
@@ -366,7 +379,8 @@ void World::deleteObjects(const std::vector<Object*>& tops) {
         left += std::erase_if(p->children_, doomed);
     if (fromRoots) left += std::erase_if(roots_, doomed);
     ZV_ASSERT(left == tops.size(), "a destroyed object is missing from its parent's list of children");
-    std::erase_if(components_, [](Component* c) { return c->object_->doomed_; });
+    for (auto* list : {&components_, &unstarted_, &framers_, &steppers_})
+        std::erase_if(*list, [](Component* c) { return c->object_->doomed_; });
     std::erase_if(movedObjects_, [](Object* o) { return o->doomed_; });
     std::erase_if(owned_, [](const std::unique_ptr<Object>& p) { return p->doomed_; });
 }
@@ -398,7 +412,8 @@ void World::flushDestroyed() {
             if (!c) continue;
             c->onDestroy();
             Object* o = c->object_;
-            std::erase(components_, c);
+            for (auto* list : {&components_, &unstarted_, &framers_, &steppers_})
+                std::erase(*list, c);
             std::erase_if(o->components_, [c](const auto& p) { return p.get() == c; });
         }
     }

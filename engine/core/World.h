@@ -68,6 +68,9 @@ public:
     // The watched objects (Object::watchPose) whose world pose changed since the last call, each
     // once, in the order they first changed. Replaces the contents of `out`.
     void takeMovedObjects(std::vector<Object*>& out);
+    // Changes whenever any object's pose or activity changes (shown, hidden, re-parented): a system
+    // that keeps copies of poses has nothing to bring up to date while it stays the same.
+    uint64_t sceneChanges() const { return poseChanges_ + activityVersion_; }
 
     // Scheduled calls and routines (used through Component::invoke and startRoutine).
     void schedule(Component& target, std::string_view method, float delaySeconds);
@@ -117,7 +120,18 @@ private:
     // Renewed whenever an object is shown, hidden or moved to another parent: an object's
     // remembered activeInHierarchy holds while this is unchanged.
     uint64_t activityVersion_ = 1;
+    uint64_t poseChanges_ = 0; // objects whose world pose changed, counted every time
     std::vector<Component*> components_;
+    // Subsets of components_ in its order, so a frame visits only those with something to do:
+    // the ones not started yet, those with an onFrame and those with an onPhysicsStep of their own.
+    std::vector<Component*> unstarted_;
+    std::vector<Component*> framers_;
+    std::vector<Component*> steppers_;
+    // What decides whether a component can start: unchanged since the last look at unstarted_,
+    // none of them can (activityVersion_ + enableChanges_ + registrations_ only grow).
+    uint64_t enableChanges_ = 0;
+    uint64_t registrations_ = 0;
+    uint64_t startsCheckedAt_ = 0;
     std::vector<std::unique_ptr<System>> systems_;
     std::vector<System*> phaseSystems_; // reused by every phase
     // Handles, not pointers: an entry whose target went already (with its object or parent) is

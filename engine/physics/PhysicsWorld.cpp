@@ -81,6 +81,11 @@ struct PhysicsWorld::Impl {
     ContactTracker contacts;
     std::array<ContactTracker::Point, 8> contactPoints; // one manifold's, reused every step
     World* world = nullptr;
+    // Bodies, colliders and joints added, removed or changed: counted, so prepare() can tell
+    // whether anything happened since it last ran.
+    uint64_t changes = 1;
+    uint64_t preparedAtChanges = 0;
+    uint64_t preparedAtScene = 0;
 
     explicit Impl(const PhysicsWorld& self) : actors(dynamics, self) {
         // Every pair gets the same absolute contact margin: it doubles as the speculative margin
@@ -94,6 +99,12 @@ struct PhysicsWorld::Impl {
     // Brings the simulation up to date with the objects: bodies and colliders added, removed or
     // changed since the last step; objects the game moved; joints waiting for their bodies.
     void prepare() {
+        // Nothing moved, appeared, went or changed since the last time: the simulation is up to
+        // date (a camera or the autopilot casts many rays between two steps).
+        const uint64_t scene = world ? world->sceneChanges() : 0;
+        if (changes == preparedAtChanges && scene == preparedAtScene && !actors.structureDirty()) return;
+        preparedAtChanges = changes;
+        preparedAtScene = scene;
         poses.findMovedColliders(world);
         poses.detectHierarchyChanges();
         actors.applySettingsChanges();
@@ -223,12 +234,14 @@ void PhysicsWorld::addBody(RigidBody& body) {
     if (body.physics_) return;
     body.physics_ = this;
     impl_->world = &body.world();
+    ++impl_->changes;
     impl_->actors.addBody(body);
 }
 
 void PhysicsWorld::removeBody(RigidBody& body) {
     if (body.physics_ != this) return;
     Impl& m = *impl_;
+    ++m.changes;
     m.joints.forget(*m.actors.bodyActor(&body));
     m.actors.removeBody(body);
     body.physics_ = nullptr;
@@ -238,33 +251,45 @@ void PhysicsWorld::addCollider(Collider& collider) {
     if (collider.physics_) return;
     collider.physics_ = this;
     impl_->world = &collider.world();
+    ++impl_->changes;
     impl_->actors.addCollider(collider);
 }
 
 void PhysicsWorld::removeCollider(Collider& collider) {
     if (collider.physics_ != this) return;
+    ++impl_->changes;
     impl_->actors.removeCollider(collider);
     collider.physics_ = nullptr;
 }
 
 void PhysicsWorld::colliderChanged(Collider& collider) {
-    if (collider.physics_ == this) impl_->actors.colliderChanged(collider);
+    if (collider.physics_ != this) return;
+    ++impl_->changes;
+    impl_->actors.colliderChanged(collider);
+}
+
+void PhysicsWorld::bodyChanged() {
+    ++impl_->changes;
 }
 
 void PhysicsWorld::addJoint(Joint& joint) {
     if (joint.physics_) return;
     joint.physics_ = this;
+    ++impl_->changes;
     impl_->joints.add(joint);
 }
 
 void PhysicsWorld::removeJoint(Joint& joint) {
     if (joint.physics_ != this) return;
+    ++impl_->changes;
     impl_->joints.remove(joint);
     joint.physics_ = nullptr;
 }
 
 void PhysicsWorld::jointChanged(Joint& joint) {
-    if (joint.physics_ == this) impl_->joints.changed(joint);
+    if (joint.physics_ != this) return;
+    ++impl_->changes;
+    impl_->joints.changed(joint);
 }
 
 } // namespace engine

@@ -83,6 +83,8 @@ private:
     void addJoint(Joint& joint);
     void removeJoint(Joint& joint);
     void jointChanged(Joint& joint);
+    // A body's settings (mass, drag, kinematic, ...) changed.
+    void bodyChanged();
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -135,6 +135,7 @@ void RigidBody::clearPending() {
 
 void RigidBody::settingsChanged() {
     ++settingsVersion_;
+    if (physics_) physics_->bodyChanged();
 }
 
 void RigidBody::describe(Fields& f) {

@@ -166,7 +166,10 @@ void Renderer::render(World&) {
     }
 
     ui2D_.begin(width, height);
-    for (UiRenderPass* pass : std::vector<UiRenderPass*>(uiPasses_))
+    // A pass may add or remove passes as it draws: the frame's list is a copy, into storage kept
+    // from frame to frame.
+    uiPassesDrawn_.assign(uiPasses_.begin(), uiPasses_.end());
+    for (UiRenderPass* pass : uiPassesDrawn_)
         pass->draw(ui2D_);
     ui_->draw(ui2D_, width, height);
     stats_.drawCalls += ui_->drawCalls();

@@ -105,6 +105,7 @@ private:
     SurfaceProbe probe_;
     std::vector<BlobShadows::Vertex> shadowVertices_;
     std::vector<UiRenderPass*> uiPasses_;
+    std::vector<UiRenderPass*> uiPassesDrawn_; // this frame's copy of uiPasses_
     std::string capturePath_;
     std::string captureError_;
     Stats stats_;

@@ -1,9 +1,12 @@
 #include "engine/render/ScenePass.h"
 
+#include "engine/core/Assert.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -132,19 +135,57 @@ ScenePass::~ScenePass() {
     glDeleteVertexArrays(1, &skyVao_);
 }
 
+namespace {
+
+// Where a mesh part's search starts in a table of mask + 1 slots (a Fibonacci hash, as the
+// pointers' low bits are all alike).
+size_t firstSlot(const Mesh* mesh, int part, size_t mask) {
+    const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(mesh)) ^
+                         (static_cast<uint64_t>(static_cast<uint32_t>(part)) << 48);
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 24) & mask;
+}
+
+} // namespace
+
+size_t ScenePass::batchFor(const std::shared_ptr<const Mesh>& mesh, int part) {
+    // At most half full: the table doubles (a frame with more batches than any before) and the
+    // frame's entries move over.
+    if ((batchCount_ + 1) * 2 > batchSlots_.size()) {
+        std::vector<BatchSlot> old = std::move(batchSlots_);
+        batchSlots_.assign(std::max<size_t>(64, old.size() * 2), BatchSlot{});
+        [[maybe_unused]] const size_t count = batchCount_;
+        batchCount_ = 0;
+        for (const BatchSlot& o : old)
+            if (o.frame == batchFrame_) {
+                const size_t mask = batchSlots_.size() - 1;
+                size_t i = firstSlot(o.mesh, o.part, mask);
+                while (batchSlots_[i].frame == batchFrame_)
+                    i = (i + 1) & mask;
+                batchSlots_[i] = o;
+                ++batchCount_;
+            }
+        ZV_ASSERT(batchCount_ == count, "the scene pass lost a batch while growing its table");
+    }
+    const size_t mask = batchSlots_.size() - 1;
+    size_t i = firstSlot(mesh.get(), part, mask);
+    for (;; i = (i + 1) & mask) {
+        BatchSlot& slot = batchSlots_[i];
+        if (slot.frame != batchFrame_) {
+            const size_t index = batchCount_++;
+            slot = BatchSlot{mesh.get(), part, batchFrame_, static_cast<uint32_t>(index)};
+            if (batches_.size() <= index) batches_.emplace_back();
+            batches_[index].mesh = mesh;
+            batches_[index].part = part;
+            batches_[index].largest = 0;
+            return index;
+        }
+        if (slot.mesh == mesh.get() && slot.part == part) return slot.index;
+    }
+}
+
 void ScenePass::add(const std::shared_ptr<const Mesh>& mesh, int part, const Matrix4& world,
                     const Color& color, float distance, float size) {
-    const auto key = std::make_pair(mesh.get(), part);
-    auto it = batchIndex_.find(key);
-    if (it == batchIndex_.end()) {
-        const size_t index = batchIndex_.size();
-        it = batchIndex_.emplace(key, index).first;
-        if (batches_.size() <= index) batches_.emplace_back();
-        batches_[index].mesh = mesh;
-        batches_[index].part = part;
-        batches_[index].largest = 0;
-    }
-    Batch& b = batches_[it->second];
+    Batch& b = batches_[batchFor(mesh, part)];
     b.largest = std::max(b.largest, size);
     b.nearFirst.emplace_back(distance, static_cast<uint32_t>(b.instances.size()));
     Instance inst;
@@ -214,7 +255,7 @@ void ScenePass::draw(const View& v) {
 
     // All instances of the frame go up in one buffer, batch after batch, each batch near first.
     batchOrder_.clear();
-    for (size_t i = 0; i < batchIndex_.size(); ++i)
+    for (size_t i = 0; i < batchCount_; ++i)
         batchOrder_.push_back(i);
     std::sort(batchOrder_.begin(), batchOrder_.end(),
               [this](size_t a, size_t b) { return batches_[a].largest < batches_[b].largest; });
@@ -298,7 +339,13 @@ void ScenePass::draw(const View& v) {
         b.nearFirst.clear();
         b.mesh.reset();
     }
-    batchIndex_.clear();
+    // Every slot of the table is free again for the next frame.
+    batchCount_ = 0;
+    if (++batchFrame_ == 0) {
+        for (BatchSlot& slot : batchSlots_)
+            slot.frame = 0;
+        batchFrame_ = 1;
+    }
     if (++framesSincePurge_ >= kFramesBetweenPurges) {
         framesSincePurge_ = 0;
         releaseStaleMeshes();

@@ -75,7 +75,18 @@ private:
     unsigned instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     std::map<const Mesh*, GpuMesh> meshes_;
-    std::map<std::pair<const Mesh*, int>, size_t> batchIndex_;
+    // The frame's batch of a mesh part: an open-addressing table reused frame to frame (a slot
+    // belongs to this frame when its `frame` is batchFrame_), so finding a batch allocates nothing.
+    struct BatchSlot {
+        const Mesh* mesh = nullptr;
+        int part = 0;
+        uint32_t frame = 0;
+        uint32_t index = 0;
+    };
+    size_t batchFor(const std::shared_ptr<const Mesh>& mesh, int part);
+    std::vector<BatchSlot> batchSlots_;
+    uint32_t batchFrame_ = 1;
+    size_t batchCount_ = 0; // batches of this frame
     std::vector<Batch> batches_;
     std::vector<Instance> upload_;
     std::vector<size_t> batchOrder_;

@@ -8,7 +8,6 @@
 #include "engine/scene/SceneProvenance.h"
 
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -294,12 +293,17 @@ private:
         if (!key) fail(where, "'" + path + "' is not a valid prefab path");
         // The prefab file's own faults name the file; an instance's also say where it was wanted.
         const std::string prefix = where == *key ? std::string() : where + ": prefab ";
-        try {
-            prefabDocs_.push_back(JsonFile::read(AssetDatabase::instance().fullPath(*key), *key));
-        } catch (const SceneError& e) {
-            throw SceneError(prefix + e.what());
+        // Each prefab file is read and parsed once per load; every instance is built from that copy.
+        auto cached = prefabDocs_.find(*key);
+        if (cached == prefabDocs_.end()) {
+            try {
+                json parsed = JsonFile::read(AssetDatabase::instance().fullPath(*key), *key);
+                cached = prefabDocs_.emplace(*key, std::move(parsed)).first;
+            } catch (const SceneError& e) {
+                throw SceneError(prefix + e.what());
+            }
         }
-        const json& doc = prefabDocs_.back();
+        const json& doc = cached->second;
         if (!doc.is_object() || doc.contains("prefab"))
             throw SceneError(prefix + *key + ": a prefab file holds one object (not itself a prefab instance)");
         return buildObject(doc, parent, prefabScope, *key, nesting + 1);
@@ -491,7 +495,8 @@ private:
     SceneProvenance& provenance_;
     std::vector<std::unique_ptr<Scope>> scopes_;
     std::vector<PendingFields> pending_;
-    std::deque<json> prefabDocs_;
+    // Parsed prefab files by asset path (a map: objects being built keep references into them).
+    std::map<std::string, json, std::less<>> prefabDocs_;
 };
 
 // The "settings" member of a scene.

@@ -386,12 +386,18 @@ void UiSystem::childLayouts(const Object& parent, const Layout& l, std::vector<L
 }
 
 UiSystem::Layout UiSystem::layoutOf(const Object& o) const {
+    return layoutAt(o, 0);
+}
+
+UiSystem::Layout UiSystem::layoutAt(const Object& o, size_t depth) const {
     const Vector2 screen = screenSize();
     if (const UiCanvas* canvas = rootCanvasOf(o))
         return {{0, 0, screen.x, screen.y}, canvas->scaleFor(screen)};
     if (!o.parent()) return {{0, 0, screen.x, screen.y}, 1.0f};
-    const Layout parent = layoutOf(*o.parent());
-    std::vector<Layout> siblings;
+    const Layout parent = layoutAt(*o.parent(), depth + 1);
+    // Taken after the levels above are done with the list of lists (which may have grown).
+    if (layoutScratch_.size() <= depth) layoutScratch_.resize(depth + 1);
+    std::vector<Layout>& siblings = layoutScratch_[depth];
     childLayouts(*o.parent(), parent, siblings);
     const auto& children = o.parent()->children();
     for (size_t i = 0; i < children.size(); ++i)
@@ -424,7 +430,7 @@ Object* UiSystem::hit(Object& o, const Layout& l, const Rect& clip, Vector2 p, s
 Object* UiSystem::objectAt(Vector2 position) const {
     const Vector2 screen = screenSize();
     const Rect full{0, 0, screen.x, screen.y};
-    std::vector<UiCanvas*> canvases;
+    std::vector<UiCanvas*>& canvases = hitCanvasScratch_;
     canvasesInOrder(canvases);
     for (size_t i = canvases.size(); i-- > 0;) {
         Object& root = *canvases[i]->object();

@@ -154,6 +154,8 @@ private:
     int fingerPointer(int64_t touch, int64_t finger, bool press);
 
     Layout layoutOf(const Object& o) const;
+    // `depth` counts from `o` up: each level keeps its list of sibling layouts for the next call.
+    Layout layoutAt(const Object& o, size_t depth) const;
     void childLayouts(const Object& parent, const Layout& l, std::vector<Layout>& out) const;
     // The hit test and the drawing walk the tree with one reused list of child layouts per depth.
     std::vector<Layout>& scratch(size_t depth) const;
@@ -182,6 +184,8 @@ private:
     UiPainter painter_;
     mutable std::vector<std::vector<Layout>> scratch_;
     mutable std::vector<UiCanvas*> canvasScratch_;
+    mutable std::vector<UiCanvas*> hitCanvasScratch_;      // objectAt's
+    mutable std::vector<std::vector<Layout>> layoutScratch_; // layoutOf's, by depth
     mutable std::vector<const UiRect*> itemRectScratch_;
     mutable std::vector<Rect> itemScratch_;
     mutable std::unordered_map<const Object*, Node> nodes_;

@@ -322,7 +322,8 @@ TEST(SoundRecipeTest, AClipFromARecipeHoldsItsMonoSamples) {
     EXPECT_EQ(clip->sampleRate(), 44100);
     EXPECT_EQ(clip->frames(), 22050u);
     EXPECT_FLOAT_EQ(clip->length(), 0.5f);
-    EXPECT_NE(clip->contentId(), engine::AudioClip::fromRecipe(clip->recipe())->contentId());
+    // The same recipe is the same samples, made once.
+    EXPECT_EQ(clip->contentId(), engine::AudioClip::fromRecipe(clip->recipe())->contentId());
 }
 
 } // namespace

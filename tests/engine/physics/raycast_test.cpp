@@ -103,6 +103,36 @@ TEST_F(Raycast, static_scenery_the_game_moves_is_found_where_it_went) {
     EXPECT_NEAR(topAt(30.2f), -1.0f, 1e-4f);
 }
 
+TEST_F(Raycast, every_change_between_two_casts_reaches_the_second) {
+    // Casts in a row skip bringing the simulation up to date when nothing changed; each change
+    // here comes between two casts with no step between them.
+    auto topAt = [&](float x) {
+        auto hit = w.physics.raycast({x, 25, 0}, {0, -1, 0}, 30.0f);
+        return hit ? hit->point.y : -100.0f;
+    };
+    EXPECT_NEAR(topAt(0), 6.0f, 1e-4f);
+    EXPECT_NEAR(topAt(0), 6.0f, 1e-4f) << "nothing changed";
+    roof->get<engine::BoxCollider>()->setSize({4, 4, 4});
+    EXPECT_NEAR(topAt(0), 7.0f, 1e-4f) << "resized";
+    roof->get<engine::BoxCollider>()->setEnabled(false);
+    EXPECT_EQ(topAt(0), -100.0f) << "disabled";
+    roof->get<engine::BoxCollider>()->setEnabled(true);
+    EXPECT_NEAR(topAt(0), 7.0f, 1e-4f) << "enabled again";
+    roof->setActive(false);
+    EXPECT_EQ(topAt(0), -100.0f) << "hidden";
+    roof->setActive(true);
+    EXPECT_NEAR(topAt(0), 7.0f, 1e-4f) << "shown again";
+    Object* shed = w.staticBox("Shed", {10, 1, 0}, {2, 2, 2});
+    EXPECT_NEAR(topAt(10), 2.0f, 1e-4f) << "added";
+    Object* crate = w.boxBody("Crate", {20, 3, 0}, {1, 1, 1}, 1.0f);
+    EXPECT_NEAR(topAt(20), 3.5f, 1e-4f) << "a body added";
+    crate->setPosition({20, 9, 0});
+    EXPECT_NEAR(topAt(20), 9.5f, 1e-4f) << "a body teleported";
+    shed->destroy();
+    w.world.clearDestroyedNow();
+    EXPECT_EQ(topAt(10), -100.0f) << "destroyed";
+}
+
 // Runs an action in its per-frame callback, once.
 class OnFrame final : public engine::ComponentOf<OnFrame> {
 public:

@@ -1,0 +1,242 @@
+#include "engine/audio/ClipCache.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace engine {
+
+struct ClipCache::Entry {
+    SoundRecipe recipe;
+    uint64_t id = 0;
+    std::vector<float> samples; // written once, before `ready`
+    std::atomic<bool> ready{false};
+    // Under the cache's lock:
+    bool queued = false;
+    bool making = false;
+    // Main thread only: the steps done so far where no worker makes the clips.
+    std::unique_ptr<SoundRendering> slicing;
+};
+
+struct ClipCache::State {
+    std::mutex mutex;
+    std::condition_variable wake;    // workers: something was queued, or the cache is going
+    std::condition_variable madeOne; // someone waits for a worker's clip
+    std::map<std::string, std::shared_ptr<Entry>, std::less<>> entries;
+    std::deque<std::shared_ptr<Entry>> queue;
+    std::shared_ptr<Entry> current; // made a step at a time by makeSome()
+    std::vector<std::thread> workers;
+    std::atomic<bool> stopping{false};
+};
+
+namespace {
+
+// Hands the finished samples over; every waiter is woken.
+void finish(std::mutex& mutex, std::condition_variable& madeOne, ClipCache::Entry& e, std::vector<float> s) {
+    {
+        std::lock_guard lock(mutex);
+        e.samples = std::move(s);
+        e.making = false;
+        e.ready.store(true, std::memory_order_release);
+    }
+    madeOne.notify_all();
+}
+
+} // namespace
+
+ClipCache& ClipCache::instance() {
+    static ClipCache cache;
+    return cache;
+}
+
+ClipCache::State& ClipCache::state() const {
+    if (!state_) state_ = std::make_shared<State>();
+    return *state_;
+}
+
+ClipCache::~ClipCache() {
+    if (!state_) return;
+    // The process is ending: a worker stops after the step it is in (it holds the state it
+    // needs), and nobody waits for it; a step of the music can take a tenth of a second.
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->wake.notify_all();
+    for (std::thread& t : state_->workers)
+        t.detach();
+}
+
+uint64_t ClipCache::newContentId() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+std::shared_ptr<ClipCache::Entry> ClipCache::entryFor(const std::string& key, const SoundRecipe& recipe) {
+    State& st = state();
+    std::lock_guard lock(st.mutex);
+    if (auto it = st.entries.find(key); it != st.entries.end()) return it->second;
+    auto e = std::make_shared<Entry>();
+    e->recipe = recipe;
+    e->id = newContentId();
+    st.entries.emplace(key, e);
+    return e;
+}
+
+bool ClipCache::ready(const Entry& entry) {
+    return entry.ready.load(std::memory_order_acquire);
+}
+
+const std::vector<float>& ClipCache::samples(const Entry& entry) {
+    return entry.samples;
+}
+
+uint64_t ClipCache::contentId(const Entry& entry) {
+    return entry.id;
+}
+
+void ClipCache::request(const std::shared_ptr<Entry>& entry, bool urgent) {
+    if (!entry || ready(*entry)) return;
+    State& st = state();
+    {
+        std::lock_guard lock(st.mutex);
+        if (entry->making) return;
+        if (entry->queued) {
+            if (!urgent || st.queue.front() == entry) return;
+            st.queue.erase(std::find(st.queue.begin(), st.queue.end(), entry));
+        }
+        entry->queued = true;
+        if (urgent)
+            st.queue.push_front(entry);
+        else
+            st.queue.push_back(entry);
+    }
+    st.wake.notify_one();
+}
+
+void ClipCache::makeNow(Entry& entry) {
+    if (ready(entry)) return;
+    State& st = state();
+    std::unique_lock lock(st.mutex);
+    if (ready(entry)) return;
+    if (entry.making && !entry.slicing) {
+        st.madeOne.wait(lock, [&] { return ready(entry); });
+        return;
+    }
+    // Taken over here: from the queue, or from the steps makeSome() has done.
+    std::unique_ptr<SoundRendering> r = std::move(entry.slicing);
+    if (entry.queued) {
+        std::erase_if(st.queue, [&](const std::shared_ptr<Entry>& e) { return e.get() == &entry; });
+        entry.queued = false;
+    }
+    if (st.current.get() == &entry) st.current.reset();
+    entry.making = true;
+    lock.unlock();
+    if (!r) r = std::make_unique<SoundRendering>(entry.recipe);
+    while (!r->step()) {
+    }
+    finish(st.mutex, st.madeOne, entry, r->take());
+}
+
+int ClipCache::workerCount() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 0;
+#else
+    // Half the cores, at most three: the main thread and the drivers keep theirs.
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (cores <= 1) return 0;
+    return static_cast<int>(std::clamp(cores / 2, 1u, 3u));
+#endif
+}
+
+void ClipCache::start() {
+    if (started_) return;
+    started_ = true;
+    State& st = state();
+    const int n = workerCount();
+    for (int i = 0; i < n; ++i)
+        st.workers.emplace_back([shared = state_] { work(*shared); });
+}
+
+void ClipCache::work(State& st) {
+    for (;;) {
+        std::shared_ptr<Entry> e;
+        {
+            std::unique_lock lock(st.mutex);
+            st.wake.wait(lock, [&] { return st.stopping || !st.queue.empty(); });
+            if (st.stopping) return;
+            e = st.queue.front();
+            st.queue.pop_front();
+            e->queued = false;
+            e->making = true;
+        }
+        SoundRendering r(e->recipe);
+        while (!r.step())
+            if (st.stopping) return;
+        finish(st.mutex, st.madeOne, *e, r.take());
+    }
+}
+
+void ClipCache::makeSome() {
+    if (!started_) return;
+    State& st = state();
+    if (!st.workers.empty()) return;
+    {
+        std::lock_guard lock(st.mutex);
+        if (!st.current) {
+            if (st.queue.empty()) return;
+            st.current = st.queue.front();
+            st.queue.pop_front();
+            st.current->queued = false;
+            st.current->making = true;
+            st.current->slicing = std::make_unique<SoundRendering>(st.current->recipe);
+        }
+    }
+    Entry& e = *st.current;
+    if (!e.slicing->step()) return;
+    std::vector<float> s = e.slicing->take();
+    e.slicing.reset();
+    st.current.reset();
+    finish(st.mutex, st.madeOne, e, std::move(s));
+}
+
+int ClipCache::pending() const {
+    State& st = state();
+    std::lock_guard lock(st.mutex);
+    int n = static_cast<int>(st.queue.size());
+    for (const auto& [key, e] : st.entries)
+        if (e->making) ++n;
+    return n;
+}
+
+void ClipCache::makeAll() {
+    State& st = state();
+    for (;;) {
+        std::shared_ptr<Entry> e;
+        {
+            std::lock_guard lock(st.mutex);
+            if (st.current)
+                e = st.current;
+            else if (!st.queue.empty())
+                e = st.queue.front();
+            else
+                break;
+        }
+        makeNow(*e);
+    }
+    // And those the workers are making.
+    std::vector<std::shared_ptr<Entry>> making;
+    {
+        std::lock_guard lock(st.mutex);
+        for (const auto& [key, e] : st.entries)
+            if (e->making) making.push_back(e);
+    }
+    for (const auto& e : making)
+        makeNow(*e);
+}
+
+} // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// The synthesised samples of every sound recipe the process has met, kept for its whole life and
+// keyed by the recipe's content: loading a scene again, a new game or AssetDatabase::clear never
+// makes a clip twice, and a changed recipe is a new entry.
+//
+// Where the game asks for it (setDeferred), nothing is made on the way to the first frame: clips
+// wait in a queue until start() (after the first frame is shown) hands them to a few worker
+// threads, the clips asked to play first at the front. Without threads (a one-core machine, the
+// browser build) the main thread makes them instead, one step (a layer, the reverb) per call of
+// makeSome(), once a frame. Elsewhere (tests, the authoring tool) a clip is made the moment its
+// samples are needed, as before.
+#include "engine/audio/SoundRecipe.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class ClipCache {
+public:
+    // One recipe's samples, made once.
+    struct Entry;
+
+    static ClipCache& instance();
+    ~ClipCache();
+    ClipCache(const ClipCache&) = delete;
+    ClipCache& operator=(const ClipCache&) = delete;
+
+    // The entry of a checked recipe whose content is `key` (its fields as written): the one made
+    // before when there is one, else a new entry waiting to be made.
+    std::shared_ptr<Entry> entryFor(const std::string& key, const SoundRecipe& recipe);
+
+    // Whether the entry's samples are complete (never waits).
+    static bool ready(const Entry& entry);
+    // The samples of a ready entry, mono in [-1, 1].
+    static const std::vector<float>& samples(const Entry& entry);
+    // Different for every entry; the players' buffers are cached by it.
+    static uint64_t contentId(const Entry& entry);
+    // A number no set of samples has had (entries and clips made from samples share the count).
+    static uint64_t newContentId();
+
+    // Queues the entry to be made; `urgent` (something wants to play it) puts it at the front.
+    // Does nothing for an entry that is made or being made.
+    void request(const std::shared_ptr<Entry>& entry, bool urgent);
+    // Makes the entry on this thread unless it is made already; waits for a worker making it.
+    void makeNow(Entry& entry);
+
+    // Whether clips wait for start() rather than being made when first needed.
+    void setDeferred(bool deferred) { deferred_ = deferred; }
+    bool deferred() const { return deferred_; }
+    // Starts making the queued clips: on worker threads where there are some, else through
+    // makeSome(). Later requests are made as they come. Called once the first frame is shown.
+    void start();
+    bool started() const { return started_; }
+    // Main thread, once a frame, where there are no workers: one step of the clip at the front.
+    void makeSome();
+    // Worker threads this machine gets: none on a one-core machine or without threads, else a few.
+    static int workerCount();
+    // Clips queued or being made.
+    int pending() const;
+    // Makes every queued clip now, on this thread (tests, and the end of a run that needs them).
+    void makeAll();
+
+private:
+    ClipCache() = default;
+    struct State;
+    State& state() const;
+    // A worker's loop; the worker keeps the state alive for as long as it runs.
+    static void work(State& st);
+    mutable std::shared_ptr<State> state_;
+    bool deferred_ = false;
+    bool started_ = false;
+};
+
+} // namespace engine
