@@ -29,6 +29,7 @@ constexpr const char* kRaceColours[] = {"Blue", "Yellow", "Purple"};
 // town has hundreds of trees, and on a software renderer their vertices are much of a frame).
 constexpr const char* kCrownMesh = "Assets/Data/Meshes/TreeCrown.json";
 constexpr const char* kTrunkMesh = "Assets/Data/Meshes/TreeTrunk.json";
+constexpr const char* kBoatMesh = "Assets/Data/Meshes/BoatHull.json";
 constexpr int kRingsPerRace = 6;
 constexpr int kBalloonCount = 50;
 constexpr const char* kWord = "ZORVEK";
@@ -281,6 +282,7 @@ private:
                              const std::vector<District>& districts, std::optional<double> seaEdge);
     void terraceWalls(const std::vector<District>& districts, double gx0, double px, int nx, double street);
     void hills(const json& list);
+    void quay(double seaEdge, double x0, double x1);
     void regionObjects();
 
     void tree(double x, double y, double z, double size) {
@@ -320,10 +322,10 @@ private:
                                          solid("Back", "Box", 0, 0.8, -0.22, vec(1.8, 0.5, 0.08), wood, false)});
         } else if (kind == "Boat") {
             const std::string hull = walls_[rnd_.index(walls_.size())];
-            p["children"] = json::array({solid("Hull", "Box", 0, 0.3, 0, vec(2.2, 1.0, 6), hull, false),
-                                         solid("Bow", "Cone", 0, 0.3, 3.6, vec(2.2, 1.0, 1.4), hull, false),
-                                         solid("Mast", "Cylinder", 0, 3.2, 0.5, vec(0.12, 2.6, 0.12), wood, false)});
-            p["children"][1]["rotation"] = vec(90, 0, 0);
+            // A pointed hull riding at the waterline, a cabin aft and a mast.
+            p["children"] = json::array({solid("Hull", kBoatMesh, 0, 0.2, 0, vec(1, 1, 1), hull, false),
+                                         solid("Cabin", "Box", 0, 1.1, -1.1, vec(1.3, 0.9, 1.6), material("Lamp", "FFF2B0"), false),
+                                         solid("Mast", "Cylinder", 0, 3.2, 0.8, vec(0.12, 2.6, 0.12), wood, false)});
         } else {
             p["children"] = json::array({solid("Crate", "Box", 0, 0.5, 0, vec(1, 1, 1), wood, false),
                                          solid("Crate", "Box", 0.3, 1.35, 0.1, vec(0.7, 0.7, 0.7), wood, false)});
@@ -732,6 +734,17 @@ void Town::terraceWalls(const std::vector<District>& districts, double gx0, doub
     }
 }
 
+// Along the quay's edge: the wall's wet foot above the water, and bollards to moor to.
+void Town::quay(double seaEdge, double x0, double x1) {
+    const double face = seaEdge, top = 0.1;
+    for (double s = x0; s < x1 - 0.01; s += 48) {
+        const double e = std::min(x1, s + 48);
+        MeshPart& m = regions_.at((s + e) / 2, face);
+        panel(m, s, face, e, face + 2, 2, -1, s, e, -0.8, top, 0.02, stoneRgb_ * 0.5, stoneRgb_ * 0.95);
+        for (double b = s + 5; b < e; b += 10) m.box(b - 0.25, top, face + 0.5, b + 0.25, top + 0.7, face + 1.0, metalRgb_, 0.8);
+    }
+}
+
 // Far hills: low-poly mounds, a ring of facets over a ring, shaded lighter toward the top.
 void Town::hills(const json& list) {
     constexpr int kSides = 12;
@@ -1011,6 +1024,7 @@ GeneratedTown Town::build() {
         world.push_back(std::move(sea));
         // The quay wall along the water's edge.
         world.push_back(solid("Quay", "Box", 0, -0.5, *seaEdge + 1, vec(2 * far, 1.2, 2), stone, false));
+        quay(*seaEdge, gx0 - street, gx0 + nx * px);
     } else {
         json g = solid("Ground", "Plane", 0, 0, 0, vec(2 * far / 10, 1, 2 * far / 10), ground, false);
         g["components"].push_back(json{{"type", "BoxCollider"}, {"fields", {{"size", vec(10, 1, 10)}, {"center", vec(0, -0.5, 0)}}}});
