@@ -155,7 +155,7 @@ struct District {
     std::vector<std::string> roofShapes{"flat"};
     std::vector<std::string> wallColours, roofColours;
     double shops = 0, balconies = 0;
-    bool bandWindows = false;
+    bool bandWindows = false, columnWindows = false;
     double storey = 3;
     std::optional<Rgb> yard; // the ground inside its blocks, when it is not paved
 };
@@ -164,6 +164,9 @@ struct District {
 struct Facing {
     int axis = 2; // 0: along x, 2: along z
     int sign = -1;
+    // The sides that look onto a street, along x and along z (0: both); the others face the
+    // neighbours across the lot and have no windows.
+    int outX = 0, outZ = 0;
 };
 
 json vec(double x, double y, double z) { return json::array({x, y, z}); }
@@ -555,8 +558,7 @@ double Town::house(House& h, const District& look, const std::string& shape) {
     if (looks_.chance(0.75)) {
         const double sx = looks_.chance(0.5) ? 1 : -1, sz = looks_.chance(0.5) ? 1 : -1;
         const double ax = h.cx + sx * (h.fx / 2 - inset * 0.6), az = h.cz + sz * (h.fz / 2 - inset * 0.6);
-        m.box(ax - 0.45, eave, az - 0.45, ax + 0.45, ty + 1.1, az + 0.45, chimney);
-        m.box(ax - 0.55, ty + 1.1, az - 0.55, ax + 0.55, ty + 1.3, az + 0.55, chimney * 0.8);
+        m.box(ax - 0.5, eave, az - 0.5, ax + 0.5, ty + 1.2, az + 0.5, chimney);
     }
     return eave;
 }
@@ -570,8 +572,13 @@ void Town::walls(MeshPart& m, const House& h, double top, bool eaves, const Dist
         for (int sign : {-1, 1}) {
             const double u0 = axis == 2 ? x0 : z0, u1 = axis == 2 ? x1 : z1;
             panel(m, x0, z0, x1, z1, axis, sign, u0, u1, h.base, foot + band, 0, low, h.wall);
-            panel(m, x0, z0, x1, z1, axis, sign, u0, u1, foot + band, top - under, 0, h.wall, h.wall);
-            panel(m, x0, z0, x1, z1, axis, sign, u0, u1, top - under, top, 0, h.wall, high);
+            // Low houses shade evenly up to the eaves; tall ones keep their walls plain between.
+            if (top - foot > 12) {
+                panel(m, x0, z0, x1, z1, axis, sign, u0, u1, foot + band, top - under, 0, h.wall, h.wall);
+                panel(m, x0, z0, x1, z1, axis, sign, u0, u1, top - under, top, 0, h.wall, high);
+            } else {
+                panel(m, x0, z0, x1, z1, axis, sign, u0, u1, foot + band, top, 0, h.wall, high);
+            }
             facadeSide(m, h, axis, sign, top, look);
         }
 }
@@ -581,6 +588,8 @@ void Town::facadeSide(MeshPart& m, const House& h, int axis, int sign, double to
     const double u0 = axis == 2 ? x0 : z0, len = axis == 2 ? h.fx : h.fz, mid = u0 + len / 2;
     const double floor0 = h.base + kKerb;
     const bool front = h.door.axis == axis && h.door.sign == sign;
+    const int onStreet = axis == 0 ? h.door.outX : h.door.outZ;
+    if (!front && onStreet != 0 && onStreet != sign) return; // a wall onto the neighbour's
     const bool shop = front && looks_.chance(look.shops);
     const bool balcony = front && looks_.chance(look.balconies);
     const int floors = std::max(1, static_cast<int>((top - floor0) / look.storey));
@@ -611,6 +620,18 @@ void Town::facadeSide(MeshPart& m, const House& h, int axis, int sign, double to
         face(mid - 0.65, mid + 0.65, floor0, floor0 + 2.2, kFacadeOut, doorWood_);
         face(mid - 0.85, mid + 0.85, floor0 + 2.2, floor0 + 2.45, kFacadeOut, frame);
     }
+    if (look.columnWindows) {
+        // Offices: tall strips of glass from the first floor up, between plain piers.
+        const int count = static_cast<int>((len - 1) / 3.2);
+        const double step = count > 0 ? len / count : 0;
+        const double y0 = floor0 + (shop && len >= 5 ? look.storey : 0) + 0.9;
+        for (int i = 0; i < count && y0 < top - 1.5; ++i) {
+            const double wc = u0 + step * (i + 0.5);
+            if (!shop && front && std::abs(wc - mid) < 1.6) continue;
+            face(wc - 0.7, wc + 0.7, y0, top - 0.6, kFacadeOut, glass_);
+        }
+        return;
+    }
     for (int k = (shop && len >= 5) ? 1 : 0; k < floors; ++k) {
         const double fy = floor0 + k * look.storey;
         const double wy0 = fy + 0.9, wy1 = fy + std::min(look.storey - 0.9, 2.2);
@@ -620,14 +641,13 @@ void Town::facadeSide(MeshPart& m, const House& h, int axis, int sign, double to
             if (len > 3) face(u0 + 0.9, u0 + len - 0.9, fy + 0.8, fy + look.storey - 0.6, kFacadeOut, glass_);
             continue;
         }
-        const int count = static_cast<int>((len - 0.8) / 2.6);
+        const int count = static_cast<int>((len - 0.8) / 3.0);
         if (count < 1) continue;
         const double step = len / count;
         for (int i = 0; i < count; ++i) {
             const double wc = u0 + step * (i + 0.5);
             if (k == 0 && front && std::abs(wc - mid) < 1.6) continue;
             face(wc - 0.5, wc + 0.5, wy0, wy1, kFacadeOut, glass_);
-            face(wc - 0.65, wc + 0.65, wy0 - 0.2, wy0, kFacadeOut + 0.02, frame);
         }
         if (balcony && k >= 1) {
             // A balcony under the middle window: a slab and a railing.
@@ -702,7 +722,7 @@ void Town::terraceWalls(const std::vector<District>& districts, double gx0, doub
                     // The coping, a little proud of the wall.
                     panel(m, a.x0, a.z0, a.x1, a.z1, axis, sign, s, e, di.base - 0.5, di.base + 0.15, out + 0.25, stoneRgb_ * 1.1, stoneRgb_ * 1.12);
                     // Buttresses along the wall.
-                    for (double b = s + 6; b < e - 2; b += 12) {
+                    for (double b = s + 8; b < e - 2; b += 16) {
                         const double w0 = b - 0.6, w1 = b + 0.6, d0 = out, d1 = out + 0.7;
                         const double top = di.base - 0.9;
                         if (axis == 2) {
@@ -725,10 +745,19 @@ void Town::terraceWalls(const std::vector<District>& districts, double gx0, doub
             const double lane = gx0 + i * px - street / 2;
             if (lane < a.x0 + 4 || lane > a.x1 - 4) continue;
             MeshPart& m = regions_.at(lane, a.z0);
+            const double l0 = lane - width / 2, l1 = lane + width / 2, wall = a.z0 - out, foot = wall - steps * tread;
+            const Rgb treadC = stoneRgb_ * 1.06, riserC = stoneRgb_ * 0.86, sideC = stoneRgb_ * 0.95;
             for (int k = 0; k < steps; ++k) {
-                const double zf = a.z0 - out - (k + 1) * tread, zb = a.z0 - out - k * tread;
-                m.box(lane - width / 2, lower, zf, lane + width / 2, di.base - k * riser, zb, stoneRgb_ * 1.04, 0.85);
+                // Step k from the top: its tread, and the riser below its front edge.
+                const double y = di.base - k * riser, zf = wall - (k + 1) * tread, zb = wall - k * tread;
+                m.quad({l0, y, zf}, {l1, y, zf}, {l1, y, zb}, {l0, y, zb}, treadC, {lane, y + 1, (zf + zb) / 2});
+                m.quad({l0, y - riser, zf}, {l1, y - riser, zf}, {l1, y, zf}, {l0, y, zf}, riserC * kFootShade, riserC * kFootShade, riserC, riserC,
+                       {lane, y, zf - 1});
             }
+            // The flight's two sides, each one sloping wall.
+            for (double x : {l0, l1})
+                m.tri({x, lower, foot}, {x, lower, wall}, {x, di.base, wall}, sideC * kFootShade, sideC * kFootShade, sideC,
+                      {x + (x > lane ? 1 : -1), lower, wall});
             taken_.push_back({lane - width / 2 - 0.5, a.z0 - out - steps * tread - 0.5, lane + width / 2 + 0.5, a.z0});
         }
     }
@@ -906,8 +935,9 @@ GeneratedTown Town::build() {
         di.balconies = r_.number(r_.member(j, w, "balconies", false), w + ".balconies", 0);
         di.storey = std::clamp(r_.number(r_.member(j, w, "storey", false), w + ".storey", 3), 2.5, 6.0);
         if (const json& win = r_.member(j, w, "windows", false); !win.is_null()) {
-            if (win != "rows" && win != "bands") r_.fail(w + ".windows", "expected rows or bands");
+            if (win != "rows" && win != "bands" && win != "columns") r_.fail(w + ".windows", "expected rows, bands or columns");
             di.bandWindows = win == "bands";
+            di.columnWindows = win == "columns";
         }
         districts.push_back(di);
     }
@@ -972,6 +1002,8 @@ GeneratedTown Town::build() {
                     Facing door;
                     if (std::abs(ox) > std::abs(oz)) door = {0, ox > 0 ? 1 : -1};
                     else door = {2, oz > 0 ? 1 : -1};
+                    door.outX = di.lotsX > 1 ? (ox > 0 ? 1 : -1) : 0;
+                    door.outZ = di.lotsZ > 1 ? (oz > 0 ? 1 : -1) : 0;
                     building(std::to_string(++blockCount_), cx, cz, fx, fz, base, std::max(2.0, h), rnd_.chance(di.gardens), &di, door);
                 }
         }
