@@ -498,10 +498,17 @@ double Town::house(House& h, const District& look, const std::string& shape) {
     const double gy = h.base + kKerb + 0.02, spread = 1.2;
     const Rgb& g = h.ground;
     const Rgb dark = g * kGroundShade;
-    m.quad({x0, gy, z0}, {x1, gy, z0}, {x1 + spread, gy, z0 - spread}, {x0 - spread, gy, z0 - spread}, dark, dark, g, g, {h.cx, gy + 1, z0});
-    m.quad({x0, gy, z1}, {x1, gy, z1}, {x1 + spread, gy, z1 + spread}, {x0 - spread, gy, z1 + spread}, dark, dark, g, g, {h.cx, gy + 1, z1});
-    m.quad({x0, gy, z0}, {x0, gy, z1}, {x0 - spread, gy, z1 + spread}, {x0 - spread, gy, z0 - spread}, dark, dark, g, g, {x0, gy + 1, h.cz});
-    m.quad({x1, gy, z0}, {x1, gy, z1}, {x1 + spread, gy, z1 + spread}, {x1 + spread, gy, z0 - spread}, dark, dark, g, g, {x1, gy + 1, h.cz});
+    // Only on the sides that look onto a street: between neighbours the shade of one would lie on
+    // the other's.
+    auto open = [&](int out, int sign) { return out == 0 || out == sign; };
+    if (open(h.door.outZ, -1))
+        m.quad({x0, gy, z0}, {x1, gy, z0}, {x1 + spread, gy, z0 - spread}, {x0 - spread, gy, z0 - spread}, dark, dark, g, g, {h.cx, gy + 1, z0});
+    if (open(h.door.outZ, 1))
+        m.quad({x0, gy, z1}, {x1, gy, z1}, {x1 + spread, gy, z1 + spread}, {x0 - spread, gy, z1 + spread}, dark, dark, g, g, {h.cx, gy + 1, z1});
+    if (open(h.door.outX, -1))
+        m.quad({x0, gy, z0}, {x0, gy, z1}, {x0 - spread, gy, z1 + spread}, {x0 - spread, gy, z0 - spread}, dark, dark, g, g, {x0, gy + 1, h.cz});
+    if (open(h.door.outX, 1))
+        m.quad({x1, gy, z0}, {x1, gy, z1}, {x1 + spread, gy, z1 + spread}, {x1 + spread, gy, z0 - spread}, dark, dark, g, g, {x1, gy + 1, h.cz});
 
     walls(m, h, eave, pitched, look);
     const Rgb chimney = stoneRgb_.mix(h.wall, 0.3) * 0.82;
@@ -735,13 +742,13 @@ void Town::terraceWalls(const std::vector<District>& districts, double gx0, doub
                     }
                 }
             }
-        // Steps up the front wall from every other lane that meets it.
+        // Steps up the front wall from every fourth lane that meets it.
         const double lower = baseAt(districts, a.cx(), a.z0 - 3);
         const double rise = di.base - lower;
         if (rise < 1) continue;
         const int steps = static_cast<int>(std::ceil(rise / 0.4));
         const double riser = rise / steps, tread = 0.5, width = std::min(3.0, street - 2);
-        for (int i = 0; i <= nx; i += 2) {
+        for (int i = 1; i <= nx; i += 4) {
             const double lane = gx0 + i * px - street / 2;
             if (lane < a.x0 + 4 || lane > a.x1 - 4) continue;
             MeshPart& m = regions_.at(lane, a.z0);
