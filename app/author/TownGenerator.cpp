@@ -958,7 +958,12 @@ GeneratedTown Town::build() {
     const double startHeight = r_.number(r_.member(d, "", "startHeight", false), "startHeight", 6);
     const double heading = r_.number(r_.member(d, "", "heading", false), "heading", 0);
     const double startBase = baseAt(districts, start[0], start[1]);
-    building("Start", start[0], start[1], 8, 8, startBase, startHeight, false);
+    // Drawn as a house of its district, with a flat roof to stand on.
+    District startLook;
+    if (const District* own = districtAt(districts, start[0], start[1])) startLook = *own;
+    startLook.roofShapes = {"flat"};
+    startLook.shops = startLook.balconies = 0;
+    building("Start", start[0], start[1], 8, 8, startBase, startHeight, false, &startLook);
 
     // Landmarks first: the street grid builds around them.
     const json& lms = r_.member(d, "", "landmarks", false);
