@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneLoader.h"
 #include "game/gameplay/perchScript.h"
@@ -150,6 +151,13 @@ Rgb fromColour(const engine::Color& c, float shade) {
 }
 
 // Objects below `o`; `all` takes inactive ones too (a race's rings wait inactive for their turn).
+// The generator's region meshes hold many houses each: the map draws the rooftops and the rest by
+// their own boxes instead.
+bool isTownMesh(const engine::MeshRenderer& m) {
+    const engine::Mesh* mesh = m.mesh();
+    return mesh && mesh->path().rfind("Assets/Data/Meshes/Levels/", 0) == 0;
+}
+
 void allObjects(engine::Object* o, std::vector<engine::Object*>& out, bool all = false) {
     if (!all && !o->activeSelf()) return;
     out.push_back(o);
@@ -210,7 +218,7 @@ int run(const std::vector<std::string>& args) {
         // The picture frames the rooftops (or everything drawn) with a margin.
         std::vector<const engine::MeshRenderer*> drawn;
         for (engine::Object* o : objects)
-            if (auto* m = o->get<engine::MeshRenderer>()) drawn.push_back(m);
+            if (auto* m = o->get<engine::MeshRenderer>(); m && !isTownMesh(*m)) drawn.push_back(m);
         float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f, maxTop = 1;
         auto isRoof = [&](const engine::MeshRenderer* m) {
             return !games.empty() && std::any_of(games[0]->NameContains.begin(), games[0]->NameContains.end(), [&](const std::string& s) {

@@ -61,8 +61,16 @@ int run(const std::vector<std::string>& args) {
     try {
         const nlohmann::json description = engine::JsonFile::parse(text.str(), descPath);
         GeneratedTown town = generateTown(description, descPath);
-        // Materials first: the scene refers to them and is loaded back before it is written.
+        // Materials and meshes first: the scene refers to them and is loaded back before it is written.
         const std::filesystem::path root(out->assetsRoot);
+        // A level's meshes are all the generator's: those of an earlier town go.
+        if (!town.meshes.empty())
+            std::filesystem::remove_all(root.parent_path() / std::filesystem::path(town.meshes.begin()->first).parent_path());
+        for (const auto& [asset, doc] : town.meshes) {
+            const std::filesystem::path full = root.parent_path() / asset;
+            std::filesystem::create_directories(full.parent_path());
+            engine::JsonWriter::save(full.string(), engine::JsonWriter::text(doc), asset);
+        }
         for (const auto& [asset, doc] : town.materials) {
             const std::filesystem::path full = root.parent_path() / asset;
             std::filesystem::create_directories(full.parent_path());

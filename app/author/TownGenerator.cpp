@@ -1,5 +1,7 @@
 #include "app/author/TownGenerator.h"
 
+#include "app/author/TownMesh.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +29,7 @@ constexpr const char* kRaceColours[] = {"Blue", "Yellow", "Purple"};
 // town has hundreds of trees, and on a software renderer their vertices are much of a frame).
 constexpr const char* kCrownMesh = "Assets/Data/Meshes/TreeCrown.json";
 constexpr const char* kTrunkMesh = "Assets/Data/Meshes/TreeTrunk.json";
+constexpr const char* kBoatMesh = "Assets/Data/Meshes/BoatHull.json";
 constexpr int kRingsPerRace = 6;
 constexpr int kBalloonCount = 50;
 constexpr const char* kWord = "ZORVEK";
@@ -147,6 +150,23 @@ struct District {
     double gardens = 0;
     double towerChance = 0;
     double tlo = 0, thi = 0;
+    // How its houses look: roof shapes to choose from, its own wall and roof colours (empty: the
+    // palette's), the chance of a shopfront or balconies, windows one by one or in bands.
+    std::vector<std::string> roofShapes{"flat"};
+    std::vector<std::string> wallColours, roofColours;
+    double shops = 0, balconies = 0;
+    bool bandWindows = false, columnWindows = false;
+    double storey = 3;
+    std::optional<Rgb> yard; // the ground inside its blocks, when it is not paved
+};
+
+// The side of a house its door faces: the street nearest to it.
+struct Facing {
+    int axis = 2; // 0: along x, 2: along z
+    int sign = -1;
+    // The sides that look onto a street, along x and along z (0: both); the others face the
+    // neighbours across the lot and have no windows.
+    int outX = 0, outZ = 0;
 };
 
 json vec(double x, double y, double z) { return json::array({x, y, z}); }
@@ -175,6 +195,18 @@ private:
         double x, top, z;
     };
     std::vector<RoofSpot> roofSpots_;
+    // The looks of the town (roof shapes, colours of each house, windows, shops) come from a
+    // stream of their own, so that they never move a house or change a height.
+    Random looks_{0};
+    std::vector<Rgb> wallRgb_;
+    std::vector<std::string> roofHex_;
+    Rgb glass_, doorWood_, stoneRgb_, pavementRgb_, kerbRgb_, groundRgb_, metalRgb_;
+    std::vector<Rgb> awnings_, doors_;
+    RegionMeshes regions_{96};
+    MeshPart hillMesh_;
+    std::vector<Rect> parks_;
+    std::string meshFolder_;
+    std::map<std::string, nlohmann::ordered_json> meshes_;
 
     std::string material(const std::string& name, const std::string& colour) {
         colourOf_[name] = colour;
@@ -194,16 +226,41 @@ private:
     }
     // A building: its walls (not scanned) and the roof slab on top, which is a rooftop spot unless
     // `spot` is false (the start roof: a message there would be taken before the first press, so
-    // its slab stands with the walls, where nothing scans for spots).
+    // its slab stands with the walls, where nothing scans for spots). With a district's `look` its
+    // walls, roof, windows and doors are drawn in the region meshes and the wall box keeps only its
+    // collider; the colliders are the same either way.
     void building(const std::string& tag, double cx, double cz, double fx, double fz, double base, double height,
-                  bool garden, bool spot = true) {
+                  bool garden, const District* look = nullptr, Facing door = {}, bool spot = true) {
         const double body = height - kRoofThickness;
-        const std::string wall = walls_[rnd_.index(walls_.size())];
-        buildings_.push_back(solid("Block_" + tag, "Box", cx, base + body / 2, cz, vec(fx, body, fz), wall, true));
-        const std::string roof = garden ? material("Garden", colourOf_.count("Garden") ? colourOf_["Garden"] : "6E9E4E")
-                                        : roofs_[rnd_.index(roofs_.size())];
+        const size_t wallIndex = rnd_.index(walls_.size());
+        const std::string wall = walls_[wallIndex];
+        json block = solid("Block_" + tag, "Box", cx, base + body / 2, cz, vec(fx, body, fz), wall, true);
+        const size_t roofIndex = garden ? 0 : rnd_.index(roofs_.size());
+        std::string roof = garden ? material("Garden", colourOf_.count("Garden") ? colourOf_["Garden"] : "6E9E4E")
+                                  : roofs_[roofIndex];
         json slab = solid(spot ? "Roof_" + tag : "Top_" + tag, "Box", cx, base + height - kRoofThickness / 2, cz,
                           vec(fx + 0.5, kRoofThickness, fz + 0.5), roof, true);
+        if (look) {
+            block["components"].erase(block["components"].begin());
+            House h{cx, cz, fx, fz, base, height, garden, door};
+            h.ground = look->yard.value_or(pavementRgb_);
+            h.wall = look->wallColours.empty() ? wallRgb_[wallIndex] : Rgb::hex(look->wallColours[looks_.index(look->wallColours.size())]);
+            std::string roofHex = garden ? (colourOf_.count("Garden") ? colourOf_["Garden"] : "6E9E4E") : roofHex_[roofIndex];
+            if (!garden && !look->roofColours.empty()) roofHex = look->roofColours[looks_.index(look->roofColours.size())];
+            h.roof = Rgb::hex(roofHex);
+            if (!garden) roof = material("Roof" + roofHex, roofHex);
+            const std::string& shape = look->roofShapes[looks_.index(look->roofShapes.size())];
+            const double top = house(h, *look, garden || height > 15 ? "flat" : shape);
+            // A pitched roof keeps a flat top to land on; the slab is drawn that size, and its
+            // collider still covers the whole house, as every roof's does.
+            slab["components"][0]["fields"]["materials"] = json::array({roof});
+            if (top > 0) {
+                const double sx = h.topX, sz = h.topZ;
+                slab["scale"] = vec(sx, kRoofThickness, sz);
+                slab["components"][1]["fields"] = {{"size", vec((fx + 0.5) / sx, 1, (fz + 0.5) / sz)}};
+            }
+        }
+        buildings_.push_back(std::move(block));
         if (spot) {
             roofsList_.push_back(std::move(slab));
             ++roofCount_;
@@ -219,6 +276,24 @@ private:
             if (rnd_.chance(0.5)) tree(cx - sx, base + height, cz - sz, 0.5);
         }
     }
+
+    struct House {
+        double cx, cz, fx, fz, base, height;
+        bool garden;
+        Facing door;
+        Rgb wall, roof, ground;
+        double topX = 0, topZ = 0; // the flat top of a pitched roof
+    };
+    double house(House& h, const District& look, const std::string& shape);
+    void walls(MeshPart& m, const House& h, double top, bool eaves, const District& look);
+    void facadeSide(MeshPart& m, const House& h, int axis, int sign, double top, const District& look);
+    void streetsAndPavements(double gx0, double gz0, int nx, int nz, double px, double pz, double street,
+                             const std::vector<District>& districts, std::optional<double> seaEdge);
+    void terraceWalls(const std::vector<District>& districts, double gx0, double px, int nx, double street);
+    void hills(const json& list);
+    void quay(double seaEdge, double x0, double x1);
+    void regionObjects();
+
     void tree(double x, double y, double z, double size) {
         const std::string leaf = leaves_[rnd_.index(leaves_.size())];
         const double h = quarter(size * rnd_.between(3.0, 4.5));
@@ -256,10 +331,10 @@ private:
                                          solid("Back", "Box", 0, 0.8, -0.22, vec(1.8, 0.5, 0.08), wood, false)});
         } else if (kind == "Boat") {
             const std::string hull = walls_[rnd_.index(walls_.size())];
-            p["children"] = json::array({solid("Hull", "Box", 0, 0.3, 0, vec(2.2, 1.0, 6), hull, false),
-                                         solid("Bow", "Cone", 0, 0.3, 3.6, vec(2.2, 1.0, 1.4), hull, false),
-                                         solid("Mast", "Cylinder", 0, 3.2, 0.5, vec(0.12, 2.6, 0.12), wood, false)});
-            p["children"][1]["rotation"] = vec(90, 0, 0);
+            // A pointed hull riding at the waterline, a cabin aft and a mast.
+            p["children"] = json::array({solid("Hull", kBoatMesh, 0, 0.2, 0, vec(1, 1, 1), hull, false),
+                                         solid("Cabin", "Box", 0, 1.1, -1.1, vec(1.3, 0.9, 1.6), material("Lamp", "FFF2B0"), false),
+                                         solid("Mast", "Cylinder", 0, 3.2, 0.8, vec(0.12, 2.6, 0.12), wood, false)});
         } else {
             p["children"] = json::array({solid("Crate", "Box", 0, 0.5, 0, vec(1, 1, 1), wood, false),
                                          solid("Crate", "Box", 0.3, 1.35, 0.1, vec(0.7, 0.7, 0.7), wood, false)});
@@ -280,6 +355,12 @@ double baseAt(const std::vector<District>& districts, double x, double z) {
     return 0;
 }
 
+const District* districtAt(const std::vector<District>& districts, double x, double z) {
+    for (const District& d : districts)
+        if (d.area.contains(x, z)) return &d;
+    return nullptr;
+}
+
 void Town::landmark(const json& l, const std::string& where, double (*base)(const std::vector<District>&, double, double),
                     const std::vector<District>& districts) {
     const json& kindV = r_.member(l, where, "kind", true);
@@ -292,12 +373,19 @@ void Town::landmark(const json& l, const std::string& where, double (*base)(cons
         const double height = r_.number(r_.member(l, where, "height", true), where + ".height", 0, true);
         if (height <= kRoofThickness * 2 || height > 39) r_.fail(where + ".height", "expected a height above 1 and below 39");
         const double b = base(districts, at[0], at[1]);
+        // Towers with windows up their sides; the church's nave under a gable roof.
+        District look;
+        look.storey = 4;
+        look.wallColours = {colourOf_["Stone"]};
+        look.roofColours = {roofHex_.front()};
         if (kind == "church") {
             // The nave east of the tower, with a roof of its own to land on.
             const double naveH = half(height * 0.45);
-            building(name + "Nave", at[0] + size / 2 + 7, at[1], 14, size + 3, b, naveH, false);
+            District nave = look;
+            nave.roofShapes = {"gable"};
+            building(name + "Nave", at[0] + size / 2 + 7, at[1], 14, size + 3, b, naveH, false, &nave, Facing{0, 1});
         }
-        building(name, at[0], at[1], size, size, b, height, false);
+        building(name, at[0], at[1], size, size, b, height, false, kind == "lighthouse" ? nullptr : &look);
         if (kind == "lighthouse") {
             // A red band and a lamp room near the top, below the roof slab.
             const std::string red = material("Band", colourOf_.count("Band") ? colourOf_["Band"] : "C23B2E");
@@ -357,6 +445,7 @@ void Town::landmark(const json& l, const std::string& where, double (*base)(cons
         const std::string grass = material("Park", colourOf_.count("Park") ? colourOf_["Park"] : "6FA35A");
         landmarks_.push_back(solid(name, "Box", a.cx(), b + 0.1, a.cz(), vec(a.w(), 0.2, a.d()), grass, false));
         taken_.push_back(a);
+        parks_.push_back(a);
         if (l.contains("pond")) {
             auto p = r_.numbers(l["pond"], where + ".pond", 3);
             landmarks_.push_back(solid(name + "Pond", "Cylinder", p[0], b + 0.22, p[1], vec(p[2] * 2, 0.02, p[2] * 1.4),
@@ -374,15 +463,394 @@ void Town::landmark(const json& l, const std::string& where, double (*base)(cons
     }
 }
 
+// Shades baked into the vertex colours: the foot of a wall, the wall under the eaves, the ground
+// beside a house.
+constexpr double kFootShade = 0.62;
+constexpr double kEaveShade = 0.8;
+constexpr double kGroundShade = 0.66;
+// The pavement round every block stands this high above the road.
+constexpr double kKerb = 0.16;
+constexpr double kFacadeOut = 0.1; // windows and doors stand this far out of the wall
+
+// A flat panel on one side of a house: u along the wall, y up, `out` in front of it.
+void panel(MeshPart& m, double x0, double z0, double x1, double z1, int axis, int sign, double u0, double u1,
+           double y0, double y1, double out, const Rgb& c0, const Rgb& c1) {
+    if (axis == 2) {
+        const double z = (sign > 0 ? z1 : z0) + sign * out;
+        m.quad({u0, y0, z}, {u1, y0, z}, {u1, y1, z}, {u0, y1, z}, c0, c0, c1, c1, {(u0 + u1) / 2, (y0 + y1) / 2, z + sign});
+    } else {
+        const double x = (sign > 0 ? x1 : x0) + sign * out;
+        m.quad({x, y0, u0}, {x, y0, u1}, {x, y1, u1}, {x, y1, u0}, c0, c0, c1, c1, {x + sign, (y0 + y1) / 2, (u0 + u1) / 2});
+    }
+}
+
+double Town::house(House& h, const District& look, const std::string& shape) {
+    MeshPart& m = regions_.at(h.cx, h.cz);
+    const double x0 = h.cx - h.fx / 2, x1 = h.cx + h.fx / 2, z0 = h.cz - h.fz / 2, z1 = h.cz + h.fz / 2;
+    const double slabBottom = h.base + h.height - kRoofThickness;
+    const double over = 0.5;
+    const bool gable = shape == "gable";
+    const bool alongX = h.fx >= h.fz; // a gable's ridge runs along the longer side
+    bool pitched = shape == "gable" || shape == "hipped";
+    double inset = 0, pitch = gable ? 1.05 : 0.9;
+    if (pitched) {
+        const double across = gable ? (alongX ? h.fz : h.fx) : std::min(h.fx, h.fz);
+        inset = std::min({across * 0.36, 3.5, (across - 3.5) / 2});
+        if (inset < 1.0 || slabBottom - inset * pitch - h.base < 2.4) pitched = false;
+    }
+    const double eave = pitched ? slabBottom - inset * pitch : slabBottom;
+
+    // The ground darkens beside the walls.
+    const double gy = h.base + kKerb + 0.02, spread = 1.2;
+    const Rgb& g = h.ground;
+    const Rgb dark = g * kGroundShade;
+    // Only on the sides that look onto a street: between neighbours the shade of one would lie on
+    // the other's.
+    auto open = [&](int out, int sign) { return out == 0 || out == sign; };
+    if (open(h.door.outZ, -1))
+        m.quad({x0, gy, z0}, {x1, gy, z0}, {x1 + spread, gy, z0 - spread}, {x0 - spread, gy, z0 - spread}, dark, dark, g, g, {h.cx, gy + 1, z0});
+    if (open(h.door.outZ, 1))
+        m.quad({x0, gy, z1}, {x1, gy, z1}, {x1 + spread, gy, z1 + spread}, {x0 - spread, gy, z1 + spread}, dark, dark, g, g, {h.cx, gy + 1, z1});
+    if (open(h.door.outX, -1))
+        m.quad({x0, gy, z0}, {x0, gy, z1}, {x0 - spread, gy, z1 + spread}, {x0 - spread, gy, z0 - spread}, dark, dark, g, g, {x0, gy + 1, h.cz});
+    if (open(h.door.outX, 1))
+        m.quad({x1, gy, z0}, {x1, gy, z1}, {x1 + spread, gy, z1 + spread}, {x1 + spread, gy, z0 - spread}, dark, dark, g, g, {x1, gy + 1, h.cz});
+
+    walls(m, h, eave, pitched, look);
+    const Rgb chimney = stoneRgb_.mix(h.wall, 0.3) * 0.82;
+    if (!pitched) {
+        // A flat roof: a stair hut or a tank in a corner, well clear of the landing spot.
+        const double top = h.base + h.height;
+        if (h.fx >= 11 && h.fz >= 11 && !h.garden && looks_.chance(0.6)) {
+            const double sx = looks_.chance(0.5) ? 1 : -1, sz = looks_.chance(0.5) ? 1 : -1;
+            const double ax = h.cx + sx * (h.fx / 2 - 1.5), az = h.cz + sz * (h.fz / 2 - 1.5);
+            m.box(ax - 1, top, az - 1, ax + 1, top + 1.4, az + 1, chimney * 1.1, 0.8);
+        }
+        return 0;
+    }
+    const Rgb eaveRoof = h.roof * 0.86;
+    const Rgb soffit = h.wall * 0.5;
+    const double ey = eave - over * pitch; // the roof's lower edge, past the walls
+    const double ex0 = x0 - over, ex1 = x1 + over, ez0 = z0 - over, ez1 = z1 + over;
+    // The underside of the eaves, all round.
+    m.quad({x0, eave, z0}, {x1, eave, z0}, {ex1, ey, ez0}, {ex0, ey, ez0}, soffit, {h.cx, eave - 5, z0 - 2});
+    m.quad({x0, eave, z1}, {x1, eave, z1}, {ex1, ey, ez1}, {ex0, ey, ez1}, soffit, {h.cx, eave - 5, z1 + 2});
+    m.quad({x0, eave, z0}, {x0, eave, z1}, {ex0, ey, ez1}, {ex0, ey, ez0}, soffit, {x0 - 2, eave - 5, h.cz});
+    m.quad({x1, eave, z0}, {x1, eave, z1}, {ex1, ey, ez1}, {ex1, ey, ez0}, soffit, {x1 + 2, eave - 5, h.cz});
+    const double ty = slabBottom;
+    if (!gable) {
+        // Hipped: four slopes up to the flat top.
+        const double tx0 = x0 + inset, tx1 = x1 - inset, tz0 = z0 + inset, tz1 = z1 - inset;
+        m.quad({ex0, ey, ez0}, {ex1, ey, ez0}, {tx1, ty, tz0}, {tx0, ty, tz0}, eaveRoof, eaveRoof, h.roof, h.roof, {h.cx, ty + 5, z0 - 5});
+        m.quad({ex0, ey, ez1}, {ex1, ey, ez1}, {tx1, ty, tz1}, {tx0, ty, tz1}, eaveRoof, eaveRoof, h.roof, h.roof, {h.cx, ty + 5, z1 + 5});
+        m.quad({ex0, ey, ez0}, {ex0, ey, ez1}, {tx0, ty, tz1}, {tx0, ty, tz0}, eaveRoof, eaveRoof, h.roof, h.roof, {x0 - 5, ty + 5, h.cz});
+        m.quad({ex1, ey, ez0}, {ex1, ey, ez1}, {tx1, ty, tz1}, {tx1, ty, tz0}, eaveRoof, eaveRoof, h.roof, h.roof, {x1 + 5, ty + 5, h.cz});
+        h.topX = tx1 - tx0;
+        h.topZ = tz1 - tz0;
+    } else if (alongX) {
+        // A gable roof with its ridge along x: two slopes, the gable ends in the wall's colour.
+        const double tz0 = z0 + inset, tz1 = z1 - inset;
+        m.quad({ex0, ey, ez0}, {ex1, ey, ez0}, {ex1, ty, tz0}, {ex0, ty, tz0}, eaveRoof, eaveRoof, h.roof, h.roof, {h.cx, ty + 5, z0 - 5});
+        m.quad({ex0, ey, ez1}, {ex1, ey, ez1}, {ex1, ty, tz1}, {ex0, ty, tz1}, eaveRoof, eaveRoof, h.roof, h.roof, {h.cx, ty + 5, z1 + 5});
+        for (double x : {x0, x1})
+            m.quad({x, eave, z0}, {x, eave, z1}, {x, ty, tz1}, {x, ty, tz0}, h.wall * kEaveShade, h.wall * kEaveShade, h.wall, h.wall,
+                   {x + (x > h.cx ? 1 : -1), eave, h.cz});
+        h.topX = ex1 - ex0;
+        h.topZ = tz1 - tz0;
+    } else {
+        const double tx0 = x0 + inset, tx1 = x1 - inset;
+        m.quad({ex0, ey, ez0}, {ex0, ey, ez1}, {tx0, ty, ez1}, {tx0, ty, ez0}, eaveRoof, eaveRoof, h.roof, h.roof, {x0 - 5, ty + 5, h.cz});
+        m.quad({ex1, ey, ez0}, {ex1, ey, ez1}, {tx1, ty, ez1}, {tx1, ty, ez0}, eaveRoof, eaveRoof, h.roof, h.roof, {x1 + 5, ty + 5, h.cz});
+        for (double z : {z0, z1})
+            m.quad({x0, eave, z}, {x1, eave, z}, {tx1, ty, z}, {tx0, ty, z}, h.wall * kEaveShade, h.wall * kEaveShade, h.wall, h.wall,
+                   {h.cx, eave, z + (z > h.cz ? 1 : -1)});
+        h.topX = tx1 - tx0;
+        h.topZ = ez1 - ez0;
+    }
+    // A chimney on a slope near a corner.
+    if (looks_.chance(0.75)) {
+        const double sx = looks_.chance(0.5) ? 1 : -1, sz = looks_.chance(0.5) ? 1 : -1;
+        const double ax = h.cx + sx * (h.fx / 2 - inset * 0.6), az = h.cz + sz * (h.fz / 2 - inset * 0.6);
+        m.box(ax - 0.5, eave, az - 0.5, ax + 0.5, ty + 1.2, az + 0.5, chimney);
+    }
+    return eave;
+}
+
+void Town::walls(MeshPart& m, const House& h, double top, bool eaves, const District& look) {
+    const double x0 = h.cx - h.fx / 2, x1 = h.cx + h.fx / 2, z0 = h.cz - h.fz / 2, z1 = h.cz + h.fz / 2;
+    const double foot = h.base + kKerb, band = std::min(1.2, (top - foot) / 3);
+    const double under = eaves ? std::min(0.8, (top - foot) / 4) : 0.3;
+    const Rgb low = h.wall * kFootShade, high = h.wall * (eaves ? kEaveShade : 0.9);
+    for (int axis : {0, 2})
+        for (int sign : {-1, 1}) {
+            const double u0 = axis == 2 ? x0 : z0, u1 = axis == 2 ? x1 : z1;
+            panel(m, x0, z0, x1, z1, axis, sign, u0, u1, h.base, foot + band, 0, low, h.wall);
+            // Low houses shade evenly up to the eaves; tall ones keep their walls plain between.
+            if (top - foot > 12) {
+                panel(m, x0, z0, x1, z1, axis, sign, u0, u1, foot + band, top - under, 0, h.wall, h.wall);
+                panel(m, x0, z0, x1, z1, axis, sign, u0, u1, top - under, top, 0, h.wall, high);
+            } else {
+                panel(m, x0, z0, x1, z1, axis, sign, u0, u1, foot + band, top, 0, h.wall, high);
+            }
+            facadeSide(m, h, axis, sign, top, look);
+        }
+}
+
+void Town::facadeSide(MeshPart& m, const House& h, int axis, int sign, double top, const District& look) {
+    const double x0 = h.cx - h.fx / 2, x1 = h.cx + h.fx / 2, z0 = h.cz - h.fz / 2, z1 = h.cz + h.fz / 2;
+    const double u0 = axis == 2 ? x0 : z0, len = axis == 2 ? h.fx : h.fz, mid = u0 + len / 2;
+    const double floor0 = h.base + kKerb;
+    const bool front = h.door.axis == axis && h.door.sign == sign;
+    const int onStreet = axis == 0 ? h.door.outX : h.door.outZ;
+    if (!front && onStreet != 0 && onStreet != sign) return; // a wall onto the neighbour's
+    const bool shop = front && looks_.chance(look.shops);
+    const bool balcony = front && looks_.chance(look.balconies);
+    const int floors = std::max(1, static_cast<int>((top - floor0) / look.storey));
+    const Rgb frame = h.wall * 1.12;
+    auto face = [&](double a, double b, double y0, double y1, double out, const Rgb& c) {
+        panel(m, x0, z0, x1, z1, axis, sign, a, b, y0, y1, out, c, c);
+    };
+    if (shop && len >= 5) {
+        // A shopfront: a wide window, a door, and an awning over both.
+        const Rgb awning = awnings_[looks_.index(awnings_.size())];
+        face(u0 + 0.5, u0 + len - 0.5, floor0 + 0.4, floor0 + 2.7, kFacadeOut, glass_ * 1.35);
+        face(mid - 0.6, mid + 0.6, floor0, floor0 + 2.3, kFacadeOut + 0.02, doorWood_);
+        const double ay = floor0 + 3.1, reach = 1.5;
+        if (axis == 2) {
+            const double z = (sign > 0 ? z1 : z0);
+            m.quad({u0 + 0.3, ay, z}, {u0 + len - 0.3, ay, z}, {u0 + len - 0.3, ay - 0.6, z + sign * reach}, {u0 + 0.3, ay - 0.6, z + sign * reach},
+                   awning, {mid, ay + 5, z + sign * 3});
+            m.quad({u0 + 0.3, ay - 0.6, z + sign * reach}, {u0 + len - 0.3, ay - 0.6, z + sign * reach},
+                   {u0 + len - 0.3, ay - 0.95, z + sign * reach}, {u0 + 0.3, ay - 0.95, z + sign * reach}, awning * 0.85, {mid, ay, z + sign * 5});
+        } else {
+            const double x = (sign > 0 ? x1 : x0);
+            m.quad({x, ay, u0 + 0.3}, {x, ay, u0 + len - 0.3}, {x + sign * reach, ay - 0.6, u0 + len - 0.3}, {x + sign * reach, ay - 0.6, u0 + 0.3},
+                   awning, {x + sign * 3, ay + 5, mid});
+            m.quad({x + sign * reach, ay - 0.6, u0 + 0.3}, {x + sign * reach, ay - 0.6, u0 + len - 0.3},
+                   {x + sign * reach, ay - 0.95, u0 + len - 0.3}, {x + sign * reach, ay - 0.95, u0 + 0.3}, awning * 0.85, {x + sign * 5, ay, mid});
+        }
+    } else if (front) {
+        face(mid - 0.65, mid + 0.65, floor0, floor0 + 2.2, kFacadeOut, doorWood_);
+        face(mid - 0.85, mid + 0.85, floor0 + 2.2, floor0 + 2.45, kFacadeOut, frame);
+    }
+    if (look.columnWindows) {
+        // Offices: tall strips of glass from the first floor up, between plain piers.
+        const int count = static_cast<int>((len - 1) / 3.2);
+        const double step = count > 0 ? len / count : 0;
+        const double y0 = floor0 + (shop && len >= 5 ? look.storey : 0) + 0.9;
+        for (int i = 0; i < count && y0 < top - 1.5; ++i) {
+            const double wc = u0 + step * (i + 0.5);
+            if (!shop && front && std::abs(wc - mid) < 1.6) continue;
+            face(wc - 0.7, wc + 0.7, y0, top - 0.6, kFacadeOut, glass_);
+        }
+        return;
+    }
+    for (int k = (shop && len >= 5) ? 1 : 0; k < floors; ++k) {
+        const double fy = floor0 + k * look.storey;
+        const double wy0 = fy + 0.9, wy1 = fy + std::min(look.storey - 0.9, 2.2);
+        if (wy1 > top - 0.35) break;
+        if (look.bandWindows) {
+            // Offices: one band of glass a storey, between plain piers at the corners.
+            if (len > 3) face(u0 + 0.9, u0 + len - 0.9, fy + 0.8, fy + look.storey - 0.6, kFacadeOut, glass_);
+            continue;
+        }
+        const int count = static_cast<int>((len - 0.8) / 3.0);
+        if (count < 1) continue;
+        const double step = len / count;
+        for (int i = 0; i < count; ++i) {
+            const double wc = u0 + step * (i + 0.5);
+            if (k == 0 && front && std::abs(wc - mid) < 1.6) continue;
+            face(wc - 0.5, wc + 0.5, wy0, wy1, kFacadeOut, glass_);
+        }
+        if (balcony && k >= 1) {
+            // A balcony under the middle window: a slab and a railing.
+            const double out = 1.0;
+            const double by = fy + 0.75;
+            if (axis == 2) {
+                const double z = sign > 0 ? z1 : z0, zo = z + sign * out;
+                m.box(mid - 1.3, by, std::min(z, zo), mid + 1.3, by + 0.15, std::max(z, zo), stoneRgb_);
+                m.box(mid - 1.3, by + 0.15, std::min(zo, zo - sign * 0.08), mid + 1.3, by + 1.05, std::max(zo, zo - sign * 0.08), metalRgb_);
+            } else {
+                const double x = sign > 0 ? x1 : x0, xo = x + sign * out;
+                m.box(std::min(x, xo), by, mid - 1.3, std::max(x, xo), by + 0.15, mid + 1.3, stoneRgb_);
+                m.box(std::min(xo, xo - sign * 0.08), by + 0.15, mid - 1.3, std::max(xo, xo - sign * 0.08), by + 1.05, mid + 1.3, metalRgb_);
+            }
+        }
+    }
+}
+
+// Every block of the grid stands on a pavement a kerb's height above the road.
+void Town::streetsAndPavements(double gx0, double gz0, int nx, int nz, double px, double pz, double street,
+                               const std::vector<District>& districts, std::optional<double> seaEdge) {
+    const double side = std::min(2.0, street * 0.18);
+    for (int bx = 0; bx < nx; ++bx)
+        for (int bz = 0; bz < nz; ++bz) {
+            Rect b{gx0 + bx * px, gz0 + bz * pz, gx0 + bx * px + (px - street), gz0 + bz * pz + (pz - street)};
+            if (seaEdge && b.z0 < *seaEdge + 4) continue;
+            if (std::any_of(parks_.begin(), parks_.end(), [&](const Rect& p) { return p.contains(b.cx(), b.cz()); })) continue;
+            const double y0 = baseAt(districts, b.cx(), b.cz()), y1 = y0 + kKerb;
+            const double x0 = b.x0 - side, x1 = b.x1 + side, z0 = b.z0 - side, z1 = b.z1 + side;
+            MeshPart& m = regions_.at(b.cx(), b.cz());
+            const District* d = districtAt(districts, b.cx(), b.cz());
+            if (d && d->yard) {
+                // A pavement round the block, gardens inside it.
+                const double w = 2.2;
+                const double ix0 = x0 + w, ix1 = x1 - w, iz0 = z0 + w, iz1 = z1 - w;
+                const P3 up{b.cx(), y1 + 10, b.cz()};
+                m.quad({ix0, y1, iz0}, {ix1, y1, iz0}, {ix1, y1, iz1}, {ix0, y1, iz1}, *d->yard, up);
+                m.quad({x0, y1, z0}, {x1, y1, z0}, {ix1, y1, iz0}, {ix0, y1, iz0}, pavementRgb_, up);
+                m.quad({x0, y1, z1}, {x1, y1, z1}, {ix1, y1, iz1}, {ix0, y1, iz1}, pavementRgb_, up);
+                m.quad({x0, y1, z0}, {x0, y1, z1}, {ix0, y1, iz1}, {ix0, y1, iz0}, pavementRgb_, up);
+                m.quad({x1, y1, z0}, {x1, y1, z1}, {ix1, y1, iz1}, {ix1, y1, iz0}, pavementRgb_, up);
+            } else {
+                m.quad({x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}, pavementRgb_, {b.cx(), y1 + 1, b.cz()});
+            }
+            panel(m, x0, z0, x1, z1, 2, -1, x0, x1, y0, y1, 0, kerbRgb_, kerbRgb_);
+            panel(m, x0, z0, x1, z1, 2, 1, x0, x1, y0, y1, 0, kerbRgb_, kerbRgb_);
+            panel(m, x0, z0, x1, z1, 0, -1, z0, z1, y0, y1, 0, kerbRgb_, kerbRgb_);
+            panel(m, x0, z0, x1, z1, 0, 1, z0, z1, y0, y1, 0, kerbRgb_, kerbRgb_);
+        }
+}
+
+// The raised districts' retaining walls: courses of stone, buttresses and a coping along the top,
+// and flights of steps up from the lanes that meet the front wall.
+void Town::terraceWalls(const std::vector<District>& districts, double gx0, double px, int nx, double street) {
+    const double out = 0.25, segment = 48;
+    for (const District& di : districts) {
+        if (di.base <= 0) continue;
+        const Rect& a = di.area;
+        for (int axis : {0, 2})
+            for (int sign : {-1, 1}) {
+                const double u0 = axis == 2 ? a.x0 : a.z0, u1 = axis == 2 ? a.x1 : a.z1;
+                for (double s = u0; s < u1 - 0.01; s += segment) {
+                    const double e = std::min(u1, s + segment);
+                    const double mu = (s + e) / 2;
+                    MeshPart& m = axis == 2 ? regions_.at(mu, sign > 0 ? a.z1 : a.z0) : regions_.at(sign > 0 ? a.x1 : a.x0, mu);
+                    int course = 0;
+                    for (double y = 0; y < di.base - 0.6; y += 1.75, ++course) {
+                        const double y1 = std::min(y + 1.75, di.base - 0.5);
+                        const Rgb c = stoneRgb_ * (course % 2 ? 0.93 : 1.0);
+                        panel(m, a.x0, a.z0, a.x1, a.z1, axis, sign, s, e, y, y1, out, course == 0 ? c * kFootShade : c, c);
+                    }
+                    // The coping, a little proud of the wall.
+                    panel(m, a.x0, a.z0, a.x1, a.z1, axis, sign, s, e, di.base - 0.5, di.base + 0.15, out + 0.25, stoneRgb_ * 1.1, stoneRgb_ * 1.12);
+                    // Buttresses along the wall.
+                    for (double b = s + 8; b < e - 2; b += 16) {
+                        const double w0 = b - 0.6, w1 = b + 0.6, d0 = out, d1 = out + 0.7;
+                        const double top = di.base - 0.9;
+                        if (axis == 2) {
+                            const double z = sign > 0 ? a.z1 : a.z0;
+                            m.box(w0, 0, std::min(z + sign * d0, z + sign * d1), w1, top, std::max(z + sign * d0, z + sign * d1), stoneRgb_ * 0.9, 0.7);
+                        } else {
+                            const double x = sign > 0 ? a.x1 : a.x0;
+                            m.box(std::min(x + sign * d0, x + sign * d1), 0, w0, std::max(x + sign * d0, x + sign * d1), top, w1, stoneRgb_ * 0.9, 0.7);
+                        }
+                    }
+                }
+            }
+        // Steps up the front wall from every fourth lane that meets it.
+        const double lower = baseAt(districts, a.cx(), a.z0 - 3);
+        const double rise = di.base - lower;
+        if (rise < 1) continue;
+        const int steps = static_cast<int>(std::ceil(rise / 0.4));
+        const double riser = rise / steps, tread = 0.5, width = std::min(3.0, street - 2);
+        for (int i = 1; i <= nx; i += 4) {
+            const double lane = gx0 + i * px - street / 2;
+            if (lane < a.x0 + 4 || lane > a.x1 - 4) continue;
+            MeshPart& m = regions_.at(lane, a.z0);
+            const double l0 = lane - width / 2, l1 = lane + width / 2, wall = a.z0 - out, foot = wall - steps * tread;
+            const Rgb treadC = stoneRgb_ * 1.06, riserC = stoneRgb_ * 0.86, sideC = stoneRgb_ * 0.95;
+            for (int k = 0; k < steps; ++k) {
+                // Step k from the top: its tread, and the riser below its front edge.
+                const double y = di.base - k * riser, zf = wall - (k + 1) * tread, zb = wall - k * tread;
+                m.quad({l0, y, zf}, {l1, y, zf}, {l1, y, zb}, {l0, y, zb}, treadC, {lane, y + 1, (zf + zb) / 2});
+                m.quad({l0, y - riser, zf}, {l1, y - riser, zf}, {l1, y, zf}, {l0, y, zf}, riserC * kFootShade, riserC * kFootShade, riserC, riserC,
+                       {lane, y, zf - 1});
+            }
+            // The flight's two sides, each one sloping wall.
+            for (double x : {l0, l1})
+                m.tri({x, lower, foot}, {x, lower, wall}, {x, di.base, wall}, sideC * kFootShade, sideC * kFootShade, sideC,
+                      {x + (x > lane ? 1 : -1), lower, wall});
+            taken_.push_back({lane - width / 2 - 0.5, a.z0 - out - steps * tread - 0.5, lane + width / 2 + 0.5, a.z0});
+        }
+    }
+}
+
+// Along the quay's edge: the wall's wet foot above the water, and bollards to moor to.
+void Town::quay(double seaEdge, double x0, double x1) {
+    const double face = seaEdge, top = 0.1;
+    for (double s = x0; s < x1 - 0.01; s += 48) {
+        const double e = std::min(x1, s + 48);
+        MeshPart& m = regions_.at((s + e) / 2, face);
+        panel(m, s, face, e, face + 2, 2, -1, s, e, -0.8, top, 0.02, stoneRgb_ * 0.5, stoneRgb_ * 0.95);
+        for (double b = s + 5; b < e; b += 10) m.box(b - 0.25, top, face + 0.5, b + 0.25, top + 0.7, face + 1.0, metalRgb_, 0.8);
+    }
+}
+
+// Far hills: low-poly mounds, a ring of facets over a ring, shaded lighter toward the top.
+void Town::hills(const json& list) {
+    constexpr int kSides = 12;
+    const double rings[] = {0.0, 0.3, 0.58, 0.82, 1.0};
+    const double lifts[] = {1.0, 0.9, 0.62, 0.28, -0.02};
+    const Rgb base = Rgb::hex(colourOf_["Hills"]);
+    for (size_t i = 0; i < list.size(); ++i) {
+        auto h = r_.numbers(list[i], "terrain.hills[" + std::to_string(i) + "]", 4); // x, z, radius, height
+        std::vector<std::vector<P3>> pts;
+        std::vector<std::vector<Rgb>> cols;
+        for (size_t r = 0; r < std::size(rings); ++r) {
+            pts.emplace_back();
+            cols.emplace_back();
+            const int n = r == 0 ? 1 : kSides;
+            for (int k = 0; k < n; ++k) {
+                const double a = 2 * kPi * (k + 0.5 * (r % 2)) / kSides;
+                const double rr = h[2] * rings[r] * (r == 0 ? 1 : looks_.between(0.86, 1.14));
+                const double yy = h[3] * lifts[r] * (r == 0 ? 1 : looks_.between(0.85, 1.12));
+                pts.back().push_back({h[0] + rr * std::cos(a), yy, h[1] + rr * std::sin(a)});
+                cols.back().push_back(base * (0.82 + 0.22 * std::max(0.0, lifts[r]) + looks_.between(-0.04, 0.04)));
+            }
+        }
+        auto outward = [&](const P3& p) { return P3{p[0] + (p[0] - h[0]), p[1] + h[2], p[2] + (p[2] - h[1])}; };
+        for (int k = 0; k < kSides; ++k) {
+            const int k1 = (k + 1) % kSides;
+            const P3& a = pts[1][k];
+            const P3& b = pts[1][k1];
+            hillMesh_.tri(pts[0][0], a, b, cols[0][0], cols[1][k], cols[1][k1], outward({(a[0] + b[0]) / 2, a[1], (a[2] + b[2]) / 2}));
+            for (size_t r = 1; r + 1 < std::size(rings); ++r) {
+                const P3& p0 = pts[r][k];
+                const P3& p1 = pts[r][k1];
+                const P3& q0 = pts[r + 1][k];
+                const P3& q1 = pts[r + 1][k1];
+                const P3 mid{(p0[0] + q1[0]) / 2, (p0[1] + q1[1]) / 2, (p0[2] + q1[2]) / 2};
+                hillMesh_.tri(p0, p1, q1, cols[r][k], cols[r][k1], cols[r + 1][k1], outward(mid));
+                hillMesh_.tri(p0, q1, q0, cols[r][k], cols[r + 1][k1], cols[r + 1][k], outward(mid));
+            }
+        }
+    }
+}
+
+// One object a region for the region meshes, in the buildings' group; the hills in the world's.
+void Town::regionObjects() {
+    const std::string white = material("Town", "FFFFFF");
+    for (const auto& [name, part] : regions_.regions()) {
+        const std::string asset = meshFolder_ + "Town_" + name + ".json";
+        meshes_[asset] = part->document();
+        json o{{"name", "Town_" + name}};
+        o["components"] = json::array({renderer(asset, white)});
+        buildings_.push_back(std::move(o));
+    }
+}
+
 GeneratedTown Town::build() {
     const json& d = r_.doc();
     if (!d.is_object()) r_.fail("", "expected an object");
     level_ = static_cast<int>(r_.number(r_.member(d, "", "level", true), "level", 0, true));
     if (level_ < 1 || level_ > 99) r_.fail("level", "expected a level number 1 to 99");
     matFolder_ = "Assets/Data/Materials/Levels/" + std::to_string(level_) + "/";
+    meshFolder_ = "Assets/Data/Meshes/Levels/" + std::to_string(level_) + "/";
     const double seed = r_.number(r_.member(d, "", "seed", true), "seed", 0, true);
     if (seed < 0 || seed != std::floor(seed)) r_.fail("seed", "expected a whole number 0 or more");
     rnd_ = Random(static_cast<uint64_t>(seed));
+    looks_ = Random(static_cast<uint64_t>(seed) ^ 0x5DEECE66Dull);
 
     // Palette.
     const json& pal = r_.member(d, "", "palette", true);
@@ -392,8 +860,12 @@ GeneratedTown Town::build() {
     auto wallColours = r_.colours(r_.member(pal, "palette", "walls", true), "palette.walls");
     auto roofColours = r_.colours(r_.member(pal, "palette", "roofs", true), "palette.roofs");
     auto leafColours = r_.colours(r_.member(pal, "palette", "leaves", true), "palette.leaves");
-    for (size_t i = 0; i < wallColours.size(); ++i) walls_.push_back(material("Wall" + std::to_string(i), wallColours[i]));
+    for (size_t i = 0; i < wallColours.size(); ++i) {
+        walls_.push_back(material("Wall" + std::to_string(i), wallColours[i]));
+        wallRgb_.push_back(Rgb::hex(wallColours[i]));
+    }
     for (size_t i = 0; i < roofColours.size(); ++i) roofs_.push_back(material("Roof" + std::to_string(i), roofColours[i]));
+    roofHex_ = roofColours;
     for (size_t i = 0; i < leafColours.size(); ++i) leaves_.push_back(material("Leaf" + std::to_string(i), leafColours[i]));
     for (const char* name : {"ground", "paving", "water", "stone", "trunk", "metal", "hills"}) {
         std::string key = name;
@@ -401,12 +873,27 @@ GeneratedTown Town::build() {
         mat[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(mat[0])));
         colourOf_[mat] = r_.colour(r_.member(pal, "palette", name, true), "palette." + key);
     }
-    for (const char* name : {"garden", "park", "band", "deck"})
+    for (const char* name : {"garden", "park", "band", "deck", "road"})
         if (pal.contains(name)) {
             std::string mat = name;
             mat[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(mat[0])));
             colourOf_[mat] = r_.colour(pal[name], std::string("palette.") + name);
         }
+    // The colours drawn into the town's own meshes.
+    auto optionalColour = [&](const char* name, const char* fallback) {
+        return Rgb::hex(pal.contains(name) ? r_.colour(pal[name], std::string("palette.") + name) : std::string(fallback));
+    };
+    glass_ = optionalColour("glass", "3E4C5C");
+    doorWood_ = optionalColour("door", "5A3A28");
+    stoneRgb_ = Rgb::hex(colourOf_["Stone"]);
+    kerbRgb_ = stoneRgb_ * 0.92;
+    pavementRgb_ = Rgb::hex(colourOf_["Paving"]);
+    groundRgb_ = Rgb::hex(colourOf_["Ground"]);
+    metalRgb_ = Rgb::hex(colourOf_["Metal"]);
+    awnings_.clear();
+    for (const std::string& c : pal.contains("awnings") ? r_.colours(pal["awnings"], "palette.awnings")
+                                                        : std::vector<std::string>{"C8442F", "2F6FA8", "E0A030", "3E8A5A"})
+        awnings_.push_back(Rgb::hex(c));
 
     // Town area and street grid.
     auto size = r_.numbers(r_.member(d, "", "size", true), "size", 2);
@@ -442,6 +929,29 @@ GeneratedTown Town::build() {
         auto th = r_.numbers(r_.member(j, w, "towerHeights", false), w + ".towerHeights", 2, {di.hhi, di.hhi});
         di.tlo = th[0];
         di.thi = std::min(th[1], 39.0);
+        if (const json& shapes = r_.member(j, w, "roof", false); !shapes.is_null()) {
+            if (!shapes.is_array() || shapes.empty()) r_.fail(w + ".roof", "expected a list of roof shapes (flat, hipped, gable)");
+            di.roofShapes.clear();
+            for (size_t k = 0; k < shapes.size(); ++k) {
+                const std::string where = w + ".roof[" + std::to_string(k) + "]";
+                if (!shapes[k].is_string()) r_.fail(where, "expected flat, hipped or gable");
+                const std::string shape = shapes[k].get<std::string>();
+                if (shape != "flat" && shape != "hipped" && shape != "gable")
+                    r_.fail(where, "unknown roof shape '" + shape + "' (flat, hipped, gable)");
+                di.roofShapes.push_back(shape);
+            }
+        }
+        if (j.contains("yard")) di.yard = Rgb::hex(r_.colour(j["yard"], w + ".yard"));
+        if (j.contains("walls")) di.wallColours = r_.colours(j["walls"], w + ".walls");
+        if (j.contains("roofs")) di.roofColours = r_.colours(j["roofs"], w + ".roofs");
+        di.shops = r_.number(r_.member(j, w, "shops", false), w + ".shops", 0);
+        di.balconies = r_.number(r_.member(j, w, "balconies", false), w + ".balconies", 0);
+        di.storey = std::clamp(r_.number(r_.member(j, w, "storey", false), w + ".storey", 3), 2.5, 6.0);
+        if (const json& win = r_.member(j, w, "windows", false); !win.is_null()) {
+            if (win != "rows" && win != "bands" && win != "columns") r_.fail(w + ".windows", "expected rows, bands or columns");
+            di.bandWindows = win == "bands";
+            di.columnWindows = win == "columns";
+        }
         districts.push_back(di);
     }
 
@@ -454,7 +964,12 @@ GeneratedTown Town::build() {
     const double startHeight = r_.number(r_.member(d, "", "startHeight", false), "startHeight", 6);
     const double heading = r_.number(r_.member(d, "", "heading", false), "heading", 0);
     const double startBase = baseAt(districts, start[0], start[1]);
-    building("Start", start[0], start[1], 8, 8, startBase, startHeight, false, false);
+    // Drawn as a house of its district, with a flat roof to stand on.
+    District startLook;
+    if (const District* own = districtAt(districts, start[0], start[1])) startLook = *own;
+    startLook.roofShapes = {"flat"};
+    startLook.shops = startLook.balconies = 0;
+    building("Start", start[0], start[1], 8, 8, startBase, startHeight, false, &startLook, {}, false);
 
     // Landmarks first: the street grid builds around them.
     const json& lms = r_.member(d, "", "landmarks", false);
@@ -482,6 +997,7 @@ GeneratedTown Town::build() {
             District di;
             di.hlo = heights[0];
             di.hhi = heights[1];
+            di.roofShapes = {"flat"};
             for (const District& c : districts)
                 if (c.area.contains(b.cx(), b.cz())) {
                     di = c;
@@ -499,9 +1015,19 @@ GeneratedTown Town::build() {
                     const bool tower = rnd_.chance(di.towerChance);
                     const double h = half(tower ? rnd_.between(di.tlo, di.thi) : rnd_.between(di.hlo, di.hhi));
                     const double base = baseAt(districts, cx, cz);
-                    building(std::to_string(++blockCount_), cx, cz, fx, fz, base, std::max(2.0, h), rnd_.chance(di.gardens));
+                    // The door faces the street nearest to the lot.
+                    const double ox = (cx - b.cx()) / b.w(), oz = (cz - b.cz()) / b.d();
+                    Facing door;
+                    if (std::abs(ox) > std::abs(oz)) door = {0, ox > 0 ? 1 : -1};
+                    else door = {2, oz > 0 ? 1 : -1};
+                    door.outX = di.lotsX > 1 ? (ox > 0 ? 1 : -1) : 0;
+                    door.outZ = di.lotsZ > 1 ? (oz > 0 ? 1 : -1) : 0;
+                    building(std::to_string(++blockCount_), cx, cz, fx, fz, base, std::max(2.0, h), rnd_.chance(di.gardens), &di, door);
                 }
         }
+
+    streetsAndPavements(gx0, gz0, nx, nz, px, pz, street, districts, seaEdge);
+    terraceWalls(districts, gx0, px, nx, street);
 
     // Street trees and props along the grid's streets, where nothing stands.
     const int treeCount = static_cast<int>(r_.number(r_.member(d, "", "trees", false), "trees", 40));
@@ -548,6 +1074,7 @@ GeneratedTown Town::build() {
         world.push_back(std::move(sea));
         // The quay wall along the water's edge.
         world.push_back(solid("Quay", "Box", 0, -0.5, *seaEdge + 1, vec(2 * far, 1.2, 2), stone, false));
+        quay(*seaEdge, gx0 - street, gx0 + nx * px);
     } else {
         json g = solid("Ground", "Plane", 0, 0, 0, vec(2 * far / 10, 1, 2 * far / 10), ground, false);
         g["components"].push_back(json{{"type", "BoxCollider"}, {"fields", {{"size", vec(10, 1, 10)}, {"center", vec(0, -0.5, 0)}}}});
@@ -556,13 +1083,17 @@ GeneratedTown Town::build() {
     const double pavedZ0 = seaEdge ? std::max(gz0 - street, *seaEdge + 2) : gz0 - street;
     const double pavedZ1 = gz0 + nz * pz;
     world.push_back(solid("Paving", "Box", 0, 0.02, (pavedZ0 + pavedZ1) / 2, vec(nx * px + street, 0.04, pavedZ1 - pavedZ0),
-                          material("Paving", colourOf_["Paving"]), false));
-    const json& hills = terrain.is_object() ? terrain.value("hills", json::array()) : json::array();
-    for (size_t i = 0; i < hills.size(); ++i) {
-        auto h = r_.numbers(hills[i], "terrain.hills[" + std::to_string(i) + "]", 4); // x, z, radius, height
-        world.push_back(solid("Hill_" + std::to_string(i + 1), "Sphere", h[0], 0, h[1], vec(h[2] * 2, h[3] * 2, h[2] * 2),
-                              material("Hills", colourOf_["Hills"]), false));
+                          colourOf_.count("Road") ? material("Road", colourOf_["Road"]) : material("Paving", colourOf_["Paving"]), false));
+    const json hillList = terrain.is_object() ? terrain.value("hills", json::array()) : json::array();
+    hills(hillList);
+    if (!hillMesh_.empty()) {
+        const std::string asset = meshFolder_ + "Hills.json";
+        meshes_[asset] = hillMesh_.document();
+        json o{{"name", "Hills"}};
+        o["components"] = json::array({renderer(asset, material("Town", "FFFFFF"))});
+        world.push_back(std::move(o));
     }
+    regionObjects();
     for (auto& s : scenery_) world.push_back(std::move(s));
 
     // The soft boundary: beyond its radius a headwind turns the bird back toward the town; far
@@ -761,6 +1292,7 @@ GeneratedTown Town::build() {
     for (auto& r : races) objects.insert(objects.end() - 1, std::move(r));
 
     GeneratedTown out;
+    out.meshes = std::move(meshes_);
     out.scene = json{{"settings", {{"fixedDeltaTime", 0.02}, {"gravity", vec(0, -9.81, 0)}}}, {"objects", std::move(objects)}};
     for (const auto& [name, colour] : colourOf_) {
         nlohmann::ordered_json m;

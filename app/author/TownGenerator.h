@@ -21,6 +21,9 @@ struct GeneratedTown {
     nlohmann::json scene;
     // Material files by asset path ("Assets/Data/Materials/Levels/1/Wall0.json") and their contents.
     std::map<std::string, nlohmann::ordered_json> materials;
+    // The town's own models (its houses, streets and terraces by region, its hills) by asset path
+    // ("Assets/Data/Meshes/Levels/1/Town_0_-1.json") and their contents.
+    std::map<std::string, nlohmann::ordered_json> meshes;
 };
 
 // Builds the town of `description`; `file` names the description in error messages.

@@ -56,6 +56,8 @@ zorvek_level_test(town_refuses.bad_colour 1 "bad_colour.json: 'palette.walls\\[1
     town ${ZORVEK_LEVEL_DESCRIPTIONS}/bad_colour.json ${ZORVEK_LEVEL_OUT})
 zorvek_level_test(town_refuses.unknown_landmark 1 "'landmarks\\[0\\].kind': unknown landmark kind 'volcano'"
     town ${ZORVEK_LEVEL_DESCRIPTIONS}/unknown_landmark.json ${ZORVEK_LEVEL_OUT})
+zorvek_level_test(town_refuses.unknown_roof_shape 1 "'districts\\[0\\].roof\\[1\\]': unknown roof shape 'dome' \\(flat, hipped, gable\\)"
+    town ${ZORVEK_LEVEL_DESCRIPTIONS}/unknown_roof.json ${ZORVEK_LEVEL_OUT})
 zorvek_level_test(town_refuses.two_balloon_colours 1 "'palette.balloons': expected three colours, one for each balloon template"
     town ${ZORVEK_LEVEL_DESCRIPTIONS}/two_balloons.json ${ZORVEK_LEVEL_OUT})
 zorvek_level_test(town_refuses.a_missing_description 1 "no-such-town.json: cannot be read"

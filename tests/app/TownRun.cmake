@@ -1,10 +1,11 @@
 # Builds every town description of LEVELS into a copy of the game's assets (WORK) and compares the
-# scenes and materials written there with the shipped ones, byte for byte: the generator gives the
+# scenes, materials and meshes written there with the shipped ones, byte for byte: the generator gives the
 # same bytes for the same description, and the shipped towns are what their descriptions give.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(COPY ${ASSETS} DESTINATION ${WORK})
 file(REMOVE_RECURSE ${WORK}/Assets/Data/Materials/Levels)
+file(REMOVE_RECURSE ${WORK}/Assets/Data/Meshes/Levels)
 foreach(n ${LEVELS})
     file(REMOVE ${WORK}/Assets/Scenes/${n}.json)
     execute_process(COMMAND ${EXE} town ${ASSETS}/Levels/${n}.json ${WORK}/Assets/Scenes/${n}.json
@@ -17,16 +18,18 @@ foreach(n ${LEVELS})
     if(NOT same EQUAL 0)
         message(FATAL_ERROR "Assets/Scenes/${n}.json differs from what Assets/Levels/${n}.json gives")
     endif()
-    file(GLOB mats RELATIVE ${ASSETS}/Data/Materials/Levels/${n} ${ASSETS}/Data/Materials/Levels/${n}/*.json)
-    file(GLOB made RELATIVE ${WORK}/Assets/Data/Materials/Levels/${n} ${WORK}/Assets/Data/Materials/Levels/${n}/*.json)
-    if(NOT "${mats}" STREQUAL "${made}")
-        message(FATAL_ERROR "level ${n}: materials ${made}, shipped ${mats}")
-    endif()
-    foreach(m ${mats})
-        execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${ASSETS}/Data/Materials/Levels/${n}/${m}
-            ${WORK}/Assets/Data/Materials/Levels/${n}/${m} RESULT_VARIABLE same)
-        if(NOT same EQUAL 0)
-            message(FATAL_ERROR "Assets/Data/Materials/Levels/${n}/${m} differs from what the description gives")
+    foreach(kind Materials Meshes)
+        file(GLOB shipped RELATIVE ${ASSETS}/Data/${kind}/Levels/${n} ${ASSETS}/Data/${kind}/Levels/${n}/*.json)
+        file(GLOB made RELATIVE ${WORK}/Assets/Data/${kind}/Levels/${n} ${WORK}/Assets/Data/${kind}/Levels/${n}/*.json)
+        if(NOT "${shipped}" STREQUAL "${made}")
+            message(FATAL_ERROR "level ${n}: ${kind} ${made}, shipped ${shipped}")
         endif()
+        foreach(m ${shipped})
+            execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${ASSETS}/Data/${kind}/Levels/${n}/${m}
+                ${WORK}/Assets/Data/${kind}/Levels/${n}/${m} RESULT_VARIABLE same)
+            if(NOT same EQUAL 0)
+                message(FATAL_ERROR "Assets/Data/${kind}/Levels/${n}/${m} differs from what the description gives")
+            endif()
+        endforeach()
     endforeach()
 endforeach()
