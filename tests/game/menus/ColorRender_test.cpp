@@ -42,10 +42,11 @@ struct Count {
     int outside = 0;
 };
 
-// Yellow pixels inside and outside a box given as parts of the frame.
-template <class At> Count yellow(int width, int height, At at, float x0, float x1, float y0, float y1) {
+// Yellow pixels inside and outside a box given as parts of the frame, from the row `top` (a part
+// of the frame) down.
+template <class At> Count yellow(int width, int height, At at, float x0, float x1, float y0, float y1, float top = 0) {
     Count c;
-    for (int y = 0; y < height; ++y)
+    for (int y = static_cast<int>(top * static_cast<float>(height)); y < height; ++y)
         for (int x = 0; x < width; ++x) {
             if (!goldfinchYellow(at(x, y))) continue;
             const float fx = static_cast<float>(x) / static_cast<float>(width);
@@ -55,14 +56,14 @@ template <class At> Count yellow(int width, int height, At at, float x0, float x
     return c;
 }
 
-Count yellow(const engine::FrameCapture::Image& image, float x0, float x1, float y0, float y1) {
+Count yellow(const engine::FrameCapture::Image& image, float x0, float x1, float y0, float y1, float top = 0) {
     return yellow(
         image.width, image.height,
         [&](int x, int y) {
             const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
             return Rgb{image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
         },
-        x0, x1, y0, y1);
+        x0, x1, y0, y1, top);
 }
 
 TEST(ColorRender, the_bird_on_show_and_then_the_levels_bird_are_drawn_in_the_picked_set) {
@@ -86,8 +87,9 @@ TEST(ColorRender, the_bird_on_show_and_then_the_levels_bird_are_drawn_in_the_pic
     ASSERT_NE(menu, nullptr);
     menu->Play();
     w.scene->run(1.0f);
-    // The follow camera keeps the bird in the middle of the frame.
-    const Count level = yellow(w.scene->draw(), 0.3f, 0.7f, 0.25f, 0.85f);
+    // The follow camera keeps the bird in the middle of the frame. The top strip is left out: it
+    // holds the clock and, with the view raised to show the town, the yellow race's rings far off.
+    const Count level = yellow(w.scene->draw(), 0.3f, 0.7f, 0.25f, 0.85f, 0.15f);
     EXPECT_GT(level.inside, 60) << "the level's bird wears the pick";
     EXPECT_LT(level.outside, level.inside / 10 + 3) << "and only the bird is that yellow";
 }
