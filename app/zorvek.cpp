@@ -112,6 +112,8 @@ bool openScene(engine::World& world, engine::Window& window, const app::AppOptio
                const std::filesystem::path& dataDir, const std::string& scene) {
     world.system<engine::PlatformEvents>().setWindow(&window);
     world.system<engine::Renderer>().setWindow(&window);
+    world.system<engine::Renderer>().setShadowQuality(
+        engine::parseShadowQuality(options.shadows).value_or(engine::ShadowQuality::Auto));
     app::useScenerySurfaces(world);
     world.system<engine::AudioSystem>();
     installServices(world, options, dataDir);

@@ -1,5 +1,6 @@
 // The three towns: how long a level takes to load and how much memory it needs at its peak, and
-// what a frame of each costs on Mesa's software renderer at 1280 x 720 with 4 llvmpipe threads.
+// what a frame of each costs on Mesa's software renderer at 1280 x 720 with 4 llvmpipe threads
+// (or LP_NUM_THREADS when set).
 //
 // Load: in one world (as the game keeps one, its shaders already built), from an empty scene, cold
 // (every asset read and made afresh: the first level of a session) or warm (the sounds, meshes
@@ -65,14 +66,15 @@ void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// A world with the game's systems on a 1280 x 720 window with 4 llvmpipe threads, as the game
+// A world with the game's systems on a 1280 x 720 window with 4 llvmpipe threads (or LP_NUM_THREADS), as the game
 // opens a scene; without a window the benchmark is skipped.
 struct DrawnWorld {
     explicit DrawnWorld(benchmark::State& state) {
         app::registerAllTypes();
         engine::AssetDatabase::instance().setRoot(ZORVEK_SOURCE_ASSETS);
-        // Before the first GL context: llvmpipe reads its thread count once.
-        setenv("LP_NUM_THREADS", "4", 1);
+        // Before the first GL context: llvmpipe reads its thread count once. 4 unless the
+        // environment already names a count (LP_NUM_THREADS=2 bench_levels).
+        setenv("LP_NUM_THREADS", "4", 0);
         window = benchsupport::drawingWindow(state);
         if (!window) return;
         world = std::make_unique<engine::World>();

@@ -1,5 +1,7 @@
 #include "engine/render/ScenePass.h"
 
+#include "engine/core/Log.h"
+
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -33,12 +35,16 @@ layout(location = 4) in vec4 iRow1;
 layout(location = 5) in vec4 iRow2;
 layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
-uniform vec2 uFog;
-out vec3 vColor;
+out vec3 vAmbientLit;
+out vec3 vSunLit;
+out vec3 vToPoint;
+out vec3 vFogColor;
+out vec3 vShadow;
 void main() {
     vec4 p = vec4(aPosition, 1.0);
     vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
@@ -50,21 +56,93 @@ void main() {
     float det = dot(m[0], c12);
     vec3 n = c12 * aNormal.x + cross(m[2], m[0]) * aNormal.y + cross(m[0], m[1]) * aNormal.z;
     n = normalize(n * sign(det));
-    // Every vertex of a face has the face normal: the light is the same across the face.
+    // Every vertex of a face has the face normal: the light is the same across the face. The sun's
+    // part is kept apart, for the shadow map to take away per pixel.
     float sun = max(dot(n, uSunDirection), 0.0);
-    vec3 lit = (aColor * iColor).rgb * (uAmbient + uSunColor * sun);
-    // Fog per vertex too: per pixel it would cost as much as the rest of the drawing on a software
-    // renderer, and faces are small enough (the ground plane is a grid) for the difference not to
-    // show. Haze takes the colour of the sky just above the horizon for anything below it.
-    vec3 toPoint = world - uCameraPosition;
-    float dist = length(toPoint);
-    float fog = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
-    vec3 dir = toPoint / max(dist, 1e-4);
-    vColor = mix(lit, skyColor(vec3(dir.x, max(dir.y, 0.0), dir.z)), fog);
+    vec3 albedo = (aColor * iColor).rgb;
+    vAmbientLit = albedo * uAmbient;
+    vSunLit = albedo * uSunColor * sun;
+    // The way to the point is linear across a face, so its length per pixel is the true distance
+    // even on faces thousands of units long. Haze takes the colour of the sky just above the
+    // horizon for anything below it.
+    vToPoint = world - uCameraPosition;
+    vec3 dir = normalize(vToPoint + vec3(0.0, 0.0, 1e-4));
+    vFogColor = skyColor(vec3(dir.x, max(dir.y, 0.0), dir.z));
+    // Where the point falls in the shadow map, in [0, 1].
+    vShadow = (uLightViewProjection * vec4(world, 1.0)).xyz * 0.5 + 0.5;
 }
 )";
 
-// Mesh and sky both work their colour out per vertex: the pixels only take it over.
+// The lit colour of a pixel: ambient light, plus the sun where the shadow map sees no caster
+// between the point and the sun, then the fog by the pixel's own distance. SHADOW_TAPS (1 or 4)
+// is set in front of the source for the shadowed forms; without it there is no shadow map.
+constexpr const char* kMeshFragment = R"(
+in vec3 vAmbientLit;
+in vec3 vSunLit;
+in vec3 vToPoint;
+in vec3 vFogColor;
+in vec3 vShadow;
+uniform vec2 uFog;
+out vec4 fragColor;
+#ifdef SHADOW_TAPS
+uniform highp sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform vec2 uShadowFade;
+// How much of the sun reaches the point: each tap compares four texels and blends them (the
+// hardware's filtered comparison); four taps half a texel apart soften the edge over two texels.
+float sunReaches(vec3 s) {
+    if (s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+#if SHADOW_TAPS == 4
+    float h = uShadowTexel * 0.75;
+    return 0.25 * (texture(uShadowMap, vec3(s.x - h, s.y - h, s.z)) +
+                   texture(uShadowMap, vec3(s.x + h, s.y - h, s.z)) +
+                   texture(uShadowMap, vec3(s.x - h, s.y + h, s.z)) +
+                   texture(uShadowMap, vec3(s.x + h, s.y + h, s.z)));
+#else
+    return texture(uShadowMap, s);
+#endif
+}
+#endif
+void main() {
+    float dist = length(vToPoint);
+    vec3 lit = vAmbientLit;
+#ifdef SHADOW_TAPS
+    // Faces turned from the sun have no sunlight to lose; far off the shadows fade out before the
+    // map ends, so its edge never shows.
+    if (vSunLit.r + vSunLit.g + vSunLit.b > 0.0) {
+        float fade = clamp((dist - uShadowFade.x) / max(uShadowFade.y - uShadowFade.x, 1e-3), 0.0, 1.0);
+        float reach = fade >= 1.0 ? 1.0 : mix(sunReaches(vShadow), 1.0, fade);
+        lit += vSunLit * reach;
+    }
+#else
+    lit += vSunLit;
+#endif
+    float fog = uFog.y > uFog.x ? clamp((dist - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0) : 0.0;
+    fragColor = vec4(mix(lit, vFogColor, fog), 1.0);
+}
+)";
+
+// Into the shadow map only depth is written, as seen from the sun.
+constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 iRow0;
+layout(location = 4) in vec4 iRow1;
+layout(location = 5) in vec4 iRow2;
+uniform mat4 uLightViewProjection;
+void main() {
+    vec4 p = vec4(aPosition, 1.0);
+    gl_Position = uLightViewProjection * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+}
+)";
+
+constexpr const char* kDepthFragment = R"(
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(1.0);
+}
+)";
+
+// The sky works its colour out per vertex: the pixels only take it over.
 constexpr const char* kVertexColorFragment = R"(
 in vec3 vColor;
 out vec4 fragColor;
@@ -117,7 +195,7 @@ constexpr int kFramesBetweenPurges = 120;
 } // namespace
 
 ScenePass::ScenePass(bool gles)
-    : meshProgram_("mesh", std::string(kSkyFunction) + kMeshVertex, kVertexColorFragment, gles),
+    : gles_(gles), meshProgram_("mesh", std::string(kSkyFunction) + kMeshVertex, kMeshFragment, gles),
       skyProgram_("sky", std::string(kSkyFunction) + kSkyVertex, kVertexColorFragment, gles) {
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceBuffer_);
@@ -130,10 +208,111 @@ ScenePass::~ScenePass() {
     }
     glDeleteBuffers(1, &instanceBuffer_);
     glDeleteVertexArrays(1, &skyVao_);
+    if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
+    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+}
+
+const GlProgram& ScenePass::litProgram(int taps) {
+    GlProgram& p = taps >= 4 ? shadowedProgram4_ : shadowedProgram1_;
+    if (!p.valid()) {
+        const std::string define = taps >= 4 ? "#define SHADOW_TAPS 4\n" : "#define SHADOW_TAPS 1\n";
+        p = GlProgram(taps >= 4 ? "mesh-shadowed-4" : "mesh-shadowed-1",
+                      define + kSkyFunction + kMeshVertex, define + kMeshFragment, gles_);
+    }
+    return p.valid() ? p : meshProgram_;
+}
+
+bool ScenePass::prepareShadowMap(int size) {
+    if (!shadowMapsWork_) return false;
+    if (shadowTexture_ && shadowSize_ == size) return true;
+    if (!depthProgram_.valid()) {
+        depthProgram_ = GlProgram("shadow-depth", kDepthVertex, kDepthFragment, gles_);
+        if (!depthProgram_.valid()) {
+            shadowMapsWork_ = false;
+            return false;
+        }
+    }
+    if (!shadowTexture_) glGenTextures(1, &shadowTexture_);
+    if (!shadowFramebuffer_) glGenFramebuffers(1, &shadowFramebuffer_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        Log::error("Renderer: no shadow map here (the depth texture cannot be drawn into); drop shadows only");
+        shadowMapsWork_ = false;
+        glDeleteFramebuffers(1, &shadowFramebuffer_);
+        glDeleteTextures(1, &shadowTexture_);
+        shadowFramebuffer_ = shadowTexture_ = 0;
+        return false;
+    }
+    shadowSize_ = size;
+    return true;
+}
+
+void ScenePass::bindInstances(size_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    const size_t base = first * sizeof(Instance);
+    const GLsizei stride = sizeof(Instance);
+    for (GLuint row = 0; row < 3; ++row)
+        glVertexAttribPointer(3 + row, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + row * 4 * sizeof(float)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+}
+
+void ScenePass::drawShadowMap(const View& v) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // The faces towards the sun, pushed back a little (more where they slope), so a lit face never
+    // shadows itself.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    depthProgram_.use();
+    glUniformMatrix4fv(depthProgram_.uniform("uLightViewProjection"), 1, GL_FALSE, v.lightViewProjection.m.data());
+    size_t first = 0;
+    for (size_t i : batchOrder_) {
+        const Batch& b = batches_[i];
+        const size_t count = b.instances.size();
+        const size_t casting = count - b.firstCasting;
+        if (count > 0 && casting > 0) {
+            const Mesh::Part& part = b.mesh->parts()[static_cast<size_t>(b.part)];
+            glBindVertexArray(gpuMesh(b.mesh).vao);
+            bindInstances(first + b.firstCasting);
+            glDrawArraysInstanced(GL_TRIANGLES, part.firstVertex, part.vertexCount, static_cast<GLsizei>(casting));
+            ++shadowDrawCalls_;
+            shadowInstances_ += static_cast<int>(casting);
+        }
+        first += count;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, v.width, v.height);
 }
 
 void ScenePass::add(const std::shared_ptr<const Mesh>& mesh, int part, const Matrix4& world,
-                    const Color& color, float distance, float size) {
+                    const Color& color, float distance, float size, int role) {
+    if (!(role & (kDrawn | kCasts))) return;
     const auto key = std::make_pair(mesh.get(), part);
     auto it = batchIndex_.find(key);
     if (it == batchIndex_.end()) {
@@ -145,8 +324,9 @@ void ScenePass::add(const std::shared_ptr<const Mesh>& mesh, int part, const Mat
         batches_[index].largest = 0;
     }
     Batch& b = batches_[it->second];
-    b.largest = std::max(b.largest, size);
-    b.nearFirst.emplace_back(distance, static_cast<uint32_t>(b.instances.size()));
+    if (role & kDrawn) b.largest = std::max(b.largest, size);
+    const int group = !(role & kCasts) ? 0 : (role & kDrawn) ? 1 : 2;
+    b.nearFirst.push_back({group, distance, static_cast<uint32_t>(b.instances.size())});
     Instance inst;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
@@ -204,72 +384,97 @@ void ScenePass::releaseStaleMeshes() {
 void ScenePass::draw(const View& v) {
     drawCalls_ = 0;
     instances_ = 0;
+    shadowDrawCalls_ = 0;
+    shadowInstances_ = 0;
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    // The sky covers every pixel the scenery leaves: only depth needs clearing, unless the sky's
-    // shader failed.
-    glClearColor(v.skyHorizon.r, v.skyHorizon.g, v.skyHorizon.b, 1.0f);
-    glClear(skyProgram_.valid() ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    // All instances of the frame go up in one buffer, batch after batch, each batch near first.
+    // All instances of the frame go up in one buffer, batch after batch: in each the drawn ones
+    // near first, then those that only cast a shadow.
     batchOrder_.clear();
     for (size_t i = 0; i < batchIndex_.size(); ++i)
         batchOrder_.push_back(i);
     std::sort(batchOrder_.begin(), batchOrder_.end(),
               [this](size_t a, size_t b) { return batches_[a].largest < batches_[b].largest; });
     upload_.clear();
+    bool anyCasting = false;
     for (size_t i : batchOrder_) {
         Batch& b = batches_[i];
         std::sort(b.nearFirst.begin(), b.nearFirst.end());
-        for (const auto& [distance, index] : b.nearFirst)
-            upload_.push_back(b.instances[index]);
+        b.drawn = 0;
+        b.firstCasting = b.nearFirst.size();
+        for (size_t k = 0; k < b.nearFirst.size(); ++k) {
+            const Entry& e = b.nearFirst[k];
+            if (e.group < 2) b.drawn = k + 1;
+            if (e.group > 0 && b.firstCasting == b.nearFirst.size()) b.firstCasting = k;
+            upload_.push_back(b.instances[e.instance]);
+        }
+        anyCasting = anyCasting || b.firstCasting < b.nearFirst.size();
     }
-    if (!upload_.empty() && meshProgram_.valid()) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CW);
-        meshProgram_.use();
-        glUniformMatrix4fv(meshProgram_.uniform("uViewProjection"), 1, GL_FALSE, v.viewProjection.m.data());
-        setVec3(meshProgram_, "uSunDirection", v.sunDirection);
-        setColor3(meshProgram_, "uSunColor", v.sunColor);
-        setColor3(meshProgram_, "uAmbient", v.ambient);
-        setVec3(meshProgram_, "uCameraPosition", v.cameraPosition);
-        glUniform2f(meshProgram_.uniform("uFog"), v.fogStart, v.fogEnd);
-        setSkyUniforms(meshProgram_, v);
-
+    if (!upload_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         const size_t bytes = upload_.size() * sizeof(Instance);
         if (bytes > instanceCapacity_) instanceCapacity_ = bytes * 2;
         // Fresh storage each frame (orphaning): no waiting for the GPU to finish with the last one.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), upload_.data());
+    }
+
+    // The sun's view first, into the shadow map; the scene then reads it.
+    // Nothing casting: the scene is drawn without the map.
+    const bool shadowed =
+        anyCasting && v.shadowMapSize > 0 && meshProgram_.valid() && prepareShadowMap(v.shadowMapSize);
+    if (shadowed) drawShadowMap(v);
+
+    // The sky covers every pixel the scenery leaves: only depth needs clearing, unless the sky's
+    // shader failed.
+    glClearColor(v.skyHorizon.r, v.skyHorizon.g, v.skyHorizon.b, 1.0f);
+    glClear(skyProgram_.valid() ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (!upload_.empty() && meshProgram_.valid()) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        const GlProgram& program = shadowed ? litProgram(v.shadowTaps) : meshProgram_;
+        program.use();
+        glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE, v.viewProjection.m.data());
+        glUniformMatrix4fv(program.uniform("uLightViewProjection"), 1, GL_FALSE, v.lightViewProjection.m.data());
+        setVec3(program, "uSunDirection", v.sunDirection);
+        setColor3(program, "uSunColor", v.sunColor);
+        setColor3(program, "uAmbient", v.ambient);
+        setVec3(program, "uCameraPosition", v.cameraPosition);
+        glUniform2f(program.uniform("uFog"), v.fogStart, v.fogEnd);
+        setSkyUniforms(program, v);
+        if (shadowed) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+            glUniform1i(program.uniform("uShadowMap"), 0);
+            glUniform1f(program.uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
+            glUniform2f(program.uniform("uShadowFade"), v.shadowFadeStart, v.shadowFadeEnd);
+        }
 
         size_t first = 0;
         for (size_t i : batchOrder_) {
             const Batch& b = batches_[i];
             const size_t count = b.instances.size();
             if (count == 0) continue;
-            const Mesh::Part& part = b.mesh->parts()[static_cast<size_t>(b.part)];
-            GpuMesh& g = gpuMesh(b.mesh);
-            glBindVertexArray(g.vao);
-            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-            const size_t base = first * sizeof(Instance);
-            const GLsizei stride = sizeof(Instance);
-            for (GLuint row = 0; row < 3; ++row)
-                glVertexAttribPointer(3 + row, 4, GL_FLOAT, GL_FALSE, stride,
-                                      reinterpret_cast<void*>(base + row * 4 * sizeof(float)));
-            glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + offsetof(Instance, color)));
-            glDrawArraysInstanced(GL_TRIANGLES, part.firstVertex, part.vertexCount,
-                                  static_cast<GLsizei>(count));
-            ++drawCalls_;
-            instances_ += static_cast<int>(count);
+            if (b.drawn > 0) {
+                const Mesh::Part& part = b.mesh->parts()[static_cast<size_t>(b.part)];
+                GpuMesh& g = gpuMesh(b.mesh);
+                glBindVertexArray(g.vao);
+                bindInstances(first);
+                glDrawArraysInstanced(GL_TRIANGLES, part.firstVertex, part.vertexCount,
+                                      static_cast<GLsizei>(b.drawn));
+                ++drawCalls_;
+                instances_ += static_cast<int>(b.drawn);
+            }
             first += count;
         }
         glBindVertexArray(0);
+        if (shadowed) glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     // The sky last, only where no scenery was drawn: it sits on the far plane and passes the depth

@@ -1,13 +1,16 @@
 // Each town drawn as a player sees it at 1280 x 720: the menu over the circling town, then the
 // bird in flight with the game's overlay.
 #include "engine/core/Object.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FrameCapture.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/game/input_camera/SandboxFlight.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -70,6 +73,38 @@ protected:
         if (const char* dir = std::getenv("ZORVEK_LEVEL_PICTURES"); dir && *dir)
             level.drawTo(std::string(dir) + "/level-" + GetParam() + "-" + what + ".png");
     }
+    // From the menu: PLAY, then the take-off from the start roof.
+    void takeOff() {
+        level.press("Return");
+        level.run(0.1f);
+        level.release("Return");
+        level.run(1.0f);
+        ASSERT_EQ(level.state(), "Standing");
+        for (float hold : {0.3f, 0.5f, 0.3f}) {
+            level.press("Space");
+            level.run(hold);
+            level.release("Space");
+            level.run(1.0f);
+        }
+        ASSERT_EQ(level.state(), "Flying");
+    }
+    // Pixels of the bottom fifth of the frame (the ground nearest the camera, well short of the
+    // fog's end) within a few steps of the horizon colour, as a share of that strip.
+    double horizonColouredGround(const engine::FrameCapture::Image& frame) {
+        const engine::Camera* cam = level.world.system<engine::Renderer>().activeCamera();
+        EXPECT_NE(cam, nullptr);
+        if (!cam) return 1.0;
+        const Rgb h{static_cast<int>(cam->skyHorizonColor.r * 255.0f + 0.5f),
+                    static_cast<int>(cam->skyHorizonColor.g * 255.0f + 0.5f),
+                    static_cast<int>(cam->skyHorizonColor.b * 255.0f + 0.5f)};
+        int n = 0, all = 0;
+        for (int y = kHeight * 4 / 5; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x, ++all) {
+                const Rgb p = at(frame, x, y);
+                n += std::abs(p.r - h.r) <= 8 && std::abs(p.g - h.g) <= 8 && std::abs(p.b - h.b) <= 8;
+            }
+        return static_cast<double>(n) / all;
+    }
     SandboxFlight level{kWidth, kHeight, GetParam()};
 };
 
@@ -113,6 +148,48 @@ TEST_P(LevelRender, in_flight_the_bird_is_in_the_middle_and_the_overlay_at_the_t
     EXPECT_GT(count(frame, c, panel), c.width * c.height * 0.45f);
     EXPECT_GT(count(frame, c, white), c.width * c.height * 0.02f);
     keepPicture("flight");
+}
+
+// A ground or sea surface, however large its faces, fades by each pixel's own distance: near the
+// camera it never shows the horizon's colour, from the menu's circling view or in flight.
+TEST_P(LevelRender, the_ground_near_the_camera_never_takes_the_horizon_colour) {
+    level.run(0.5f);
+    EXPECT_LT(horizonColouredGround(level.draw()), 0.01) << "from the menu's view";
+    takeOff();
+    EXPECT_LT(horizonColouredGround(level.draw()), 0.01) << "flying on from the start roof";
+    for (const char* turn : {"Left", "Right"}) {
+        level.press(turn);
+        level.run(1.2f);
+        level.release(turn);
+        level.run(0.3f);
+        EXPECT_LT(horizonColouredGround(level.draw()), 0.01) << "after a turn to the " << turn;
+    }
+}
+
+// The sun's shadow map: the menu's sunlit view drawn at high quality and again, from the same pose,
+// at low. The houses' and trees' shadows darken a clear share of the frame; nothing gets lighter.
+TEST_P(LevelRender, houses_cast_sun_shadows_at_high_quality) {
+    level.run(0.5f);
+    engine::Renderer& renderer = level.world.system<engine::Renderer>();
+    renderer.setShadowQuality(engine::ShadowQuality::High);
+    const engine::FrameCapture::Image high = level.draw();
+    EXPECT_EQ(renderer.stats().shadowMapSize, engine::Renderer::kHighShadowMapSize);
+    EXPECT_GT(renderer.stats().shadowCasters, 20);
+    renderer.setShadowQuality(engine::ShadowQuality::Low);
+    renderer.render(level.world);
+    const engine::FrameCapture::Image low = engine::FrameCapture::read(kWidth, kHeight);
+    level.window->swap();
+    EXPECT_EQ(renderer.stats().shadowMapSize, 0);
+    int darker = 0, lighter = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb a = at(high, x, y), b = at(low, x, y);
+            const int lost = (b.r + b.g + b.b) - (a.r + a.g + a.b);
+            darker += lost > 30;
+            lighter += lost < -30;
+        }
+    EXPECT_GT(darker, kWidth * kHeight / 200) << "too few shadowed pixels";
+    EXPECT_LT(lighter, kWidth * kHeight / 2000) << "shadows only take light away";
 }
 
 INSTANTIATE_TEST_SUITE_P(Towns, LevelRender, testing::Values("1", "2", "3"),
