@@ -15,7 +15,9 @@
 // Frames: the level's menu over the circling town, and a game flown by the autopilot (PLAY, the
 // take-off from the start roof, over the roofs to messages and landing spots). Each frame is the
 // world's frame with its render phase, a glFinish and the swap; the median and the 99th percentile
-// are reported with the draw calls and instances of the last frame.
+// are reported with the draw calls and instances of the last frame. Each at every shadow quality
+// (0 auto, 1 high, 2 low); shadow_map is the map's side that the last frame was drawn with (auto
+// may have stepped down by then), shadow_casters what was drawn into it.
 #include "app/Registration.h"
 #include "app/ScenerySurfaces.h"
 #include "bench/support/DrawingBench.h"
@@ -31,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -152,7 +155,11 @@ enum class View { Menu, Flight };
 
 void frames(benchmark::State& state, View view) {
     DrawnWorld w(state);
-    if (!w.ready() || !w.load(state, sceneOf(state.range(0)))) return;
+    if (!w.ready()) return;
+    constexpr engine::ShadowQuality kQualities[] = {engine::ShadowQuality::Auto, engine::ShadowQuality::High,
+                                                    engine::ShadowQuality::Low};
+    w.renderer().setShadowQuality(kQualities[std::clamp<int64_t>(state.range(1), 0, 2)]);
+    if (!w.load(state, sceneOf(state.range(0)))) return;
     std::unique_ptr<game::Autopilot> pilot;
     auto frame = [&] {
         if (pilot) pilot->beforeFrame(1.0f / 60.0f);
@@ -177,6 +184,8 @@ void frames(benchmark::State& state, View view) {
     state.counters["visible"] = stats.visible;
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["instances"] = stats.instances;
+    state.counters["shadow_map"] = stats.shadowMapSize;
+    state.counters["shadow_casters"] = stats.shadowCasters;
 }
 
 void BM_LevelMenuFrame(benchmark::State& state) {
@@ -189,6 +198,6 @@ void BM_LevelFlightFrame(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_LevelLoad)->ArgNames({"level", "cold"})->ArgsProduct({{1, 2, 3, 0}, {1, 0}})->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelMenuFrame)->ArgName("level")->DenseRange(0, 3)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelFlightFrame)->ArgName("level")->DenseRange(0, 3)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelMenuFrame)->ArgNames({"level", "shadows"})->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFlightFrame)->ArgNames({"level", "shadows"})->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -46,7 +46,8 @@ bool castsShadow(const Bounds& b) {
 // The sun's view of the part of the camera's view that takes shadows: an orthographic box around
 // the sphere holding the view from the near plane to `reach`, its centre snapped to whole texels
 // so that the shadows' edges do not crawl as the camera moves.
-Matrix4 fitLightViewProjection(const Camera& camera, float aspect, float reach, const Vector3& toSun, int texels) {
+Matrix4 fitLightViewProjection(const Camera& camera, float aspect, float reach, const Vector3& toSun, int texels,
+                               float& texelSize) {
     const float tanY = std::tan(std::clamp(camera.fieldOfView, 1e-2f, 179.0f) * 0.5f * MathUtil::kDegToRad);
     const float tanX = tanY * aspect;
     const Vector3 eye = camera.viewPosition();
@@ -69,6 +70,7 @@ Matrix4 fitLightViewProjection(const Camera& camera, float aspect, float reach, 
     const Matrix4 view = Matrix4::view({}, Quaternion::lookRotation(-toSun, up));
     Vector3 c = view.transformPoint(centre);
     const float texel = 2.0f * radius / static_cast<float>(texels);
+    texelSize = texel;
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     return Matrix4::orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - kCasterReach,
@@ -296,8 +298,10 @@ void Renderer::drawScene(Camera& camera, int width, int height) {
     const int mapSize = shadowMapSize();
     float shadowReach = std::min(kShadowDistance, std::max(camera.farClipPlane, 1.0f));
     if (camera.fog && camera.fogEnd > camera.fogStart) shadowReach = std::min(shadowReach, camera.fogEnd);
-    const Matrix4 lightViewProjection =
-        mapSize > 0 ? fitLightViewProjection(camera, aspect, shadowReach, toSun, mapSize) : Matrix4::identity();
+    float shadowTexel = 0;
+    const Matrix4 lightViewProjection = mapSize > 0
+                                            ? fitLightViewProjection(camera, aspect, shadowReach, toSun, mapSize, shadowTexel)
+                                            : Matrix4::identity();
     const Frustum lightFrustum(lightViewProjection);
 
     const Vector3 eye = camera.viewPosition();
@@ -345,6 +349,7 @@ void Renderer::drawScene(Camera& camera, int width, int height) {
     v.shadowMapSize = mapSize;
     v.shadowTaps = mapSize >= kHighShadowMapSize ? 4 : 1;
     v.lightViewProjection = lightViewProjection;
+    v.shadowTexelWorld = shadowTexel;
     v.shadowFadeStart = shadowReach * 0.8f;
     v.shadowFadeEnd = shadowReach;
     scene_->draw(v);

@@ -40,6 +40,7 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
+uniform float uShadowNormalOffset;
 out vec3 vAmbientLit;
 out vec3 vSunLit;
 out vec3 vToPoint;
@@ -68,8 +69,10 @@ void main() {
     vToPoint = world - uCameraPosition;
     vec3 dir = normalize(vToPoint + vec3(0.0, 0.0, 1e-4));
     vFogColor = skyColor(vec3(dir.x, max(dir.y, 0.0), dir.z));
-    // Where the point falls in the shadow map, in [0, 1].
-    vShadow = (uLightViewProjection * vec4(world, 1.0)).xyz * 0.5 + 0.5;
+    // Where the point falls in the shadow map, in [0, 1], looked up from a little off the face
+    // (more where the sun grazes it), so a wall the sun barely reaches does not shadow itself.
+    vec3 offset = n * (uShadowNormalOffset * (1.0 - 0.5 * sun));
+    vShadow = (uLightViewProjection * vec4(world + offset, 1.0)).xyz * 0.5 + 0.5;
 }
 )";
 
@@ -454,6 +457,7 @@ void ScenePass::draw(const View& v) {
             glUniform1i(program.uniform("uShadowMap"), 0);
             glUniform1f(program.uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
             glUniform2f(program.uniform("uShadowFade"), v.shadowFadeStart, v.shadowFadeEnd);
+            glUniform1f(program.uniform("uShadowNormalOffset"), 2.0f * v.shadowTexelWorld);
         }
 
         size_t first = 0;

@@ -39,6 +39,8 @@ public:
         int shadowTaps = 1;
         Matrix4 lightViewProjection;
         float shadowFadeStart = 0, shadowFadeEnd = 0;
+        // The side of one shadow-map texel in world units.
+        float shadowTexelWorld = 0;
     };
     // What an added part is for this frame: drawn (in the camera's view), casting a shadow into the
     // sun's map, or both.
