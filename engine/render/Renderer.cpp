@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameCapture.h"
@@ -129,7 +130,7 @@ void Renderer::watchFrameTime() {
     if (median > kStepDownMedianMs) {
         ++autoStep_;
         Log::info("Renderer: frames take " + std::to_string(static_cast<int>(median + 0.5)) +
-                  " ms, shadows step down to " + (autoStep_ == 1 ? "a 1024-texel map" : "drop shadows only"));
+                  " ms, shadows step down to " + (autoStep_ == 1 ? "a smaller shadow map" : "drop shadows only"));
     } else {
         // Judged within budget: the warm-up is over, the next stretch is judged at once.
         frameMs_.assign(kWarmUpFrames, 0.0);
@@ -242,7 +243,7 @@ void Renderer::remove(ShadowCaster* s) {
     std::erase(casters_, s);
 }
 
-void Renderer::render(World&) {
+void Renderer::render(World& world) {
     stats_ = {};
     stats_.renderers = static_cast<int>(renderers_.size());
     if (!window_ || window_->headless()) {
@@ -266,7 +267,7 @@ void Renderer::render(World&) {
     glViewport(0, 0, width, height);
 
     if (Camera* camera = activeCamera()) {
-        drawScene(*camera, width, height);
+        drawScene(*camera, width, height, world.time().time);
     } else {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);
@@ -285,7 +286,7 @@ void Renderer::render(World&) {
     }
 }
 
-void Renderer::drawScene(Camera& camera, int width, int height) {
+void Renderer::drawScene(Camera& camera, int width, int height, double time) {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const Matrix4 viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
     const Frustum frustum(viewProjection);
@@ -350,6 +351,7 @@ void Renderer::drawScene(Camera& camera, int width, int height) {
     v.shadowTaps = mapSize >= kHighShadowMapSize ? 4 : 1;
     v.lightViewProjection = lightViewProjection;
     v.shadowTexelWorld = shadowTexel;
+    v.time = time;
     v.shadowFadeStart = shadowReach * 0.8f;
     v.shadowFadeEnd = shadowReach;
     scene_->draw(v);

@@ -51,7 +51,7 @@ public:
     static constexpr int kMediumShadowMapSize = 1024;
     // Shadows reach this far from the camera (less when the fog ends nearer) and fade out over
     // the last fifth.
-    static constexpr float kShadowDistance = 160.0f;
+    static constexpr float kShadowDistance = 200.0f;
 
     struct Stats {
         // Renderers that were enabled, and those of them inside the camera's view.
@@ -122,7 +122,7 @@ public:
 
 private:
     void releaseGl();
-    void drawScene(Camera& camera, int width, int height);
+    void drawScene(Camera& camera, int width, int height, double time);
 
     Window* window_ = nullptr;
     int lossHandler_ = 0;

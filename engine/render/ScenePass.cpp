@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -180,6 +181,95 @@ void main() {
 }
 )";
 
+// The sun's disc in the sky: a square of sky around the sun's direction, on the far plane, with a
+// bright disc in its middle and a glow fading to nothing at its edge, blended over the sky.
+constexpr const char* kSunVertex = R"(
+uniform mat4 uViewProjection;
+uniform vec3 uSunDirection;
+uniform float uSunSize;
+out vec2 vAt;
+void main() {
+    // Two triangles; the corner comes from the vertex number.
+    int i = gl_VertexID;
+    vec2 at = vec2((i == 1 || i == 2 || i == 4) ? 1.0 : -1.0, (i == 2 || i == 4 || i == 5) ? 1.0 : -1.0);
+    vec3 d = uSunDirection;
+    vec3 side = normalize(abs(d.y) > 0.99 ? cross(d, vec3(0.0, 0.0, 1.0)) : cross(vec3(0.0, 1.0, 0.0), d));
+    vec3 up = cross(d, side);
+    // A direction (w = 0): the same wherever the camera stands; then pushed onto the far plane.
+    vec4 clip = uViewProjection * vec4(d + (side * at.x + up * at.y) * uSunSize, 0.0);
+    gl_Position = vec4(clip.xy, clip.w, clip.w);
+    vAt = at;
+}
+)";
+
+constexpr const char* kSunFragment = R"(
+in vec2 vAt;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vAt);
+    float disc = 1.0 - smoothstep(0.24, 0.28, r);
+    float glow = (1.0 - smoothstep(0.28, 1.0, r)) * 0.35;
+    vec3 colour = mix(uSunColor, vec3(1.0, 1.0, 0.96), disc);
+    fragColor = vec4(colour, max(disc, glow * glow * 2.0));
+}
+)";
+
+// Low-poly clouds low over the horizon, drifting slowly round: each a few flattened octahedra
+// ("puffs"), lit by the sun with flat faces and hazed into the horizon colour near it. They are
+// directions like the sun (the same wherever the camera stands), on the far plane, so scenery
+// always stands in front of them. Everything comes from the vertex and instance numbers.
+constexpr const char* kCloudVertex = R"(
+uniform mat4 uViewProjection;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uSkyHorizon;
+uniform float uDrift;
+out vec3 vColor;
+float hash(float n) {
+    return fract(sin(n) * 43758.5453);
+}
+void main() {
+    int puff = gl_VertexID / 24;
+    int v = gl_VertexID - puff * 24;
+    int face = v / 3;
+    int corner = v - face * 3;
+    float cloud = float(gl_InstanceID) + 1.0;
+    float k = cloud * 7.31 + float(puff) * 1.93;
+    // The face's octant and its three corners on the axes.
+    vec3 s = vec3((face - (face / 2) * 2) == 1 ? 1.0 : -1.0, ((face / 2) - (face / 4) * 2) == 1 ? 1.0 : -1.0,
+                  face >= 4 ? 1.0 : -1.0);
+    vec3 p = corner == 0 ? vec3(s.x, 0.0, 0.0) : corner == 1 ? vec3(0.0, s.y, 0.0) : vec3(0.0, 0.0, s.z);
+    vec3 radii = vec3(1.0, 0.42, 0.75) * (0.65 + 0.5 * hash(k));
+    vec3 n = normalize(s / radii);
+    vec3 offset = vec3((float(puff) - 1.5) * 0.85 + (hash(k + 3.1) - 0.5) * 0.5, hash(k + 5.7) * 0.35,
+                       (hash(k + 8.3) - 0.5) * 0.6);
+    vec3 local = offset + p * radii;
+    float az = hash(cloud * 1.37) * 6.2832 + uDrift * (0.6 + 0.4 * hash(cloud * 9.2));
+    float el = radians(4.0 + 15.0 * hash(cloud * 4.7));
+    vec3 dir = vec3(sin(az) * cos(el), sin(el), cos(az) * cos(el));
+    vec3 east = normalize(vec3(cos(az), 0.0, -sin(az)));
+    vec3 up = cross(dir, east);
+    float size = 0.045 + 0.035 * hash(cloud * 6.3);
+    vec3 at = dir + (east * local.x + up * local.y + dir * local.z) * size;
+    vec3 normal = normalize(east * n.x + up * n.y - dir * n.z);
+    float sun = max(dot(normal, uSunDirection), 0.0);
+    vec3 lit = min(vec3(1.0), vec3(0.97) * (uAmbient + vec3(0.35) + uSunColor * sun * 0.6));
+    vColor = mix(lit, uSkyHorizon, 0.55 * (1.0 - smoothstep(0.06, 0.3, dir.y)));
+    vec4 clip = uViewProjection * vec4(at, 0.0);
+    gl_Position = vec4(clip.xy, clip.w, clip.w);
+}
+)";
+constexpr int kClouds = 14;
+constexpr int kCloudVertices = 4 * 24;
+// Radians a second the clouds drift round.
+constexpr float kCloudDrift = 0.003f;
+
+// Half the side of the sun's square at distance 1 (the disc is about a quarter of it, some 3.5
+// degrees across).
+constexpr float kSunSize = 0.22f;
+
 void setVec3(const GlProgram& p, const char* name, const Vector3& v) {
     glUniform3f(p.uniform(name), v.x, v.y, v.z);
 }
@@ -199,7 +289,9 @@ constexpr int kFramesBetweenPurges = 120;
 
 ScenePass::ScenePass(bool gles)
     : gles_(gles), meshProgram_("mesh", std::string(kSkyFunction) + kMeshVertex, kMeshFragment, gles),
-      skyProgram_("sky", std::string(kSkyFunction) + kSkyVertex, kVertexColorFragment, gles) {
+      skyProgram_("sky", std::string(kSkyFunction) + kSkyVertex, kVertexColorFragment, gles),
+      sunProgram_("sun", kSunVertex, kSunFragment, gles),
+      cloudProgram_("clouds", kCloudVertex, kVertexColorFragment, gles) {
     glGenVertexArrays(1, &skyVao_);
     glGenBuffers(1, &instanceBuffer_);
 }
@@ -497,6 +589,32 @@ void ScenePass::draw(const View& v) {
         glBindVertexArray(skyVao_);
         glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
         ++drawCalls_;
+        // The sun over the sky, where no scenery stands before it; not once it has set.
+        if (sunProgram_.valid() && v.sunDirection.y > -0.05f) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            sunProgram_.use();
+            glUniformMatrix4fv(sunProgram_.uniform("uViewProjection"), 1, GL_FALSE, v.viewProjection.m.data());
+            setVec3(sunProgram_, "uSunDirection", v.sunDirection);
+            const float peak = std::max({v.sunColor.r, v.sunColor.g, v.sunColor.b, 1e-3f});
+            glUniform3f(sunProgram_.uniform("uSunColor"), v.sunColor.r / peak, v.sunColor.g / peak, v.sunColor.b / peak);
+            glUniform1f(sunProgram_.uniform("uSunSize"), kSunSize);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+            ++drawCalls_;
+            glDisable(GL_BLEND);
+        }
+        // The clouds over the sky and the sun.
+        if (cloudProgram_.valid()) {
+            cloudProgram_.use();
+            glUniformMatrix4fv(cloudProgram_.uniform("uViewProjection"), 1, GL_FALSE, v.viewProjection.m.data());
+            setVec3(cloudProgram_, "uSunDirection", v.sunDirection);
+            setColor3(cloudProgram_, "uSunColor", v.sunColor);
+            setColor3(cloudProgram_, "uAmbient", v.ambient);
+            setColor3(cloudProgram_, "uSkyHorizon", v.skyHorizon);
+            glUniform1f(cloudProgram_.uniform("uDrift"), static_cast<float>(std::fmod(v.time * kCloudDrift, 6.283185307)));
+            glDrawArraysInstanced(GL_TRIANGLES, 0, kCloudVertices, kClouds);
+            ++drawCalls_;
+        }
         glBindVertexArray(0);
         glDepthMask(GL_TRUE);
     }

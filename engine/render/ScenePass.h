@@ -1,5 +1,5 @@
 #pragma once
-// The GL side of the 3D scene: the sky behind everything, then every mesh part in one instanced
+// The GL side of the 3D scene: the sky with the sun's disc behind everything, then every mesh part in one instanced
 // draw per (mesh, part), lit by the sun and the ambient light with one flat colour per face,
 // darkened where the sun's shadow map says something stands between it and the sun, and faded
 // into the sky with distance (per pixel).
@@ -41,6 +41,8 @@ public:
         float shadowFadeStart = 0, shadowFadeEnd = 0;
         // The side of one shadow-map texel in world units.
         float shadowTexelWorld = 0;
+        // Game time in seconds, for the clouds' drift.
+        double time = 0;
     };
     // What an added part is for this frame: drawn (in the camera's view), casting a shadow into the
     // sun's map, or both.
@@ -124,6 +126,8 @@ private:
     int shadowDrawCalls_ = 0;
     int shadowInstances_ = 0;
     GlProgram skyProgram_;
+    GlProgram sunProgram_;
+    GlProgram cloudProgram_;
     unsigned skyVao_ = 0;
     unsigned instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
