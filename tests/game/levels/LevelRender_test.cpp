@@ -148,18 +148,7 @@ TEST_P(LevelRender, the_level_opens_on_its_menu_over_the_town) {
 }
 
 TEST_P(LevelRender, in_flight_the_bird_is_in_the_middle_and_the_overlay_at_the_top) {
-    level.press("Return");
-    level.run(0.1f);
-    level.release("Return");
-    level.run(1.0f);
-    ASSERT_EQ(level.state(), "Standing");
-    for (float hold : {0.3f, 0.5f, 0.3f}) {
-        level.press("Space");
-        level.run(hold);
-        level.release("Space");
-        level.run(1.0f);
-    }
-    ASSERT_EQ(level.state(), "Flying");
+    ASSERT_NO_FATAL_FAILURE(takeOff());
     const engine::FrameCapture::Image frame = level.draw();
     EXPECT_GT(distinctColours(frame), 200u) << "the frame is blank";
     // The bird: feathers in the middle of the frame.
@@ -180,7 +169,7 @@ TEST_P(LevelRender, in_flight_the_bird_is_in_the_middle_and_the_overlay_at_the_t
 TEST_P(LevelRender, the_ground_near_the_camera_never_takes_the_horizon_colour) {
     level.run(0.5f);
     EXPECT_LT(horizonColouredScenery(drawSceneOnly()), 0.002) << "from the menu's view";
-    takeOff();
+    ASSERT_NO_FATAL_FAILURE(takeOff());
     EXPECT_LT(horizonColouredScenery(drawSceneOnly()), 0.002) << "flying on from the start roof";
     for (const char* turn : {"Left", "Right"}) {
         level.press(turn);
@@ -218,7 +207,7 @@ TEST_P(LevelRender, houses_cast_sun_shadows_at_high_quality) {
     };
     level.run(0.5f);
     compare("the menu's view", kWidth * kHeight / 1000);
-    takeOff();
+    ASSERT_NO_FATAL_FAILURE(takeOff());
     compare("in flight", kWidth * kHeight / 200);
 }
 
