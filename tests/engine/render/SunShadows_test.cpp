@@ -26,15 +26,17 @@ int brightness(Pixel p) {
     return p.r + p.g + p.b;
 }
 
-class SunShadows : public ::testing::Test {
+// On desktop GL and on OpenGL ES (the browser's WebGL 2 is ES 3.0).
+class SunShadows : public ::testing::TestWithParam<bool> {
 protected:
     testsupport::ScratchDir dir;
-    TestScene scene;
+    TestScene scene{GetParam()};
     engine::Camera* camera = nullptr;
     int shot = 0;
 
     void SetUp() override {
         if (scene.window->headless()) GTEST_SKIP() << "no GL window could be opened here";
+        ASSERT_EQ(scene.window->isGles(), GetParam());
         // Open ground 40 x 40 and a block 2 x 6 x 2 in its middle.
         Object* ground = scene.addGround();
         ground->setLocalScale({4, 1, 4});
@@ -67,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(SunShadows, a_block_darkens_the_ground_on_its_side_away_from_the_sun) {
+TEST_P(SunShadows, a_block_darkens_the_ground_on_its_side_away_from_the_sun) {
     const Picture high = draw(engine::ShadowQuality::High);
     ASSERT_GT(high.width, 0);
     EXPECT_GT(scene.world.system<engine::Renderer>().stats().shadowMapSize, 0);
@@ -85,13 +87,16 @@ TEST_F(SunShadows, a_block_darkens_the_ground_on_its_side_away_from_the_sun) {
     EXPECT_NEAR(brightness(over(low, 0, 3.5f)), brightness(over(low, 0, -3)), 6);
 }
 
-TEST_F(SunShadows, auto_quality_draws_the_shadow_map_from_the_start) {
+TEST_P(SunShadows, auto_quality_draws_the_shadow_map_from_the_start) {
     // Auto starts at the best quality; only frames over budget step it down.
     EXPECT_EQ(scene.world.system<engine::Renderer>().shadowQuality(), engine::ShadowQuality::Auto);
     const Picture pic = scene.drawTo(dir.path() / "auto.png");
     EXPECT_EQ(scene.world.system<engine::Renderer>().stats().shadowMapSize, engine::Renderer::kHighShadowMapSize);
     EXPECT_LT(brightness(over(pic, 0, 3.5f)), brightness(over(pic, 0, -3)) - 60);
 }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, SunShadows, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "opengl_es" : "opengl"; });
 
 TEST(ShadowQualityNames, parse_what_they_print_and_nothing_else) {
     for (auto q : {engine::ShadowQuality::Auto, engine::ShadowQuality::High, engine::ShadowQuality::Low})
