@@ -31,6 +31,8 @@ std::string AppOptions::usage() {
            "                      --frames and --bench-frames runs are never capped)\n"
            "  --touch-controls W  'always' keeps the on-screen stick and buttons shown; 'auto' (the\n"
            "                      default) fades them after a few seconds of keyboard or controller play\n"
+           "  --shadows Q         sun shadows: auto (default: the best that keeps frames within\n"
+           "                      16.7 ms), high (a soft-edged shadow map), low (drop shadows only)\n"
            "  --seed N            seed the random source (for repeatable runs)\n"
            "  --autopilot         the autopilot plays the scene's game; in a window a demo that quits\n"
            "                      on any key or click; with --headless it prints one JSON line a game\n"
@@ -121,6 +123,14 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
                 return std::nullopt;
             }
             o.fps = n;
+        } else if (a == "--shadows") {
+            const std::string* v = value("--shadows");
+            if (!v) return std::nullopt;
+            if (*v != "auto" && *v != "high" && *v != "low") {
+                error = "--shadows needs 'auto', 'high' or 'low', not '" + *v + "'";
+                return std::nullopt;
+            }
+            o.shadows = *v;
         } else if (a == "--touch-controls") {
             const std::string* v = value("--touch-controls");
             if (!v) return std::nullopt;

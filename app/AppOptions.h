@@ -26,6 +26,7 @@ struct AppOptions {
     std::optional<long> benchFrames; // run this many frames and print frame-time figures
     int fps = 120;                   // frame cap of windowed play; 0: none
     bool touchControlsShown = false; // the touch controls never fade
+    std::string shadows = "auto";    // sun shadow quality: "auto", "high" or "low"
 
     // House adverts: "on", "off" (none ever loads), or a trouble to try: "nofill", "failshow",
     // "noreward". Unset: $ZORVEK_ADS, else "on".

@@ -113,6 +113,8 @@ bool openScene(engine::World& world, engine::Window& window, const app::AppOptio
                const std::filesystem::path& dataDir, const std::string& scene) {
     world.system<engine::PlatformEvents>().setWindow(&window);
     world.system<engine::Renderer>().setWindow(&window);
+    world.system<engine::Renderer>().setShadowQuality(
+        engine::parseShadowQuality(options.shadows).value_or(engine::ShadowQuality::Auto));
     app::useScenerySurfaces(world);
     // A headless run is heard by nobody: without --sound it opens no device and makes no clip.
     // Its game goes exactly the same way (nothing the game decides depends on sound).

@@ -1,5 +1,6 @@
 // The three towns: how long a level takes to load and how much memory it needs at its peak, and
-// what a frame of each costs on Mesa's software renderer at 1280 x 720 with 4 llvmpipe threads.
+// what a frame of each costs on Mesa's software renderer at 1280 x 720 with 4 llvmpipe threads
+// (or LP_NUM_THREADS when set).
 //
 // Load: in one world (as the game keeps one, its shaders already built), from an empty scene, cold
 // (every asset read and made afresh: the first level of a session) or warm (the sounds, meshes
@@ -17,7 +18,9 @@
 // are reported with the draw calls and instances of the last frame, and the heap allocations the
 // main thread makes per frame (the GL driver's are not counted): allocs_median is a steady frame's
 // (0: nothing allocates), allocs_mean and allocs_max include the game's events (a pickup, a
-// pop-up), which may allocate.
+// pop-up), which may allocate. Each at every shadow quality (0 auto, 1 high, 2 low); shadow_map is
+// the map's side that the last frame was drawn with (auto may have stepped down by then),
+// shadow_casters what was drawn into it.
 #include "app/Registration.h"
 #include "app/ScenerySurfaces.h"
 #include "bench/support/AllocationCounter.h"
@@ -70,7 +73,7 @@ void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// A world with the game's systems on a 1280 x 720 window with 4 llvmpipe threads, as the game
+// A world with the game's systems on a 1280 x 720 window with 4 llvmpipe threads (or LP_NUM_THREADS), as the game
 // opens a scene; without a window the benchmark is skipped.
 struct DrawnWorld {
     explicit DrawnWorld(benchmark::State& state) {
@@ -156,7 +159,11 @@ enum class View { Menu, Flight };
 
 void frames(benchmark::State& state, View view) {
     DrawnWorld w(state);
-    if (!w.ready() || !w.load(state, sceneOf(state.range(0)))) return;
+    if (!w.ready()) return;
+    constexpr engine::ShadowQuality kQualities[] = {engine::ShadowQuality::Auto, engine::ShadowQuality::High,
+                                                    engine::ShadowQuality::Low};
+    w.renderer().setShadowQuality(kQualities[std::clamp<int64_t>(state.range(1), 0, 2)]);
+    if (!w.load(state, sceneOf(state.range(0)))) return;
     std::unique_ptr<game::Autopilot> pilot;
     auto frame = [&] {
         if (pilot) pilot->beforeFrame(1.0f / 60.0f);
@@ -195,6 +202,8 @@ void frames(benchmark::State& state, View view) {
     state.counters["visible"] = stats.visible;
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["instances"] = stats.instances;
+    state.counters["shadow_map"] = stats.shadowMapSize;
+    state.counters["shadow_casters"] = stats.shadowCasters;
 }
 
 void BM_LevelMenuFrame(benchmark::State& state) {
@@ -207,6 +216,6 @@ void BM_LevelFlightFrame(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_LevelLoad)->ArgNames({"level", "cold"})->ArgsProduct({{1, 2, 3, 0}, {1, 0}})->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelMenuFrame)->ArgName("level")->DenseRange(0, 3)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelFlightFrame)->ArgName("level")->DenseRange(0, 3)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelMenuFrame)->ArgNames({"level", "shadows"})->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFlightFrame)->ArgNames({"level", "shadows"})->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -53,6 +53,18 @@ Matrix4 Matrix4::perspective(float fovYDegrees, float aspect, float nearPlane, f
     return out;
 }
 
+Matrix4 Matrix4::orthographic(float left, float right, float bottom, float top, float nearPlane,
+                              float farPlane) {
+    Matrix4 out;
+    out.at(0, 0) = 2.0f / (right - left);
+    out.at(1, 1) = 2.0f / (top - bottom);
+    out.at(2, 2) = 2.0f / (farPlane - nearPlane);
+    out.at(0, 3) = -(right + left) / (right - left);
+    out.at(1, 3) = -(top + bottom) / (top - bottom);
+    out.at(2, 3) = -(farPlane + nearPlane) / (farPlane - nearPlane);
+    return out;
+}
+
 Matrix4 Matrix4::operator*(const Matrix4& o) const {
     Matrix4 out;
     for (int c = 0; c < 4; ++c)

@@ -23,6 +23,9 @@ struct Matrix4 {
     static Matrix4 view(const Vector3& position, const Quaternion& rotation);
     // Perspective projection with a vertical field of view in degrees.
     static Matrix4 perspective(float fovYDegrees, float aspect, float nearPlane, float farPlane);
+    // Parallel projection of the view-space box [left, right] x [bottom, top] x [near, far] onto
+    // clip space (near at depth -1, far at +1), for the sun's shadow map.
+    static Matrix4 orthographic(float left, float right, float bottom, float top, float nearPlane, float farPlane);
 
     Matrix4 operator*(const Matrix4& o) const;
     Vector3 transformPoint(const Vector3& p) const;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameCapture.h"
@@ -18,6 +19,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace engine {
@@ -27,7 +29,113 @@ namespace {
 const Quaternion kDefaultSunRotation = Quaternion::euler(50.0f, -30.0f, 0.0f);
 // The colour behind the UI when no camera draws.
 constexpr Color kNoCameraColor{0.0f, 0.0f, 0.0f};
+// Auto quality: frames skipped after a start or a step (shaders, first uploads), frames in a
+// stretch judged by its median, and gaps that are no frame at all (a load, a stall) left out.
+constexpr int kWarmUpFrames = 30;
+constexpr size_t kJudgedFrames = 60;
+constexpr double kNoFrameGapMs = 250.0;
+// How far towards the sun the shadow map reaches beyond the view, for casters (a tower behind the
+// camera) whose shadows fall into it.
+constexpr float kCasterReach = 250.0f;
+
+// A part lies flat when its height is under a sixteenth of its width: ground, water and paving
+// cast no shadow worth a pass over the whole map.
+bool castsShadow(const Bounds& b) {
+    return b.extents.y * 16.0f >= std::max(b.extents.x, b.extents.z);
+}
+
+// The sun's view of the part of the camera's view that takes shadows: an orthographic box around
+// the sphere holding the view from the near plane to `reach`, its centre snapped to whole texels
+// so that the shadows' edges do not crawl as the camera moves.
+Matrix4 fitLightViewProjection(const Camera& camera, float aspect, float reach, const Vector3& toSun, int texels,
+                               float& texelSize) {
+    const float tanY = std::tan(std::clamp(camera.fieldOfView, 1e-2f, 179.0f) * 0.5f * MathUtil::kDegToRad);
+    const float tanX = tanY * aspect;
+    const Vector3 eye = camera.viewPosition();
+    const Vector3 f = camera.viewForward(), r = camera.viewRight(), u = camera.viewUp();
+    const float nearPlane = std::max(1e-3f, camera.nearClipPlane);
+    std::array<Vector3, 8> corners;
+    int k = 0;
+    for (float d : {nearPlane, reach})
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f})
+                corners[static_cast<size_t>(k++)] = eye + f * d + r * (sx * tanX * d) + u * (sy * tanY * d);
+    Vector3 centre;
+    for (const Vector3& c : corners)
+        centre = centre + c * 0.125f;
+    float radius = 0;
+    for (const Vector3& c : corners)
+        radius = std::max(radius, (c - centre).length());
+    radius = std::ceil(radius);
+    const Vector3 up = std::abs(toSun.y) > 0.99f ? Vector3::forward() : Vector3::up();
+    const Matrix4 view = Matrix4::view({}, Quaternion::lookRotation(-toSun, up));
+    Vector3 c = view.transformPoint(centre);
+    const float texel = 2.0f * radius / static_cast<float>(texels);
+    texelSize = texel;
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    return Matrix4::orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - kCasterReach,
+                                 c.z + radius) *
+           view;
+}
 } // namespace
+
+std::optional<ShadowQuality> parseShadowQuality(std::string_view text) {
+    if (text == "auto") return ShadowQuality::Auto;
+    if (text == "high") return ShadowQuality::High;
+    if (text == "low") return ShadowQuality::Low;
+    return std::nullopt;
+}
+
+const char* shadowQualityName(ShadowQuality q) {
+    switch (q) {
+    case ShadowQuality::High: return "high";
+    case ShadowQuality::Low: return "low";
+    case ShadowQuality::Auto: break;
+    }
+    return "auto";
+}
+
+void Renderer::setShadowQuality(ShadowQuality q) {
+    quality_ = q;
+    autoStep_ = 0;
+    lastFrame_.reset();
+    frameMs_.clear();
+}
+
+int Renderer::shadowMapSize() const {
+    if (scene_ && !scene_->shadowMapsWork()) return 0;
+    switch (quality_) {
+    case ShadowQuality::High: return kHighShadowMapSize;
+    case ShadowQuality::Low: return 0;
+    case ShadowQuality::Auto: break;
+    }
+    return autoStep_ == 0 ? kHighShadowMapSize : autoStep_ == 1 ? kMediumShadowMapSize : 0;
+}
+
+void Renderer::watchFrameTime() {
+    if (quality_ != ShadowQuality::Auto || autoStep_ >= 2) return;
+    const auto now = std::chrono::steady_clock::now();
+    const bool paused = window_ && window_->paused();
+    if (lastFrame_ && !paused) {
+        const double ms = std::chrono::duration<double, std::milli>(now - *lastFrame_).count();
+        if (ms < kNoFrameGapMs) frameMs_.push_back(ms);
+    }
+    lastFrame_ = paused ? std::nullopt : std::optional(now);
+    if (frameMs_.size() < kWarmUpFrames + kJudgedFrames) return;
+    auto middle = frameMs_.begin() + kWarmUpFrames + kJudgedFrames / 2;
+    std::nth_element(frameMs_.begin() + kWarmUpFrames, middle, frameMs_.end());
+    const double median = *middle;
+    frameMs_.clear();
+    if (median > kStepDownMedianMs) {
+        ++autoStep_;
+        Log::info("Renderer: frames take " + std::to_string(static_cast<int>(median + 0.5)) +
+                  " ms, shadows step down to " + (autoStep_ == 1 ? "a smaller shadow map" : "drop shadows only"));
+    } else {
+        // Judged within budget: the warm-up is over, the next stretch is judged at once.
+        frameMs_.assign(kWarmUpFrames, 0.0);
+    }
+}
 
 Renderer::Renderer() = default;
 
@@ -135,7 +243,7 @@ void Renderer::remove(ShadowCaster* s) {
     std::erase(casters_, s);
 }
 
-void Renderer::render(World&) {
+void Renderer::render(World& world) {
     stats_ = {};
     stats_.renderers = static_cast<int>(renderers_.size());
     if (!window_ || window_->headless()) {
@@ -155,10 +263,11 @@ void Renderer::render(World&) {
     const int width = window_->drawableWidth();
     const int height = window_->drawableHeight();
     if (width <= 0 || height <= 0) return;
+    watchFrameTime();
     glViewport(0, 0, width, height);
 
     if (Camera* camera = activeCamera()) {
-        drawScene(*camera, width, height);
+        drawScene(*camera, width, height, world.time().time);
     } else {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);
@@ -180,18 +289,35 @@ void Renderer::render(World&) {
     }
 }
 
-void Renderer::drawScene(Camera& camera, int width, int height) {
+void Renderer::drawScene(Camera& camera, int width, int height, double time) {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const Matrix4 viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
     const Frustum frustum(viewProjection);
+
+    const Light* light = activeLight();
+    const Vector3 shines = light ? light->object()->forward() : kDefaultSunRotation * Vector3::forward();
+    const Vector3 toSun = (-shines).normalized();
+
+    // The sun's shadow map covers the view out to the shadow distance (or the fog's end).
+    const int mapSize = shadowMapSize();
+    float shadowReach = std::min(kShadowDistance, std::max(camera.farClipPlane, 1.0f));
+    if (camera.fog && camera.fogEnd > camera.fogStart) shadowReach = std::min(shadowReach, camera.fogEnd);
+    float shadowTexel = 0;
+    const Matrix4 lightViewProjection = mapSize > 0
+                                            ? fitLightViewProjection(camera, aspect, shadowReach, toSun, mapSize, shadowTexel)
+                                            : Matrix4::identity();
+    const Frustum lightFrustum(lightViewProjection);
 
     const Vector3 eye = camera.viewPosition();
     for (MeshRenderer* r : renderers_) {
         const std::shared_ptr<const Mesh>& mesh = r->sharedMesh();
         if (!mesh) continue;
         const Bounds bounds = r->bounds();
-        if (!frustum.intersects(bounds)) continue;
-        ++stats_.visible;
+        int role = frustum.intersects(bounds) ? ScenePass::kDrawn : 0;
+        if (mapSize > 0 && castsShadow(bounds) && lightFrustum.intersects(bounds)) role |= ScenePass::kCasts;
+        if (!role) continue;
+        if (role & ScenePass::kDrawn) ++stats_.visible;
+        if (role & ScenePass::kCasts) ++stats_.shadowCasters;
         const Matrix4& world = r->worldMatrix();
         const float distance = (bounds.center - eye).sqrLength();
         const float size = bounds.extents.sqrLength();
@@ -199,7 +325,7 @@ void Renderer::drawScene(Camera& camera, int width, int height) {
         for (size_t p = 0; p < parts.size(); ++p) {
             const Material* m = r->material(p);
             scene_->add(mesh, static_cast<int>(p), world, m ? m->mainColor() : Color::white(), distance,
-                        size);
+                        size, role);
         }
     }
 
@@ -217,14 +343,23 @@ void Renderer::drawScene(Camera& camera, int width, int height) {
         v.fogStart = camera.fogStart;
         v.fogEnd = camera.fogEnd;
     }
-    const Light* light = activeLight();
-    const Vector3 shines = light ? light->object()->forward() : kDefaultSunRotation * Vector3::forward();
     const Color sun = light ? light->color : Light::kSunColor;
     const float intensity = light ? light->intensity : 1.0f;
-    v.sunDirection = (-shines).normalized();
+    v.sunDirection = toSun;
     v.sunColor = {sun.r * intensity, sun.g * intensity, sun.b * intensity};
     v.ambient = light ? light->ambientColor : Light::kAmbientColor;
+    v.width = width;
+    v.height = height;
+    v.shadowMapSize = mapSize;
+    v.shadowTaps = mapSize >= kHighShadowMapSize ? 4 : 1;
+    v.lightViewProjection = lightViewProjection;
+    v.shadowTexelWorld = shadowTexel;
+    v.time = time;
+    v.shadowFadeStart = shadowReach * 0.8f;
+    v.shadowFadeEnd = shadowReach;
     scene_->draw(v);
+    stats_.shadowMapSize = scene_->shadowDrawCalls() > 0 ? mapSize : 0;
+    stats_.shadowDrawCalls = scene_->shadowDrawCalls();
     stats_.drawCalls += scene_->drawCalls();
     stats_.instances += scene_->instances();
     drawShadows(viewProjection, camera);

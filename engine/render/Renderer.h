@@ -12,8 +12,11 @@
 #include "engine/render/Renderer2D.h"
 #include "engine/render/SurfaceProbe.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -28,8 +31,28 @@ class UiPass;
 class UiRenderPass;
 class Window;
 
+// How the sun's shadows are drawn. High: a 2048-texel shadow map fitted to the view, its edges
+// softened by four filtered taps. Low: no shadow map, only the drop shadows under the casters.
+// Auto starts high and steps down (to a 1024-texel map with one filtered tap, then to low) when
+// the frames take longer than the budget; it never steps back up in a session.
+enum class ShadowQuality { Auto, High, Low };
+std::optional<ShadowQuality> parseShadowQuality(std::string_view text);
+const char* shadowQualityName(ShadowQuality q);
+
 class Renderer : public System {
 public:
+    // What auto quality keeps a frame within, in milliseconds (60 frames a second), and the
+    // median of a stretch of frames above which it steps down: a little over the budget, so a
+    // display that waits for its 60 Hz refresh does not read as a slow one.
+    static constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+    static constexpr double kStepDownMedianMs = 18.0;
+    // The shadow map's side in texels at each step of quality.
+    static constexpr int kHighShadowMapSize = 2048;
+    static constexpr int kMediumShadowMapSize = 1024;
+    // Shadows reach this far from the camera (less when the fog ends nearer) and fade out over
+    // the last fifth.
+    static constexpr float kShadowDistance = 200.0f;
+
     struct Stats {
         // Renderers that were enabled, and those of them inside the camera's view.
         int renderers = 0;
@@ -39,6 +62,11 @@ public:
         // Drop shadows drawn, and the probes looked down for them.
         int shadows = 0;
         int probes = 0;
+        // The sun's shadow map this frame: its side in texels (0: none), the casters drawn into
+        // it and the draws that took.
+        int shadowMapSize = 0;
+        int shadowCasters = 0;
+        int shadowDrawCalls = 0;
     };
 
     Renderer();
@@ -71,6 +99,12 @@ public:
     void setSurfaceProbe(SurfaceProbe probe) { probe_ = std::move(probe); }
     bool hasSurfaceProbe() const { return static_cast<bool>(probe_); }
 
+    // The shadow quality asked for; auto by default.
+    void setShadowQuality(ShadowQuality q);
+    ShadowQuality shadowQuality() const { return quality_; }
+    // The shadow map's side in texels that frames are drawn with now (0: drop shadows only).
+    int shadowMapSize() const;
+
     Camera* activeCamera() const;
     // The light of the scene: the first enabled one; nullptr gives the default sun.
     Light* activeLight() const;
@@ -88,11 +122,18 @@ public:
 
 private:
     void releaseGl();
-    void drawScene(Camera& camera, int width, int height);
+    void drawScene(Camera& camera, int width, int height, double time);
 
     Window* window_ = nullptr;
     int lossHandler_ = 0;
     void drawShadows(const Matrix4& viewProjection, const Camera& camera);
+    // Auto quality: times the frames and steps down when a stretch of them is over budget.
+    void watchFrameTime();
+
+    ShadowQuality quality_ = ShadowQuality::Auto;
+    int autoStep_ = 0; // 0 high, 1 medium, 2 low
+    std::optional<std::chrono::steady_clock::time_point> lastFrame_;
+    std::vector<double> frameMs_;
 
     std::unique_ptr<ScenePass> scene_;
     std::unique_ptr<ShadowPass> shadowPass_;

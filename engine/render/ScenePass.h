@@ -1,7 +1,8 @@
 #pragma once
-// The GL side of the 3D scene: the sky behind everything, then every mesh part in one instanced
-// draw per (mesh, part), lit by the sun and the ambient light with one flat colour per face and
-// faded into the sky with distance.
+// The GL side of the 3D scene: the sky with the sun's disc behind everything, then every mesh part in one instanced
+// draw per (mesh, part), lit by the sun and the ambient light with one flat colour per face,
+// darkened where the sun's shadow map says something stands between it and the sun, and faded
+// into the sky with distance (per pixel).
 #include "engine/core/Color.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/Matrix4.h"
@@ -29,7 +30,24 @@ public:
         Vector3 sunDirection;
         Color sunColor;
         Color ambient;
+        // The drawable's size, restored after the shadow map is drawn.
+        int width = 0, height = 0;
+        // The sun's shadow map: its side in texels (0: none this frame), the world-to-map
+        // projection, how many filtered taps soften its edges (1 or 4), and the distances over
+        // which shadows fade out before the map ends.
+        int shadowMapSize = 0;
+        int shadowTaps = 1;
+        Matrix4 lightViewProjection;
+        float shadowFadeStart = 0, shadowFadeEnd = 0;
+        // The side of one shadow-map texel in world units.
+        float shadowTexelWorld = 0;
+        // Game time in seconds, for the clouds' drift.
+        double time = 0;
     };
+    // What an added part is for this frame: drawn (in the camera's view), casting a shadow into the
+    // sun's map, or both.
+    static constexpr int kDrawn = 1;
+    static constexpr int kCasts = 2;
 
     explicit ScenePass(bool gles);
     ~ScenePass();
@@ -39,13 +57,20 @@ public:
     // Queues one part of a mesh for this frame. `distance` (from the camera) and `size` (of its
     // bounds) order the drawing: near before far within a batch, batches of small things before
     // those of big ones (the ground), so hidden pixels fail the depth test before they are shaded.
+    // `role` says whether it is drawn, casts a shadow, or both (kDrawn | kCasts).
     void add(const std::shared_ptr<const Mesh>& mesh, int part, const Matrix4& world, const Color& color,
-             float distance, float size);
+             float distance, float size, int role = kDrawn);
     // Clears to the sky, draws everything queued, and empties the queue.
     void draw(const View& view);
 
     int drawCalls() const { return drawCalls_; }
     int instances() const { return instances_; }
+    // Draws into the shadow map in the last frame, and the instances they drew.
+    int shadowDrawCalls() const { return shadowDrawCalls_; }
+    int shadowInstances() const { return shadowInstances_; }
+    // False once the shadow map could not be made here (no depth texture target): frames then go
+    // on without it.
+    bool shadowMapsWork() const { return shadowMapsWork_; }
 
 private:
     struct GpuMesh {
@@ -58,19 +83,51 @@ private:
         float rows[12];
         float color[4];
     };
+    // An instance's place in the upload: drawn ones that cast no shadow first, then drawn ones that
+    // do, then those only casting; near before far within each group.
+    struct Entry {
+        int group = 0;
+        float distance = 0;
+        uint32_t instance = 0;
+        bool operator<(const Entry& o) const {
+            return group != o.group ? group < o.group : distance < o.distance;
+        }
+    };
     struct Batch {
         std::shared_ptr<const Mesh> mesh;
         int part = 0;
         float largest = 0;
         std::vector<Instance> instances;
-        std::vector<std::pair<float, uint32_t>> nearFirst; // distance, instance
+        std::vector<Entry> nearFirst;
+        // Counted in draw(): the drawn instances come first in the upload, the casting ones from
+        // firstCasting (a batch's drawn and casting ranges overlap in the middle group).
+        size_t drawn = 0;
+        size_t firstCasting = 0;
     };
 
     GpuMesh& gpuMesh(const std::shared_ptr<const Mesh>& mesh);
     void releaseStaleMeshes();
+    // Points a mesh's per-instance attributes at the instance `first` of the upload.
+    void bindInstances(size_t first);
+    // The shadow map's depth texture and its framebuffer, made (or remade) at `size` texels.
+    bool prepareShadowMap(int size);
+    void drawShadowMap(const View& view);
+    const GlProgram& litProgram(int taps);
 
+    bool gles_ = false;
     GlProgram meshProgram_;
+    GlProgram shadowedProgram1_;
+    GlProgram shadowedProgram4_;
+    GlProgram depthProgram_;
+    unsigned shadowTexture_ = 0;
+    unsigned shadowFramebuffer_ = 0;
+    int shadowSize_ = 0;
+    bool shadowMapsWork_ = true;
+    int shadowDrawCalls_ = 0;
+    int shadowInstances_ = 0;
     GlProgram skyProgram_;
+    GlProgram sunProgram_;
+    GlProgram cloudProgram_;
     unsigned skyVao_ = 0;
     unsigned instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;

@@ -114,8 +114,8 @@ TEST_F(RenderScene, only_renderers_in_view_are_drawn_and_equal_meshes_share_one_
     EXPECT_EQ(s.renderers, 1 + 1 + 40 + 2);
     EXPECT_EQ(s.visible, 1 + 1 + 40);
     EXPECT_EQ(s.instances, 42);
-    // The sky, one draw for all boxes, one for the ground.
-    EXPECT_EQ(s.drawCalls, 3);
+    // The sky, the sun's disc and the clouds, one draw for all boxes, one for the ground.
+    EXPECT_EQ(s.drawCalls, 5);
 }
 
 TEST_F(RenderScene, a_disabled_renderer_or_inactive_object_is_not_drawn) {

@@ -1,13 +1,17 @@
 // Each town drawn as a player sees it at 1280 x 720: the menu over the circling town, then the
 // bird in flight with the game's overlay.
 #include "engine/core/Object.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FrameCapture.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/game/input_camera/SandboxFlight.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -70,6 +74,61 @@ protected:
         if (const char* dir = std::getenv("ZORVEK_LEVEL_PICTURES"); dir && *dir)
             level.drawTo(std::string(dir) + "/level-" + GetParam() + "-" + what + ".png");
     }
+    // From the menu: PLAY, then the take-off from the start roof.
+    void takeOff() {
+        level.press("Return");
+        level.run(0.1f);
+        level.release("Return");
+        level.run(1.0f);
+        ASSERT_EQ(level.state(), "Standing");
+        for (float hold : {0.3f, 0.5f, 0.3f}) {
+            level.press("Space");
+            level.run(hold);
+            level.release("Space");
+            level.run(1.0f);
+        }
+        ASSERT_EQ(level.state(), "Flying");
+    }
+    // Of the pixels whose view ray meets a level surface (the static colliders of ground, sea,
+    // flat roofs) short of three quarters of the fog's end, the share drawn within a few steps of
+    // the horizon colour. One pixel in eight each way is looked at.
+    double horizonColouredScenery(const engine::FrameCapture::Image& frame) {
+        const engine::Camera* cam = level.world.system<engine::Renderer>().activeCamera();
+        EXPECT_NE(cam, nullptr);
+        if (!cam) return 1.0;
+        EXPECT_TRUE(cam->fog);
+        const Rgb h{static_cast<int>(cam->skyHorizonColor.r * 255.0f + 0.5f),
+                    static_cast<int>(cam->skyHorizonColor.g * 255.0f + 0.5f),
+                    static_cast<int>(cam->skyHorizonColor.b * 255.0f + 0.5f)};
+        const float tanY = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+        const float tanX = tanY * kWidth / kHeight;
+        auto& physics = level.world.system<engine::PhysicsWorld>();
+        int near = 0, pale = 0;
+        for (int y = 4; y < kHeight; y += 8)
+            for (int x = 4; x < kWidth; x += 8) {
+                const float sx = (2.0f * (x + 0.5f) / kWidth - 1.0f) * tanX;
+                const float sy = (1.0f - 2.0f * (y + 0.5f) / kHeight) * tanY;
+                const engine::Vector3 dir =
+                    (cam->viewForward() + cam->viewRight() * sx + cam->viewUp() * sy).normalized();
+                const auto hit = physics.raycast(cam->viewPosition(), dir, cam->fogEnd * 0.75f,
+                                                 engine::PhysicsWorld::CastFilter::StaticOnly);
+                if (!hit || hit->normal.y < 0.9f) continue;
+                ++near;
+                const Rgb p = at(frame, x, y);
+                pale += std::abs(p.r - h.r) <= 8 && std::abs(p.g - h.g) <= 8 && std::abs(p.b - h.b) <= 8;
+            }
+        EXPECT_GT(near, 100) << "the view meets the ground";
+        return near > 0 ? static_cast<double>(pale) / near : 1.0;
+    }
+    // The scene alone, without the menus and controls drawn over it (the stick's pale knob).
+    engine::FrameCapture::Image drawSceneOnly() {
+        engine::Renderer& renderer = level.world.system<engine::Renderer>();
+        engine::UiSystem& ui = engine::UiSystem::of(level.world);
+        renderer.removeUiPass(&ui);
+        const engine::FrameCapture::Image frame = level.draw();
+        renderer.addUiPass(&ui);
+        return frame;
+    }
     SandboxFlight level{kWidth, kHeight, GetParam()};
 };
 
@@ -89,18 +148,7 @@ TEST_P(LevelRender, the_level_opens_on_its_menu_over_the_town) {
 }
 
 TEST_P(LevelRender, in_flight_the_bird_is_in_the_middle_and_the_overlay_at_the_top) {
-    level.press("Return");
-    level.run(0.1f);
-    level.release("Return");
-    level.run(1.0f);
-    ASSERT_EQ(level.state(), "Standing");
-    for (float hold : {0.3f, 0.5f, 0.3f}) {
-        level.press("Space");
-        level.run(hold);
-        level.release("Space");
-        level.run(1.0f);
-    }
-    ASSERT_EQ(level.state(), "Flying");
+    ASSERT_NO_FATAL_FAILURE(takeOff());
     const engine::FrameCapture::Image frame = level.draw();
     EXPECT_GT(distinctColours(frame), 200u) << "the frame is blank";
     // The bird: feathers in the middle of the frame.
@@ -113,6 +161,54 @@ TEST_P(LevelRender, in_flight_the_bird_is_in_the_middle_and_the_overlay_at_the_t
     EXPECT_GT(count(frame, c, panel), c.width * c.height * 0.45f);
     EXPECT_GT(count(frame, c, white), c.width * c.height * 0.02f);
     keepPicture("flight");
+}
+
+// A ground or sea surface, however large its faces, fades by each pixel's own distance: short of
+// the fog's end it never shows the horizon's colour (level 1's outskirts, one box of land, did),
+// from the menu's circling view or in flight.
+TEST_P(LevelRender, the_ground_near_the_camera_never_takes_the_horizon_colour) {
+    level.run(0.5f);
+    EXPECT_LT(horizonColouredScenery(drawSceneOnly()), 0.002) << "from the menu's view";
+    ASSERT_NO_FATAL_FAILURE(takeOff());
+    EXPECT_LT(horizonColouredScenery(drawSceneOnly()), 0.002) << "flying on from the start roof";
+    for (const char* turn : {"Left", "Right"}) {
+        level.press(turn);
+        level.run(1.2f);
+        level.release(turn);
+        level.run(0.3f);
+        EXPECT_LT(horizonColouredScenery(drawSceneOnly()), 0.002) << "after a turn to the " << turn;
+    }
+}
+
+// The sun's shadow map: a sunlit view drawn at high quality and again, from the same pose, at low.
+// The houses' and trees' shadows darken a clear share of the frame; nothing gets lighter.
+TEST_P(LevelRender, houses_cast_sun_shadows_at_high_quality) {
+    engine::Renderer& renderer = level.world.system<engine::Renderer>();
+    auto compare = [&](const char* view, int atLeast) {
+        renderer.setShadowQuality(engine::ShadowQuality::High);
+        const engine::FrameCapture::Image high = level.draw();
+        EXPECT_EQ(renderer.stats().shadowMapSize, engine::Renderer::kHighShadowMapSize) << view;
+        EXPECT_GT(renderer.stats().shadowCasters, 20) << view;
+        renderer.setShadowQuality(engine::ShadowQuality::Low);
+        renderer.render(level.world);
+        const engine::FrameCapture::Image low = engine::FrameCapture::read(kWidth, kHeight);
+        level.window->swap();
+        EXPECT_EQ(renderer.stats().shadowMapSize, 0) << view;
+        int darker = 0, lighter = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const Rgb a = at(high, x, y), b = at(low, x, y);
+                const int lost = (b.r + b.g + b.b) - (a.r + a.g + a.b);
+                darker += lost > 20;
+                lighter += lost < -20;
+            }
+        EXPECT_GT(darker, atLeast) << view << ": too few shadowed pixels";
+        EXPECT_LT(lighter, kWidth * kHeight / 2000) << view << ": shadows only take light away";
+    };
+    level.run(0.5f);
+    compare("the menu's view", kWidth * kHeight / 1000);
+    ASSERT_NO_FATAL_FAILURE(takeOff());
+    compare("in flight", kWidth * kHeight / 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Towns, LevelRender, testing::Values("1", "2", "3"),
