@@ -9,6 +9,8 @@
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#else
+#include <emscripten.h>
 #endif
 #include <vector>
 
@@ -130,6 +132,21 @@ int Window::drawableHeight() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     return h;
+}
+
+Window::Insets Window::safeInsets() const {
+    Insets in;
+#ifdef __EMSCRIPTEN__
+    if (!window_) return in;
+    // The page keeps the CSS safe-area insets (in CSS pixels) in Module.zorvekSafeArea; the drawing
+    // surface has devicePixelRatio pixels to each of them.
+    const float ratio = static_cast<float>(EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; }));
+    in.left = ratio * static_cast<float>(EM_ASM_DOUBLE({ return (Module['zorvekSafeArea'] || {}).left || 0; }));
+    in.top = ratio * static_cast<float>(EM_ASM_DOUBLE({ return (Module['zorvekSafeArea'] || {}).top || 0; }));
+    in.right = ratio * static_cast<float>(EM_ASM_DOUBLE({ return (Module['zorvekSafeArea'] || {}).right || 0; }));
+    in.bottom = ratio * static_cast<float>(EM_ASM_DOUBLE({ return (Module['zorvekSafeArea'] || {}).bottom || 0; }));
+#endif
+    return in;
 }
 
 void Window::makeCurrent() {

@@ -55,6 +55,13 @@ public:
     int drawableWidth() const;
     int drawableHeight() const;
 
+    // The edges of the drawing surface that a phone's notch, rounded corners or home bar cover, in
+    // drawable pixels: none on a desktop; in a browser the page's safe-area insets.
+    struct Insets {
+        float left = 0, top = 0, right = 0, bottom = 0;
+    };
+    Insets safeInsets() const;
+
     void makeCurrent();
     // Shows the frame just drawn. Offscreen, where nothing is shown, it waits until the frame is
     // drawn, so frames never pile up in the driver.
