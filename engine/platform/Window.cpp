@@ -50,6 +50,7 @@ Window::Window(const Settings& settings) : pauseWhenInactive_(settings.pauseWhen
     if (driver && SDL_strcasecmp(driver, "offscreen") == 0)
         finishFrame_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     if (settings.fullscreen) setFullscreen(true);
+    orientation_ = drawableWidth() >= drawableHeight() ? 1 : -1;
 }
 
 bool Window::showsNothing(const char* driver) {
@@ -190,8 +191,15 @@ void Window::handleEvent(const SDL_Event& e) {
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+            if (!minimised_) ++interruptions_;
             minimised_ = true;
             break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            const int turned = e.window.data1 >= e.window.data2 ? 1 : -1;
+            if (orientation_ != 0 && turned != orientation_) ++interruptions_;
+            orientation_ = turned;
+            break;
+        }
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:

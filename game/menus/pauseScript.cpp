@@ -5,6 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSettings.h"
+#include "engine/platform/PlatformEvents.h"
+#include "engine/platform/Window.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Adverts.h"
@@ -33,6 +35,16 @@ void pauseScript::onFrame() {
     if (paused_ && back && !backHeld_) pressed = true;
     startHeld_ = start;
     backHeld_ = back;
+    // The window hidden (a page put in the background) or the phone turned: a game in play pauses,
+    // so the player comes back to the pause panel rather than to a bird already falling.
+    if (const auto* events = world().findSystem<engine::PlatformEvents>())
+        if (const engine::Window* w = events->window()) {
+            const uint64_t n = w->interruptions();
+            if (n != interruptionsSeen_) {
+                interruptionsSeen_ = n;
+                if (!paused_) Pause();
+            }
+        }
     // A press that answered the extra-time offer or closed an advert in this frame, or while time
     // stood still for them in the last one, was meant for them.
     const bool busyBefore = busy_;
