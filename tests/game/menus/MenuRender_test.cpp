@@ -235,7 +235,7 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
     w.run(0.2f);
     ASSERT_TRUE(w.shown("Tutorial/Panel"));
     ASSERT_TRUE(w.shown("Hud/GameHud/StartHint"));
-    ASSERT_TRUE(w.shown("Hud/TouchControls/Pause"));
+    ASSERT_TRUE(w.shown("Hud/TouchControls/PauseButton"));
     w.text("Hud/GameHud/ScoreBox/Score").text = "SCORE: 8888";
     {
         SCOPED_TRACE("game");
@@ -247,9 +247,9 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
         expectApartOnScreen(w,
                             {"Hud/GameHud/ScoreBox", "Hud/GameHud/TimeBox", "Hud/GameHud/StartHint", "Tutorial/Panel",
                              "Hud/TouchControls/Stick", "Hud/TouchControls/Stall", "Hud/TouchControls/Flap",
-                             "Hud/TouchControls/Pause"},
+                             "Hud/TouchControls/PauseButton"},
                             s);
-        for (const char* target : {"Hud/TouchControls/Pause", "Hud/TouchControls/Flap", "Hud/TouchControls/Stall",
+        for (const char* target : {"Hud/TouchControls/PauseButton", "Hud/TouchControls/Flap", "Hud/TouchControls/Stall",
                                    "Tutorial/Panel/Next", "Tutorial/Panel/DontShow"})
             expectTouchTarget(w, target, phone.pixelRatio);
         w.scene->drawTo(::testing::TempDir() + "phone-game-" + size + ".png");
@@ -258,7 +258,7 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
     w.tap(w.object("Tutorial/Panel/DontShow"));
     w.key("Space", 0.5f);
     ASSERT_TRUE(w.game().inGame());
-    w.tap(w.object("Hud/TouchControls/Pause"));
+    w.tap(w.object("Hud/TouchControls/PauseButton"));
     w.run(0.1f);
     ASSERT_TRUE(w.shown("Pause/Panel"));
     {
@@ -280,6 +280,8 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
         const auto image = w.scene->draw();
         expectTextsInPlace(w, "HouseAdvert/Card", image, s, 2);
         expectApartOnScreen(w, {"HouseAdvert/Card", "HouseAdvert/Timer", "HouseAdvert/Sponsor"}, s);
+        expectApartOnScreen(w, {"HouseAdvert/Card", "HouseAdvert/Close"}, s);
+        expectTouchTarget(w, "HouseAdvert/Close", phone.pixelRatio);
         w.scene->drawTo(::testing::TempDir() + "phone-advert-" + size + ".png");
     }
 }
