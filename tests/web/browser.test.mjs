@@ -9,8 +9,9 @@
 // Exits 0 when every check holds, 1 when one fails, 77 (skipped) when there is no web build.
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, dirname, join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { browserArgs, check, failures, findBrowser, loadChromium } from './chromium.mjs';
 import { decodePng, hsv } from './png.mjs';
 import { serve } from './serve.mjs';
 
@@ -25,42 +26,8 @@ if (!existsSync(join(app, 'zorvek.wasm'))) {
   process.exit(SKIPPED);
 }
 
-let chromium;
-try {
-  ({ chromium } = await import('playwright-core'));
-} catch {
-  console.error('web: playwright-core is not installed; run scripts/web client');
-  process.exit(1);
-}
-
-// The browser: $CHROMIUM, else the first chromium on PATH.
-function findBrowser() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const p = join(dir, name);
-      if (existsSync(p)) return p;
-    }
-  }
-  return null;
-}
+const chromium = await loadChromium();
 const executablePath = findBrowser();
-if (!executablePath) {
-  console.error('web: no chromium on PATH (scripts/setup web installs it; CHROMIUM=PATH names another)');
-  process.exit(1);
-}
-
-// Headless, no GPU (WebGL 2 on SwiftShader), and none of the browser's own network traffic.
-const browserArgs = ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-  '--disable-sync'];
-
-let failures = 0;
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'}  ${what}${detail ? ` (${detail})` : ''}`);
-  if (!ok) failures++;
-  return ok;
-}
 
 // The phone: a landscape screen of 800×400 CSS pixels at twice the density, with touch.
 const phone = { viewport: { width: 800, height: 400 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
@@ -375,5 +342,5 @@ function savePicture(path, data) {
   }
 }
 
-console.log(failures ? `${failures} check(s) failed` : 'every check holds');
-process.exit(failures ? 1 : 0);
+console.log(failures() ? `${failures()} check(s) failed` : 'every check holds');
+process.exit(failures() ? 1 : 0);

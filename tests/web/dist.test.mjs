@@ -8,8 +8,9 @@
 // Exits 0 when every check holds, 1 when one fails, 77 (skipped) when there is no such folder.
 import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, dirname, join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { browserArgs, check, failures, findBrowser, loadChromium } from './chromium.mjs';
 import { serve } from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -21,29 +22,8 @@ if (!existsSync(join(dist, 'sw.js'))) {
   console.log(`web: no deployable page in ${dist} (scripts/web dist writes it); skipped`);
   process.exit(SKIPPED);
 }
-let chromium;
-try {
-  ({ chromium } = await import('playwright-core'));
-} catch {
-  console.error('web: playwright-core is not installed; run scripts/web client');
-  process.exit(1);
-}
-const executablePath = process.env.CHROMIUM || (process.env.PATH || '').split(delimiter)
-  .flatMap((d) => ['chromium', 'chromium-browser'].map((n) => join(d, n))).find((p) => existsSync(p));
-if (!executablePath) {
-  console.error('web: no chromium on PATH (scripts/setup web installs it; CHROMIUM=PATH names another)');
-  process.exit(1);
-}
-const browserArgs = ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-  '--disable-sync'];
-
-let failures = 0;
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'}  ${what}${detail ? ` (${detail})` : ''}`);
-  if (!ok) failures++;
-  return ok;
-}
+const chromium = await loadChromium();
+const executablePath = findBrowser();
 
 // A phone in portrait at three device pixels to the CSS pixel, with touch.
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
@@ -152,5 +132,5 @@ try {
   rmSync(site, { recursive: true, force: true });
   rmSync(profile, { recursive: true, force: true });
 }
-console.log(failures ? `web: ${failures} check(s) failed` : 'web: every check holds');
-process.exit(failures ? 1 : 0);
+console.log(failures() ? `web: ${failures()} check(s) failed` : 'web: every check holds');
+process.exit(failures() ? 1 : 0);
