@@ -10,6 +10,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/data/DB.h"
 #include "game/menus/menuScript.h"
+#include "game/menus/optionMenuScript.h"
 #include "game/menus/pauseScript.h"
 #include "game/gameplay/perchScript.h"
 #include "tests/game/menus/LevelWorld.h"
@@ -228,6 +229,24 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
         expectTouchTarget(w, "Menu/MainPanel/Play", phone.pixelRatio);
         expectTouchTarget(w, "Menu/MainPanel/Options", phone.pixelRatio);
         w.scene->drawTo(::testing::TempDir() + "phone-menu-" + size + ".png");
+    }
+    {
+        SCOPED_TRACE("options");
+        w.menu().Openoptions();
+        w.run(0.2f);
+        expectTextsInPlace(w, "Menu/OptionsPanel", w.scene->draw(), s, 5);
+        expectOnScreen(ui.rectOf(w.object("Menu/OptionsPanel")), s);
+        for (const char* target : {"Sound", "StickVertical", "StickHorizontal", "Back"})
+            expectTouchTarget(w, std::string("Menu/OptionsPanel/") + target, phone.pixelRatio);
+        // The page's drawing quality is the page's: the desktop window hides it. Its button goes
+        // round auto, sharp, fast.
+        EXPECT_FALSE(w.shown("Menu/OptionsPanel/Quality"));
+        for (const char* next : {"QUALITY: SHARP", "QUALITY: FAST", "QUALITY: AUTO"}) {
+            w.options().NextQuality();
+            EXPECT_EQ(w.text("Menu/OptionsPanel/Quality/Label").text, next);
+        }
+        w.menu().BackToMain();
+        w.run(0.2f);
     }
     // A game about to start with a four-digit score: the HUD, the start hint, the tutorial and the
     // touch controls with their pause button.
