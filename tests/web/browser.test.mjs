@@ -195,8 +195,12 @@ try {
     const perched = await waitForLog(page, /^Landed /);
     check(perched !== null, 'the bird lands on its perch', perched || 'no "Landed" line');
 
-    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-    check(size[0] === 1600 && size[1] === 800, 'the canvas has the screen\'s device pixels', `${size[0]}×${size[1]}`);
+    // Drawn at the screen's two device pixels to the CSS pixel, or less once frames ran long here.
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height,
+                                            window.zorvekRenderRatio, window.zorvekScreenPixelRatio]);
+    check(size[3] === 2 && size[2] >= 1 && size[2] <= 2 && Math.abs(size[0] - 800 * size[2]) <= 1 &&
+          Math.abs(size[1] - 400 * size[2]) <= 1, 'the canvas has the screen\'s device pixels at the page\'s ratio',
+          `${size[0]}×${size[1]} at ${size[2].toFixed(2)} of ${size[3]}`);
 
     await page.waitForTimeout(500);
     const before = await page.screenshot();
@@ -259,12 +263,16 @@ try {
     savePicture(join(out, 'menu-after-game.png'), await page.screenshot());
     check(back, 'the game plays through to the menu', `${Math.round((Date.now() - flapAt) / 1000)} s after the first flap`);
 
-    // The phone turned upright: the canvas follows with the same pixel ratio.
+    // The phone turned upright: the canvas follows at the ratio the page draws at (the screen's, or
+    // less where the frames ran long on this processor-drawn browser).
     await page.setViewportSize({ width: 400, height: 800 });
-    const turned = await page.waitForFunction(() => document.getElementById('canvas').width === 800 &&
-      document.getElementById('canvas').height === 1600, null, { timeout: 5000 }).then(() => true).catch(() => false);
-    const now = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-    check(turned, 'turning the phone resizes the canvas', `${now[0]}×${now[1]}`);
+    const turned = await page.waitForFunction(() => {
+      const c = document.getElementById('canvas'), r = window.zorvekRenderRatio;
+      return Math.abs(c.width - 400 * r) <= 1 && Math.abs(c.height - 800 * r) <= 1 && r >= 1 && r <= 2;
+    }, null, { timeout: 5000 }).then(() => true).catch(() => false);
+    const now = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height,
+                                           window.zorvekRenderRatio]);
+    check(turned, 'turning the phone resizes the canvas', `${now[0]}×${now[1]} at ${now[2].toFixed(2)} pixels to the CSS pixel`);
     await page.waitForTimeout(300);
     savePicture(join(out, 'portrait.png'), await page.screenshot());
 

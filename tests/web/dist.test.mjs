@@ -96,8 +96,15 @@ try {
   await page.reload();
   await firstFrame(page);
   await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update()));
-  await page.waitForFunction((v) => caches.keys().then((k) => k.includes(`zorvek-${v}b`) && k.length === 1),
-                             version, { timeout: 60000, polling: 500 }).catch(() => null);
+  // The new worker in charge, alone with its cache (a minute at the most).
+  for (let waited = 0; waited < 60000; waited += 500) {
+    const state = await page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return { keys: await caches.keys(), settled: !!(r && r.active && !r.installing && !r.waiting) };
+    });
+    if (state.settled && state.keys.length === 1 && state.keys[0] === `zorvek-${version}b`) break;
+    await page.waitForTimeout(500);
+  }
   await page.reload();
   check(await firstFrame(page), 'the second build starts');
   const after = await page.evaluate(() => window.zorvekVersion);
