@@ -15,11 +15,13 @@
 #include "game/gameplay/perchScript.h"
 #include "tests/game/menus/LevelWorld.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -273,7 +275,10 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
             expectTouchTarget(w, target, phone.pixelRatio);
         w.scene->drawTo(::testing::TempDir() + "phone-game-" + size + ".png");
     }
-    // The pause button pauses a game in play; the panel's buttons fit as well.
+    // The pause button pauses a game in play; the panel's buttons fit as well. Hints are in touch
+    // words until a key is pressed.
+    EXPECT_EQ(w.text("Hud/GameHud/StartHint/Keys").text, "Tap FLAP to start the clock");
+    EXPECT_EQ(w.text("Tutorial/Panel/Keys").text, "");
     w.tap(w.object("Tutorial/Panel/DontShow"));
     w.key("Space", 0.5f);
     ASSERT_TRUE(w.game().inGame());
@@ -287,9 +292,38 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
         expectTouchTarget(w, "Pause/Panel/Card/Resume", phone.pixelRatio);
         expectTouchTarget(w, "Pause/Panel/Card/ToMenu", phone.pixelRatio);
     }
+    EXPECT_EQ(w.text("Pause/Panel/Card/Keys").text, "Esc: resume");
     w.tap(w.object("Pause/Panel/Card/Resume"));
     w.run(0.1f);
     EXPECT_FALSE(w.shown("Pause/Panel"));
+    // The window hidden (a page put in the background), then shown again: the game waits paused.
+    // So it does when the screen turns between landscape and portrait.
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(w.scene->window->sdlWindow());
+    for (const auto& [event, width, height] : {std::tuple{SDL_WINDOWEVENT_HIDDEN, 0, 0},
+                                                std::tuple{SDL_WINDOWEVENT_SIZE_CHANGED, s.height, s.width}}) {
+        SCOPED_TRACE(event == SDL_WINDOWEVENT_HIDDEN ? "hidden" : "turned");
+        e.window.event = static_cast<Uint8>(event);
+        e.window.data1 = width;
+        e.window.data2 = height;
+        SDL_PushEvent(&e);
+        if (event == SDL_WINDOWEVENT_HIDDEN) {
+            e.window.event = SDL_WINDOWEVENT_SHOWN;
+            SDL_PushEvent(&e);
+        }
+        w.run(0.1f);
+        EXPECT_TRUE(w.shown("Pause/Panel"));
+        w.pause().Resume();
+        w.run(0.1f);
+    }
+    // Turned back as it was.
+    e.window.data1 = s.width;
+    e.window.data2 = s.height;
+    SDL_PushEvent(&e);
+    w.run(0.1f);
+    w.pause().Resume();
+    w.run(0.1f);
     // The game's end brings the house advert: its card and its close button on the screen.
     w.menu().GameOver(8888, 3);
     w.run(0.5f);
