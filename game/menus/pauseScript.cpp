@@ -1,5 +1,6 @@
 #include "game/menus/pauseScript.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -63,6 +64,7 @@ void pauseScript::Pause() {
     if (!game || !game->inGame() || world().time().timeScale == 0.0f || engine::Adverts::of(world()).showing())
         return;
     paused_ = true;
+    engine::Log::write("Paused");
     world().time().timeScale = 0.0f;
     if (engine::Object* p = panel.get()) p->setActive(true);
 }
@@ -70,12 +72,14 @@ void pauseScript::Pause() {
 void pauseScript::Resume() {
     if (!paused_) return;
     paused_ = false;
+    engine::Log::write("Resumed");
     world().time().timeScale = 1.0f;
     if (engine::Object* p = panel.get()) p->setActive(false);
 }
 
 void pauseScript::BackToMenu() {
     Resume();
+    engine::Log::write("Back to menu: the game is dropped");
     world().system<engine::SceneManager>().load(levelSceneName(Assets::Data::DB::currentLevelID));
 }
 

@@ -11,7 +11,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { browserArgs, check, failures, findBrowser, loadChromium } from './chromium.mjs';
+import { browserArgs, check, failures, findBrowser, loadChromium, touch } from './chromium.mjs';
 import { decodePng, hsv } from './png.mjs';
 import { serve } from './serve.mjs';
 
@@ -165,15 +165,6 @@ function distinctColours(png) {
   for (let i = 0; i < png.pixels.length; i += 4 * 7)
     seen.add((png.pixels[i] >> 3) << 10 | (png.pixels[i + 1] >> 3) << 5 | png.pixels[i + 2] >> 3);
   return seen.size;
-}
-
-// A finger on the screen for `ms`, as a phone sends it: start, a hold across frames, end.
-async function touch(page, x, y, ms = 150) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
-  await page.waitForTimeout(ms);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await cdp.detach();
 }
 
 const server = await serve(app, 0);

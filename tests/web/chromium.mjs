@@ -39,3 +39,12 @@ export function check(ok, what, detail = '') {
   return ok;
 }
 export const failures = () => failed;
+
+// A finger on the screen for `ms`, as a phone sends it: start, a hold across frames, end.
+export async function touch(page, x, y, ms = 150) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+  await page.waitForTimeout(ms);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}

@@ -10,7 +10,8 @@ import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, wri
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { browserArgs, check, failures, findBrowser, loadChromium } from './chromium.mjs';
+import { browserArgs, check, failures, findBrowser, loadChromium, touch } from './chromium.mjs';
+import { decodePng } from './png.mjs';
 import { serve } from './serve.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -72,6 +73,51 @@ try {
     Module.FS.writeFile('/data/kept.txt', 'mine');
     Module.FS.syncfs(false, done);
   }));
+
+  // ---- by touch: PLAY, FLAP, the HUD's pause button, BACK TO MENU ----
+  // Where the level's controls stand on this screen, in CSS pixels: its canvases fit a 1080 x 1920
+  // reference into the portrait screen, so one reference pixel is this many CSS pixels.
+  const k = Math.min(390 / 1080, 844 / 1920);
+  const tall = 844 / k;
+  const at = (x, y) => ({ x: x * k, y: y * k });
+  const card = { x: (1080 - 880) / 2, y: (tall - 1040) / 2 };        // the menu card, centred
+  const pauseCard = { x: (1080 - 820) / 2, y: (tall - 620) / 2 };    // the pause card, centred
+  const controls = {
+    play: at(card.x + 64 + 376, card.y + 650 + 70),
+    flap: at(1080 - 90 - 120, tall - 110 - 120),
+    pause: at(1080 - 30 - 66, 24 + 66),
+    toMenu: at(pauseCard.x + 410, pauseCard.y + 340 + 66),
+  };
+  const logFrom = async (pattern, from, timeout = 30000) => page.waitForFunction(({ source, from }) =>
+    (window.zorvekLog || []).slice(from).find((l) => new RegExp(source).test(l)) || false,
+  { source: pattern.source, from }, { timeout, polling: 100 }).then((h) => h.jsonValue()).catch(() => null);
+  const logLength = () => page.evaluate(() => window.zorvekLog.length);
+  // The level's menu is up once its scene has landed the bird on its start.
+  await logFrom(/Landed /, 0, 60000);
+  await page.waitForTimeout(1000);
+  await touch(page, controls.play.x, controls.play.y);
+  await page.waitForTimeout(1000);
+  // A hold of FLAP starts the clock.
+  await touch(page, controls.flap.x, controls.flap.y, 200);
+  await page.waitForTimeout(1500);
+  let mark = await logLength();
+  await touch(page, controls.pause.x, controls.pause.y);
+  const paused = await logFrom(/^Paused/, mark, 10000);
+  check(paused !== null, 'the HUD\'s pause button pauses the game by touch', paused ? '' : 'no "Paused" line');
+  // Paused, the clock stands still: its corner of the picture does not change.
+  const clock = async () => {
+    const png = decodePng(await page.screenshot({ clip: { x: 206, y: 10, width: 114, height: 38 } }));
+    return Buffer.from(png.pixels).toString('base64');
+  };
+  const still = await clock();
+  await page.waitForTimeout(1500);
+  check(still === await clock(), 'the clock stands still while paused');
+  mark = await logLength();
+  await touch(page, controls.toMenu.x, controls.toMenu.y);
+  const left = await logFrom(/^Back to menu/, mark, 10000);
+  const landed = left ? await logFrom(/Landed /, mark, 60000) : null;
+  check(left !== null && landed !== null, 'BACK TO MENU by touch opens the level\'s menu again',
+        left ? (landed ? '' : 'no landing after it') : 'no "Back to menu" line');
 
   // ---- a repeat visit: the worker answers, next to nothing moves ----
   const repeat = await transferred(page, async () => {
