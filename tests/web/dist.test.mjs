@@ -104,7 +104,10 @@ try {
   await touch(page, controls.pause.x, controls.pause.y);
   const paused = await logFrom(/^Paused/, mark, 10000);
   check(paused !== null, 'the HUD\'s pause button pauses the game by touch', paused ? '' : 'no "Paused" line');
-  // Paused, the clock stands still: its corner of the picture does not change.
+  // Paused, the clock stands still: its corner of the picture does not change (drawn at a fixed
+  // resolution meanwhile, so that the frame time here does not change it either).
+  await page.evaluate(() => window.zorvekSetQuality('sharp'));
+  await page.waitForTimeout(500);
   const clock = async () => {
     const png = decodePng(await page.screenshot({ clip: { x: 206, y: 10, width: 114, height: 38 } }));
     return Buffer.from(png.pixels).toString('base64');
@@ -112,6 +115,7 @@ try {
   const still = await clock();
   await page.waitForTimeout(1500);
   check(still === await clock(), 'the clock stands still while paused');
+  await page.evaluate(() => window.zorvekSetQuality('auto'));
   mark = await logLength();
   await touch(page, controls.toMenu.x, controls.toMenu.y);
   const left = await logFrom(/^Back to menu/, mark, 10000);
