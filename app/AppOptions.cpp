@@ -12,6 +12,30 @@ template <class T> bool parseNumber(const std::string& text, T& out) {
 } // namespace
 
 std::string AppOptions::usage() {
+#ifdef __EMSCRIPTEN__
+    // In a page the options come from the address (?scene=blank&headless), and those that name a
+    // folder or a file of this machine have no place there: they are left out of the help.
+    std::string page = "options go in the page's address: ?scene=NAME&bench-frames=300&headless\n";
+    const std::string all = desktopUsage();
+    bool skipping = false;
+    for (size_t at = all.find('\n') + 1; at < all.size();) {
+        const size_t end = all.find('\n', at);
+        const std::string line = all.substr(at, end - at);
+        at = end == std::string::npos ? all.size() : end + 1;
+        if (line.rfind("  --", 0) == 0) skipping = !pageOption(line.substr(4, line.find(' ', 4) - 4));
+        if (!skipping) page += line + "\n";
+    }
+    return page;
+#else
+    return desktopUsage();
+#endif
+}
+
+bool AppOptions::pageOption(const std::string& name) {
+    return name != "data-dir" && name != "screenshot" && name != "record" && name != "replay";
+}
+
+std::string AppOptions::desktopUsage() {
     return "usage: zorvek [options]\n"
            "  --scene NAME        start in scene NAME (Assets/Scenes/NAME.json); without it the game\n"
            "                      starts in \"loading\", which goes on to the player's saved level\n"
@@ -64,6 +88,13 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
             }
             return &args[++i];
         };
+#ifdef __EMSCRIPTEN__
+        if (a.rfind("--", 0) == 0 && !pageOption(a.substr(2))) {
+            error = "'" + a.substr(2) + "' is not an option of the page: the page keeps the progress in the "
+                    "browser's own storage and writes no files";
+            return std::nullopt;
+        }
+#endif
         if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {

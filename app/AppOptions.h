@@ -40,6 +40,9 @@ struct AppOptions {
     // Parses argv; on a bad flag returns nullopt and sets `error` to one line.
     static std::optional<AppOptions> parse(const std::vector<std::string>& args, std::string& error);
     static std::string usage();
+    // The options a page's address may give: not those that name a folder or a file.
+    static bool pageOption(const std::string& name);
+    static std::string desktopUsage();
 };
 
 } // namespace app

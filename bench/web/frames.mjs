@@ -4,6 +4,7 @@
 //
 //   node bench/web/frames.mjs [WIDTHxHEIGHT] [FRAMES] [SCENE]      (defaults: 1280x720 600 sandbox)
 //   ZORVEK_WEB_ARGS=headless node bench/web/frames.mjs      (more of the command line, as in the address)
+//   ZORVEK_WEB_DPR=3 node bench/web/frames.mjs 390x844     (a screen of that many device pixels to the CSS pixel)
 import { existsSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -27,7 +28,7 @@ const browser = await chromium.launch({
     '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
 });
 try {
-  const page = await browser.newPage({ viewport: { width, height }, deviceScaleFactor: 1 });
+  const page = await browser.newPage({ viewport: { width, height }, deviceScaleFactor: Number(process.env.ZORVEK_WEB_DPR || 1) });
   const started = Date.now();
   const extra = process.env.ZORVEK_WEB_ARGS ? `&${process.env.ZORVEK_WEB_ARGS}` : '';
   await page.goto(`http://127.0.0.1:${server.address().port}/?scene=${scene}&bench-frames=${frames}${extra}`);
@@ -35,7 +36,8 @@ try {
   console.log(`first frame ${Date.now() - started} ms after opening the page`);
   const line = await page.waitForFunction(() => (window.zorvekLog || []).find((l) => /^frames \d+/.test(l)),
     null, { timeout: 600000, polling: 250 });
-  console.log(`browser ${width}x${height}: ${await line.jsonValue()}`);
+  const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  console.log(`browser ${width}x${height} (canvas ${canvas[0]}x${canvas[1]}): ${await line.jsonValue()}`);
 } finally {
   await browser.close();
   server.close();

@@ -109,7 +109,10 @@ void Input::frameBegin(World& world) {
     events_.drain([this](const SDL_Event& e) { apply(e); });
 
     updateVirtual(world.time().unscaledDeltaTime);
-    keysOrControllerInUse_ = !keysHeld_.empty() || !keysDown_.empty() || anyControllerInUse();
+    const bool controller = anyControllerInUse();
+    keysOrControllerInUse_ = !keysHeld_.empty() || !keysDown_.empty() || controller;
+    if (!keysDown_.empty()) lastDevice_ = Device::Keyboard;
+    else if (controller && keysHeld_.empty()) lastDevice_ = Device::Controller;
 }
 
 bool Input::anyControllerInUse() const {
@@ -142,9 +145,13 @@ void Input::apply(const SDL_Event& e) {
         mouseDelta_ += WindowPixels::fromWindow(e.motion.windowID, static_cast<float>(e.motion.xrel),
                                                 static_cast<float>(e.motion.yrel));
         break;
+    case SDL_FINGERDOWN:
+        lastDevice_ = Device::Pointer;
+        break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (e.type == SDL_MOUSEBUTTONDOWN) lastDevice_ = Device::Pointer;
         mousePosition_ = WindowPixels::fromWindow(e.button.windowID, static_cast<float>(e.button.x),
                                                   static_cast<float>(e.button.y));
         mouseButtonChanged(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);

@@ -90,6 +90,11 @@ public:
     static constexpr float kInUse = 0.3f;
     bool keysOrControllerInUse() const { return keysOrControllerInUse_; }
 
+    // What the player last played with, for hints in its words: a finger or the mouse (also before
+    // anything was used), a key, a controller's button or stick.
+    enum class Device { Pointer, Keyboard, Controller };
+    Device lastDevice() const { return lastDevice_; }
+
     int controllerCount() const { return static_cast<int>(pads_.size()); }
     // A controller axis code (VirtualAxis), furthest over the connected controllers: sticks -1..1,
     // triggers 0..1, d-pad -1, 0 or 1.
@@ -146,6 +151,7 @@ private:
     Vector2 mouseDelta_;
     float mouseWheel_ = 0;
     bool keysOrControllerInUse_ = false;
+    Device lastDevice_ = Device::Pointer;
     std::vector<Pad> pads_;
     mutable std::set<std::string, std::less<>> warned_;
 };

@@ -9,6 +9,8 @@
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#else
+#include <emscripten.h>
 #endif
 #include <vector>
 
@@ -48,6 +50,7 @@ Window::Window(const Settings& settings) : pauseWhenInactive_(settings.pauseWhen
     if (driver && SDL_strcasecmp(driver, "offscreen") == 0)
         finishFrame_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     if (settings.fullscreen) setFullscreen(true);
+    orientation_ = drawableWidth() >= drawableHeight() ? 1 : -1;
 }
 
 bool Window::showsNothing(const char* driver) {
@@ -132,6 +135,21 @@ int Window::drawableHeight() const {
     return h;
 }
 
+Window::Insets Window::safeInsets() const {
+    Insets in;
+#ifdef __EMSCRIPTEN__
+    if (!window_) return in;
+    // The page keeps the CSS safe-area insets (in CSS pixels) in Module.zorvekSafeArea; the drawing
+    // surface has devicePixelRatio pixels to each of them.
+    const float ratio = static_cast<float>(EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; }));
+    in.left = ratio * static_cast<float>(EM_ASM_DOUBLE({ return (Module['zorvekSafeArea'] || {}).left || 0; }));
+    in.top = ratio * static_cast<float>(EM_ASM_DOUBLE({ return (Module['zorvekSafeArea'] || {}).top || 0; }));
+    in.right = ratio * static_cast<float>(EM_ASM_DOUBLE({ return (Module['zorvekSafeArea'] || {}).right || 0; }));
+    in.bottom = ratio * static_cast<float>(EM_ASM_DOUBLE({ return (Module['zorvekSafeArea'] || {}).bottom || 0; }));
+#endif
+    return in;
+}
+
 void Window::makeCurrent() {
     if (window_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
 }
@@ -173,8 +191,15 @@ void Window::handleEvent(const SDL_Event& e) {
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+            if (!minimised_) ++interruptions_;
             minimised_ = true;
             break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            const int turned = e.window.data1 >= e.window.data2 ? 1 : -1;
+            if (orientation_ != 0 && turned != orientation_) ++interruptions_;
+            orientation_ = turned;
+            break;
+        }
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:

@@ -9,6 +9,7 @@
 //
 // The window pauses the game loop while it is minimised or has lost focus (unless switched off), and
 // asks the loop to end when it is closed. The platform event pump feeds it its events.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,6 +56,13 @@ public:
     int drawableWidth() const;
     int drawableHeight() const;
 
+    // The edges of the drawing surface that a phone's notch, rounded corners or home bar cover, in
+    // drawable pixels: none on a desktop; in a browser the page's safe-area insets.
+    struct Insets {
+        float left = 0, top = 0, right = 0, bottom = 0;
+    };
+    Insets safeInsets() const;
+
     void makeCurrent();
     // Shows the frame just drawn. Offscreen, where nothing is shown, it waits until the frame is
     // drawn, so frames never pile up in the driver.
@@ -69,6 +77,10 @@ public:
     void setPauseWhenInactive(bool on) { pauseWhenInactive_ = on; }
     bool minimised() const { return minimised_; }
     bool focused() const { return focused_; }
+    // How often play was interrupted from outside: the window hidden or minimised (a page put in
+    // the background), or turned between portrait and landscape (a phone turned). A game watching
+    // this number pauses itself when it grows.
+    uint64_t interruptions() const { return interruptions_; }
 
     // The window was closed or the system asked the app to end.
     bool quitRequested() const { return quitRequested_; }
@@ -95,6 +107,8 @@ private:
     bool pauseWhenInactive_ = true;
     bool minimised_ = false;
     bool focused_ = true; // until told otherwise: windows without a display never get focus
+    uint64_t interruptions_ = 0;
+    int orientation_ = 0; // 1 landscape, -1 portrait, 0 not known yet
     bool quitRequested_ = false;
     bool videoInitialised_ = false;
     bool noDisplay_ = false;

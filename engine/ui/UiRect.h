@@ -21,8 +21,23 @@ public:
     Vector2 position;
     Vector2 size{100.0f, 100.0f};
 
-    // The rectangle inside `parent` (drawable pixels), with `scale` drawable pixels per reference pixel.
-    Renderer2D::Rect place(const Renderer2D::Rect& parent, float scale) const;
+    // A second placement for canvases laid out in portrait (a fitting canvas on a screen taller
+    // than wide), used when `portrait` is set; the fields mean the same as those above.
+    bool portrait = false;
+    Vector2 portraitAnchorMin{0.5f, 0.5f};
+    Vector2 portraitAnchorMax{0.5f, 0.5f};
+    Vector2 portraitPivot{0.5f, 0.5f};
+    Vector2 portraitPosition;
+    Vector2 portraitSize{100.0f, 100.0f};
+
+    // Shrink to fit: where the placed rectangle would stand out of its parent's (a card on a
+    // narrow phone), it and everything in it shrink by one factor about its centre until it fits,
+    // and it moves inside; it never grows.
+    bool shrinkToFit = false;
+
+    // The rectangle inside `parent` (drawable pixels), with `scale` drawable pixels per reference
+    // pixel; `portraitCanvas` picks the portrait placement where there is one.
+    Renderer2D::Rect place(const Renderer2D::Rect& parent, float scale, bool portraitCanvas = false) const;
 
     void describe(Fields& f) override;
 };

@@ -145,9 +145,31 @@ void UiSystem::hook(World& world) {
         r->addUiPass(this);
     }
     windowSize_ = {};
+    windowInsets_ = {};
     if (auto* events = world.findSystem<PlatformEvents>())
-        if (Window* w = events->window(); w && !w->headless())
+        if (Window* w = events->window(); w && !w->headless()) {
             windowSize_ = {static_cast<float>(w->drawableWidth()), static_cast<float>(w->drawableHeight())};
+            const Window::Insets in = w->safeInsets();
+            windowInsets_ = {in.left, in.top, in.right, in.bottom};
+        }
+}
+
+UiSystem::Rect UiSystem::safeArea() const {
+    const Vector2 screen = screenSize();
+    const Insets& in = insetsForced_ ? forcedInsets_ : windowInsets_;
+    // Insets that would leave less than half the screen are not believed.
+    const float left = std::clamp(in.left, 0.0f, screen.x * 0.25f);
+    const float right = std::clamp(in.right, 0.0f, screen.x * 0.25f);
+    const float top = std::clamp(in.top, 0.0f, screen.y * 0.25f);
+    const float bottom = std::clamp(in.bottom, 0.0f, screen.y * 0.25f);
+    return {left, top, screen.x - left - right, screen.y - top - bottom};
+}
+
+UiSystem::Layout UiSystem::rootLayout(const UiCanvas& canvas, Vector2 screen) const {
+    Rect area{0, 0, screen.x, screen.y};
+    if (screen == screenSize()) area = safeArea();
+    const Vector2 size{area.width, area.height};
+    return {area, canvas.scaleFor(size), canvas.portraitFor(size)};
 }
 
 Vector2 UiSystem::screenSize() const {
@@ -371,7 +393,7 @@ void UiSystem::scroll(Vector2 position, float notches) {
 
 void UiSystem::childLayouts(const Object& parent, const Layout& l, std::vector<Layout>& out) const {
     const auto& children = parent.children();
-    out.assign(children.size(), Layout{l.rect, l.scale});
+    out.assign(children.size(), Layout{l.rect, l.scale, l.portrait});
     if (const ScrollList* list = node(parent).list()) {
         itemRectScratch_.clear();
         for (const Object* child : children)
@@ -382,7 +404,28 @@ void UiSystem::childLayouts(const Object& parent, const Layout& l, std::vector<L
         return;
     }
     for (size_t i = 0; i < children.size(); ++i)
-        if (const UiRect* r = node(*children[i]).rect()) out[i].rect = r->place(l.rect, l.scale);
+        if (const UiRect* r = node(*children[i]).rect()) {
+            out[i].rect = r->place(l.rect, l.scale, l.portrait);
+            if (r->shrinkToFit) shrinkInto(out[i], l.rect);
+        }
+}
+
+// A rectangle larger than `parent` shrinks about its centre, with the scale of what it holds, until
+// it fits; then it moves inside.
+void UiSystem::shrinkInto(Layout& l, const Rect& parent) {
+    Rect& r = l.rect;
+    if (r.width <= 0 || r.height <= 0 || parent.width <= 0 || parent.height <= 0) return;
+    const float f = std::min({1.0f, parent.width / r.width, parent.height / r.height});
+    if (f < 1.0f) {
+        const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
+        r.width *= f;
+        r.height *= f;
+        r.x = cx - r.width * 0.5f;
+        r.y = cy - r.height * 0.5f;
+        l.scale *= f;
+    }
+    r.x = std::clamp(r.x, parent.x, std::max(parent.x, parent.x + parent.width - r.width));
+    r.y = std::clamp(r.y, parent.y, std::max(parent.y, parent.y + parent.height - r.height));
 }
 
 UiSystem::Layout UiSystem::layoutOf(const Object& o) const {
@@ -392,7 +435,7 @@ UiSystem::Layout UiSystem::layoutOf(const Object& o) const {
 UiSystem::Layout UiSystem::layoutAt(const Object& o, size_t depth) const {
     const Vector2 screen = screenSize();
     if (const UiCanvas* canvas = rootCanvasOf(o))
-        return {{0, 0, screen.x, screen.y}, canvas->scaleFor(screen)};
+        return rootLayout(*canvas, screen);
     if (!o.parent()) return {{0, 0, screen.x, screen.y}, 1.0f};
     const Layout parent = layoutAt(*o.parent(), depth + 1);
     // Taken after the levels above are done with the list of lists (which may have grown).
@@ -434,7 +477,7 @@ Object* UiSystem::objectAt(Vector2 position) const {
     canvasesInOrder(canvases);
     for (size_t i = canvases.size(); i-- > 0;) {
         Object& root = *canvases[i]->object();
-        if (Object* h = hit(root, {full, canvases[i]->scaleFor(screen)}, full, position, 0)) return h;
+        if (Object* h = hit(root, rootLayout(*canvases[i], screen), full, position, 0)) return h;
     }
     return nullptr;
 }
@@ -446,10 +489,9 @@ void UiSystem::draw(Renderer2D& r) {
     forgetUnused();
     drawnSize_ = r.size();
     painter_.begin(r);
-    const Rect full{0, 0, drawnSize_.x, drawnSize_.y};
     canvasesInOrder(canvasScratch_);
     for (UiCanvas* canvas : canvasScratch_)
-        drawObject(*canvas->object(), {full, canvas->scaleFor(drawnSize_)}, 0, 1.0f);
+        drawObject(*canvas->object(), rootLayout(*canvas, drawnSize_), 0, 1.0f);
 }
 
 void UiSystem::drawObject(Object& o, const Layout& l, size_t depth, float alpha) {

@@ -73,6 +73,19 @@ public:
     void setScreenSize(Vector2 size) { forcedSize_ = size; }
     Vector2 screenSize() const;
 
+    // The edges of the screen the UI keeps clear of (a phone's notch, rounded corners, the home
+    // bar), in drawable pixels. By default the window's own (none on a desktop); insets set here
+    // win (tests). The canvases are laid out on what is left.
+    struct Insets {
+        float left = 0, top = 0, right = 0, bottom = 0;
+    };
+    void setSafeInsets(Insets insets) {
+        forcedInsets_ = insets;
+        insetsForced_ = true;
+    }
+    // The rectangle, in drawable pixels, the canvases are laid out on.
+    Rect safeArea() const;
+
     // Pointers in drawable pixels; a press of an id that is already down lifts it first.
     void pointerDown(int id, Vector2 position);
     void pointerMove(int id, Vector2 position);
@@ -105,6 +118,7 @@ private:
     struct Layout {
         Rect rect;
         float scale = 1.0f;
+        bool portrait = false; // the canvas is taller than wide: objects take their portrait placement
     };
     struct Pointer {
         int id = 0;
@@ -156,7 +170,10 @@ private:
     Layout layoutOf(const Object& o) const;
     // `depth` counts from `o` up: each level keeps its list of sibling layouts for the next call.
     Layout layoutAt(const Object& o, size_t depth) const;
+    // The layout of a root canvas on the safe area of a screen of this size.
+    Layout rootLayout(const UiCanvas& canvas, Vector2 screen) const;
     void childLayouts(const Object& parent, const Layout& l, std::vector<Layout>& out) const;
+    static void shrinkInto(Layout& l, const Rect& parent);
     // The hit test and the drawing walk the tree with one reused list of child layouts per depth.
     std::vector<Layout>& scratch(size_t depth) const;
     Object* hit(Object& o, const Layout& l, const Rect& clip, Vector2 p, size_t depth) const;
@@ -179,6 +196,9 @@ private:
     Vector2 forcedSize_;
     Vector2 windowSize_;
     Vector2 drawnSize_;
+    Insets windowInsets_;
+    Insets forcedInsets_;
+    bool insetsForced_ = false;
     bool listening_ = false;
     Renderer* renderer_ = nullptr;
     UiPainter painter_;

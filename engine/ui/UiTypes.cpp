@@ -3,6 +3,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputHint.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/ScrollList.h"
@@ -30,6 +31,7 @@ void registerUiTypes() {
     r.addComponent<PointerEvents>("PointerEvents");
     r.addComponent<UiGroup>("UiGroup");
     r.addComponent<TouchControls>("TouchControls");
+    r.addComponent<InputHint>("InputHint");
 }
 
 } // namespace engine

@@ -1,9 +1,15 @@
 #include "game/menus/optionMenuScript.h"
 
+#include "engine/core/Object.h"
 #include "engine/reflect/Fields.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/data/DB.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace game {
 
@@ -15,9 +21,19 @@ void optionMenuScript::describe(engine::Fields& f) {
     f.field("e", e);
     f.field("m", m);
     f.field("ms", ms);
+    f.field("quality", quality);
+    f.field("qualityLabel", qualityLabel);
     f.method("MValueChanged", [this] { MValueChanged(); });
     f.method("ToggleValueChanged", [this] { ToggleValueChanged(); });
+    f.method("NextQuality", [this] { NextQuality(); });
 }
+
+namespace {
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return s;
+}
+} // namespace
 
 void optionMenuScript::onStart() {
     // Setting a control from code raises none of its handlers, so no toggle carries its scene
@@ -26,6 +42,19 @@ void optionMenuScript::onStart() {
     if (engine::Toggle* t = ih.get()) t->setIsOn(DB::ihorz);
     if (engine::Toggle* t = iv.get()) t->setIsOn(DB::ivert);
     if (engine::Toggle* t = e.get()) t->setIsOn(DB::sound);
+#ifdef __EMSCRIPTEN__
+    if (engine::Text* t = qualityLabel.get()) t->text = "QUALITY: " + upper(qualityMode);
+#else
+    if (engine::Object* q = quality.get()) q->setActive(false);
+#endif
+}
+
+void optionMenuScript::NextQuality() {
+    qualityMode = qualityMode == "auto" ? "sharp" : qualityMode == "sharp" ? "fast" : "auto";
+    if (engine::Text* t = qualityLabel.get()) t->text = "QUALITY: " + upper(qualityMode);
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ if (window.zorvekSetQuality) window.zorvekSetQuality(UTF8ToString($0)); }, qualityMode.c_str());
+#endif
 }
 
 void optionMenuScript::MValueChanged() {

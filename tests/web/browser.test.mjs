@@ -9,8 +9,9 @@
 // Exits 0 when every check holds, 1 when one fails, 77 (skipped) when there is no web build.
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, dirname, join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { browserArgs, check, failures, findBrowser, loadChromium, touch } from './chromium.mjs';
 import { decodePng, hsv } from './png.mjs';
 import { serve } from './serve.mjs';
 
@@ -25,42 +26,8 @@ if (!existsSync(join(app, 'zorvek.wasm'))) {
   process.exit(SKIPPED);
 }
 
-let chromium;
-try {
-  ({ chromium } = await import('playwright-core'));
-} catch {
-  console.error('web: playwright-core is not installed; run scripts/web client');
-  process.exit(1);
-}
-
-// The browser: $CHROMIUM, else the first chromium on PATH.
-function findBrowser() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const p = join(dir, name);
-      if (existsSync(p)) return p;
-    }
-  }
-  return null;
-}
+const chromium = await loadChromium();
 const executablePath = findBrowser();
-if (!executablePath) {
-  console.error('web: no chromium on PATH (scripts/setup web installs it; CHROMIUM=PATH names another)');
-  process.exit(1);
-}
-
-// Headless, no GPU (WebGL 2 on SwiftShader), and none of the browser's own network traffic.
-const browserArgs = ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-  '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
-  '--disable-sync'];
-
-let failures = 0;
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'}  ${what}${detail ? ` (${detail})` : ''}`);
-  if (!ok) failures++;
-  return ok;
-}
 
 // The phone: a landscape screen of 800×400 CSS pixels at twice the density, with touch.
 const phone = { viewport: { width: 800, height: 400 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
@@ -200,15 +167,6 @@ function distinctColours(png) {
   return seen.size;
 }
 
-// A finger on the screen for `ms`, as a phone sends it: start, a hold across frames, end.
-async function touch(page, x, y, ms = 150) {
-  const cdp = await page.context().newCDPSession(page);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
-  await page.waitForTimeout(ms);
-  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-  await cdp.detach();
-}
-
 const server = await serve(app, 0);
 const base = `http://127.0.0.1:${server.address().port}/`;
 const profile = mkdtempSync(join(tmpdir(), 'zorvek-web-'));
@@ -228,8 +186,12 @@ try {
     const perched = await waitForLog(page, /^Landed /);
     check(perched !== null, 'the bird lands on its perch', perched || 'no "Landed" line');
 
-    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-    check(size[0] === 1600 && size[1] === 800, 'the canvas has the screen\'s device pixels', `${size[0]}×${size[1]}`);
+    // Drawn at the screen's two device pixels to the CSS pixel, or less once frames ran long here.
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height,
+                                            window.zorvekRenderRatio, window.zorvekScreenPixelRatio]);
+    check(size[3] === 2 && size[2] >= 1 && size[2] <= 2 && Math.abs(size[0] - 800 * size[2]) <= 1 &&
+          Math.abs(size[1] - 400 * size[2]) <= 1, 'the canvas has the screen\'s device pixels at the page\'s ratio',
+          `${size[0]}×${size[1]} at ${size[2].toFixed(2)} of ${size[3]}`);
 
     await page.waitForTimeout(500);
     const before = await page.screenshot();
@@ -292,12 +254,16 @@ try {
     savePicture(join(out, 'menu-after-game.png'), await page.screenshot());
     check(back, 'the game plays through to the menu', `${Math.round((Date.now() - flapAt) / 1000)} s after the first flap`);
 
-    // The phone turned upright: the canvas follows with the same pixel ratio.
+    // The phone turned upright: the canvas follows at the ratio the page draws at (the screen's, or
+    // less where the frames ran long on this processor-drawn browser).
     await page.setViewportSize({ width: 400, height: 800 });
-    const turned = await page.waitForFunction(() => document.getElementById('canvas').width === 800 &&
-      document.getElementById('canvas').height === 1600, null, { timeout: 5000 }).then(() => true).catch(() => false);
-    const now = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-    check(turned, 'turning the phone resizes the canvas', `${now[0]}×${now[1]}`);
+    const turned = await page.waitForFunction(() => {
+      const c = document.getElementById('canvas'), r = window.zorvekRenderRatio;
+      return Math.abs(c.width - 400 * r) <= 1 && Math.abs(c.height - 800 * r) <= 1 && r >= 1 && r <= 2;
+    }, null, { timeout: 5000 }).then(() => true).catch(() => false);
+    const now = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height,
+                                           window.zorvekRenderRatio]);
+    check(turned, 'turning the phone resizes the canvas', `${now[0]}×${now[1]} at ${now[2].toFixed(2)} pixels to the CSS pixel`);
     await page.waitForTimeout(300);
     savePicture(join(out, 'portrait.png'), await page.screenshot());
 
@@ -375,5 +341,5 @@ function savePicture(path, data) {
   }
 }
 
-console.log(failures ? `${failures} check(s) failed` : 'every check holds');
-process.exit(failures ? 1 : 0);
+console.log(failures() ? `${failures()} check(s) failed` : 'every check holds');
+process.exit(failures() ? 1 : 0);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using engine::Renderer2D;
@@ -95,6 +96,61 @@ INSTANTIATE_TEST_SUITE_P(
                   {-500, -500},
                   {300, 150, 0, 0}}),
     [](const testing::TestParamInfo<PlaceCase>& i) { return testsupport::caseName(i.param.what); });
+
+class FittingCanvasScale : public testing::TestWithParam<ScaleCase> {};
+
+// A fitting canvas keeps its reference, turned to the screen, whole on the screen.
+TEST_P(FittingCanvasScale, keeps_the_turned_reference_whole_on_the_screen) {
+    engine::UiCanvas canvas;
+    canvas.fit = true;
+    const Vector2 screen = GetParam().screen;
+    EXPECT_NEAR(canvas.scaleFor(screen), GetParam().scale, 1e-4f);
+    EXPECT_EQ(canvas.portraitFor(screen), screen.y > screen.x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FittingCanvasScale,
+                         testing::Values(ScaleCase{{1920, 1080}, 0.5f, 1.0f},
+                                         ScaleCase{{1170, 2532}, 0.5f, 1170.0f / 1080.0f},
+                                         ScaleCase{{2532, 1170}, 0.5f, 1170.0f / 1080.0f},
+                                         ScaleCase{{360, 640}, 0.5f, 1.0f / 3.0f},
+                                         ScaleCase{{1024, 768}, 0.5f, 1024.0f / 1920.0f}));
+
+TEST(UiLayout, a_fitting_canvas_takes_the_portrait_placement_on_a_tall_screen_inside_the_safe_area) {
+    UiTestWorld ui({1080, 1920});
+    ui.canvas->get<engine::UiCanvas>()->fit = true;
+    engine::Object* badge = ui.box("Badge", {60, 40}, {100, 50});
+    auto* r = badge->get<engine::UiRect>();
+    r->portrait = true;
+    r->portraitAnchorMin = r->portraitAnchorMax = r->portraitPivot = {1, 0};
+    r->portraitPosition = {-10, 10};
+    r->portraitSize = {100, 50};
+    expectRect(ui.ui.rectOf(*badge), {970, 10, 100, 50});
+    // A landscape screen: the first placement.
+    ui.ui.setScreenSize({1920, 1080});
+    expectRect(ui.ui.rectOf(*badge), {10, 15, 100, 50});
+    // A notch and a home bar: the canvas lies on what they leave, at the scale that fits there.
+    ui.ui.setScreenSize({1080, 1920});
+    ui.ui.setSafeInsets({30, 40, 0, 20});
+    const float k = std::min(1050.0f / 1080.0f, 1860.0f / 1920.0f);
+    expectRect(ui.ui.safeArea(), {30, 40, 1050, 1860});
+    expectRect(ui.ui.rectOf(*badge), {30 + 1050 - 110 * k, 40 + 10 * k, 100 * k, 50 * k});
+}
+
+TEST(UiLayout, a_card_that_shrinks_to_fit_scales_down_with_all_it_holds_and_moves_inside) {
+    UiTestWorld ui({1080, 1920});
+    engine::Object* wide = ui.box("Wide", {540, 960}, {1400, 300});
+    engine::Object* label = ui.box("Label", {700, 150}, {200, 100}, wide);
+    expectRect(ui.ui.rectOf(*wide), {-160, 810, 1400, 300}); // sticks out on both sides
+    wide->get<engine::UiRect>()->shrinkToFit = true;
+    const float k = 1080.0f / 1400.0f;
+    expectRect(ui.ui.rectOf(*wide), {0, 960 - 150 * k, 1080, 300 * k});
+    EXPECT_NEAR(ui.ui.scaleOf(*label), k, 1e-5f);
+    expectRect(ui.ui.rectOf(*label), {600 * k, 960 - 150 * k + 100 * k, 200 * k, 100 * k});
+    // A card that fits already stays as it is, moved inside where it hangs over an edge.
+    engine::Object* small = ui.box("Small", {1000, 100}, {400, 100});
+    small->get<engine::UiRect>()->shrinkToFit = true;
+    expectRect(ui.ui.rectOf(*small), {680, 50, 400, 100});
+}
 
 TEST(UiLayout, nested_rects_scale_with_the_canvas_and_plain_objects_take_their_parents_rect) {
     UiTestWorld ui({960, 540}); // half the reference

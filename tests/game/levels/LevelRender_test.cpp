@@ -180,11 +180,14 @@ TEST_P(LevelRender, the_ground_near_the_camera_never_takes_the_horizon_colour) {
     }
 }
 
-// The sun's shadow map: a sunlit view drawn at high quality and again, from the same pose, at low.
-// The houses' and trees' shadows darken a clear share of the frame; nothing gets lighter.
+// The sun's shadow map: a sunlit view drawn at high quality and again, from the same pose, at low,
+// both without the overlay (the menu, the tutorial and the HUD cover parts of the town). The houses'
+// and trees' shadows darken a clear share of the frame; nothing gets lighter.
 TEST_P(LevelRender, houses_cast_sun_shadows_at_high_quality) {
     engine::Renderer& renderer = level.world.system<engine::Renderer>();
+    engine::UiSystem& ui = engine::UiSystem::of(level.world);
     auto compare = [&](const char* view, int atLeast) {
+        renderer.removeUiPass(&ui);
         renderer.setShadowQuality(engine::ShadowQuality::High);
         const engine::FrameCapture::Image high = level.draw();
         EXPECT_EQ(renderer.stats().shadowMapSize, engine::Renderer::kHighShadowMapSize) << view;
@@ -193,6 +196,7 @@ TEST_P(LevelRender, houses_cast_sun_shadows_at_high_quality) {
         renderer.render(level.world);
         const engine::FrameCapture::Image low = engine::FrameCapture::read(kWidth, kHeight);
         level.window->swap();
+        renderer.addUiPass(&ui);
         EXPECT_EQ(renderer.stats().shadowMapSize, 0) << view;
         int darker = 0, lighter = 0;
         for (int y = 0; y < kHeight; ++y)

@@ -3,20 +3,25 @@
 // screen and inside its own box (nothing cut off), and the picture shows it there.
 #include "engine/core/Object.h"
 #include "engine/render/FrameCapture.h"
+#include "engine/services/Adverts.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiSystem.h"
 #include "game/data/DB.h"
 #include "game/menus/menuScript.h"
+#include "game/menus/optionMenuScript.h"
 #include "game/menus/pauseScript.h"
+#include "game/gameplay/perchScript.h"
 #include "tests/game/menus/LevelWorld.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -159,6 +164,185 @@ TEST_P(MenuRender, the_menu_and_the_results_screen_have_every_text_in_place) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuRender, testing::Values(Screen{1280, 720}, Screen{1024, 768}),
                          [](const testing::TestParamInfo<Screen>& i) {
+                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
+                         });
+
+// Phones in portrait and landscape, a small phone, a 4:3 tablet and a phone's full resolution
+// (2532 x 1170 is 844 x 390 at three drawable pixels to the CSS pixel).
+struct Phone {
+    int width, height;
+    float pixelRatio;
+};
+
+class PhoneLayout : public testing::TestWithParam<Phone> {};
+
+bool apart(const Rect& a, const Rect& b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+}
+
+void expectOnScreen(const Rect& r, const Screen& s) {
+    EXPECT_GE(r.x, 0);
+    EXPECT_GE(r.y, 0);
+    EXPECT_LE(r.x + r.width, static_cast<float>(s.width) + 0.5f);
+    EXPECT_LE(r.y + r.height, static_cast<float>(s.height) + 0.5f);
+}
+
+// No two of the named objects overlap, and each lies on the screen whole.
+void expectApartOnScreen(LevelWorld& w, const std::vector<std::string>& paths, const Screen& s) {
+    engine::UiSystem& ui = engine::UiSystem::of(w.world());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        const Rect a = ui.rectOf(w.object(paths[i]));
+        expectOnScreen(a, s);
+        for (size_t j = i + 1; j < paths.size(); ++j) {
+            SCOPED_TRACE(paths[j]);
+            EXPECT_TRUE(apart(a, ui.rectOf(w.object(paths[j]))));
+        }
+    }
+}
+
+// A finger's target: at least 44 CSS pixels each way.
+void expectTouchTarget(LevelWorld& w, const std::string& path, float pixelRatio) {
+    SCOPED_TRACE(path);
+    const Rect r = engine::UiSystem::of(w.world()).rectOf(w.object(path));
+    EXPECT_GE(r.width, 44.0f * pixelRatio);
+    EXPECT_GE(r.height, 44.0f * pixelRatio);
+}
+
+TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_apart) {
+    const Phone phone = GetParam();
+    const Screen s{phone.width, phone.height};
+    LevelWorld::Options o;
+    o.width = s.width;
+    o.height = s.height;
+    LevelWorld w(o);
+    w.progress.store().setInt("GoAds", 0);
+    w.progress.store().flush();
+    w.launch();
+    if (!w.scene->hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
+    w.run(2.0f); // the house advert loads meanwhile
+    engine::UiSystem& ui = engine::UiSystem::of(w.world());
+    const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+    {
+        SCOPED_TRACE("menu");
+        const auto image = w.scene->draw();
+        expectTextsInPlace(w, "Menu/MainPanel", image, s);
+        expectOnScreen(ui.rectOf(w.object("Menu/MainPanel")), s);
+        expectTouchTarget(w, "Menu/MainPanel/Play", phone.pixelRatio);
+        expectTouchTarget(w, "Menu/MainPanel/Options", phone.pixelRatio);
+        w.scene->drawTo(::testing::TempDir() + "phone-menu-" + size + ".png");
+    }
+    {
+        SCOPED_TRACE("options");
+        w.menu().Openoptions();
+        w.run(0.2f);
+        expectTextsInPlace(w, "Menu/OptionsPanel", w.scene->draw(), s, 5);
+        expectOnScreen(ui.rectOf(w.object("Menu/OptionsPanel")), s);
+        for (const char* target : {"Sound", "StickVertical", "StickHorizontal", "Back"})
+            expectTouchTarget(w, std::string("Menu/OptionsPanel/") + target, phone.pixelRatio);
+        // The page's drawing quality is the page's: the desktop window hides it. Its button goes
+        // round auto, sharp, fast.
+        EXPECT_FALSE(w.shown("Menu/OptionsPanel/Quality"));
+        for (const char* next : {"QUALITY: SHARP", "QUALITY: FAST", "QUALITY: AUTO"}) {
+            w.options().NextQuality();
+            EXPECT_EQ(w.text("Menu/OptionsPanel/Quality/Label").text, next);
+        }
+        w.menu().BackToMain();
+        w.run(0.2f);
+    }
+    // A game about to start with a four-digit score: the HUD, the start hint, the tutorial and the
+    // touch controls with their pause button.
+    w.menu().Play();
+    w.run(0.2f);
+    ASSERT_TRUE(w.shown("Tutorial/Panel"));
+    ASSERT_TRUE(w.shown("Hud/GameHud/StartHint"));
+    ASSERT_TRUE(w.shown("Hud/TouchControls/PauseButton"));
+    w.text("Hud/GameHud/ScoreBox/Score").text = "SCORE: 8888";
+    {
+        SCOPED_TRACE("game");
+        const auto image = w.scene->draw();
+        expectTextsInPlace(w, "Tutorial/Panel", image, s, 5);
+        expectTextsInPlace(w, "Hud/GameHud/StartHint", image, s, 2);
+        expectTextsInPlace(w, "Hud/GameHud/ScoreBox", image, s, 1);
+        expectTextsInPlace(w, "Hud/GameHud/TimeBox", image, s, 1);
+        expectApartOnScreen(w,
+                            {"Hud/GameHud/ScoreBox", "Hud/GameHud/TimeBox", "Hud/GameHud/StartHint", "Tutorial/Panel",
+                             "Hud/TouchControls/Stick", "Hud/TouchControls/Stall", "Hud/TouchControls/Flap",
+                             "Hud/TouchControls/PauseButton"},
+                            s);
+        for (const char* target : {"Hud/TouchControls/PauseButton", "Hud/TouchControls/Flap", "Hud/TouchControls/Stall",
+                                   "Tutorial/Panel/Next", "Tutorial/Panel/DontShow"})
+            expectTouchTarget(w, target, phone.pixelRatio);
+        w.scene->drawTo(::testing::TempDir() + "phone-game-" + size + ".png");
+    }
+    // The pause button pauses a game in play; the panel's buttons fit as well. Hints are in touch
+    // words until a key is pressed.
+    EXPECT_EQ(w.text("Hud/GameHud/StartHint/Keys").text, "Tap FLAP to start the clock");
+    EXPECT_EQ(w.text("Tutorial/Panel/Keys").text, "");
+    w.tap(w.object("Tutorial/Panel/DontShow"));
+    w.key("Space", 0.5f);
+    ASSERT_TRUE(w.game().inGame());
+    w.tap(w.object("Hud/TouchControls/PauseButton"));
+    w.run(0.1f);
+    ASSERT_TRUE(w.shown("Pause/Panel"));
+    {
+        SCOPED_TRACE("pause");
+        expectTextsInPlace(w, "Pause/Panel/Card", w.scene->draw(), s, 4);
+        expectOnScreen(ui.rectOf(w.object("Pause/Panel/Card")), s);
+        expectTouchTarget(w, "Pause/Panel/Card/Resume", phone.pixelRatio);
+        expectTouchTarget(w, "Pause/Panel/Card/ToMenu", phone.pixelRatio);
+    }
+    EXPECT_EQ(w.text("Pause/Panel/Card/Keys").text, "Esc: resume");
+    w.tap(w.object("Pause/Panel/Card/Resume"));
+    w.run(0.1f);
+    EXPECT_FALSE(w.shown("Pause/Panel"));
+    // The window hidden (a page put in the background), then shown again: the game waits paused.
+    // So it does when the screen turns between landscape and portrait.
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(w.scene->window->sdlWindow());
+    for (const auto& [event, width, height] : {std::tuple{SDL_WINDOWEVENT_HIDDEN, 0, 0},
+                                                std::tuple{SDL_WINDOWEVENT_SIZE_CHANGED, s.height, s.width}}) {
+        SCOPED_TRACE(event == SDL_WINDOWEVENT_HIDDEN ? "hidden" : "turned");
+        e.window.event = static_cast<Uint8>(event);
+        e.window.data1 = width;
+        e.window.data2 = height;
+        SDL_PushEvent(&e);
+        if (event == SDL_WINDOWEVENT_HIDDEN) {
+            e.window.event = SDL_WINDOWEVENT_SHOWN;
+            SDL_PushEvent(&e);
+        }
+        w.run(0.1f);
+        EXPECT_TRUE(w.shown("Pause/Panel"));
+        w.pause().Resume();
+        w.run(0.1f);
+    }
+    // Turned back as it was.
+    e.window.data1 = s.width;
+    e.window.data2 = s.height;
+    SDL_PushEvent(&e);
+    w.run(0.1f);
+    w.pause().Resume();
+    w.run(0.1f);
+    // The game's end brings the house advert: its card and its close button on the screen.
+    w.menu().GameOver(8888, 3);
+    w.run(0.5f);
+    ASSERT_TRUE(engine::Adverts::of(w.world()).showing());
+    {
+        SCOPED_TRACE("advert");
+        const auto image = w.scene->draw();
+        expectTextsInPlace(w, "HouseAdvert/Card", image, s, 2);
+        expectApartOnScreen(w, {"HouseAdvert/Card", "HouseAdvert/Timer", "HouseAdvert/Sponsor"}, s);
+        expectApartOnScreen(w, {"HouseAdvert/Card", "HouseAdvert/Close"}, s);
+        expectTouchTarget(w, "HouseAdvert/Close", phone.pixelRatio);
+        w.scene->drawTo(::testing::TempDir() + "phone-advert-" + size + ".png");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PhoneLayout,
+                         testing::Values(Phone{390, 844, 1}, Phone{844, 390, 1}, Phone{360, 640, 1},
+                                         Phone{1024, 768, 1}, Phone{2532, 1170, 3}),
+                         [](const testing::TestParamInfo<Phone>& i) {
                              return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
                          });
 
