@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,6 +34,9 @@ public:
     explicit SettingsStore(std::filesystem::path file);
     // A store that lives in memory only: nothing it holds outlives the process.
     SettingsStore();
+    // A store in memory only because the file cannot be used; `why` (a few words for the player,
+    // such as "another copy of the game is running") is what saveProblem() says.
+    static std::shared_ptr<SettingsStore> inMemoryBecause(std::string why);
     // Pending writes that were never flushed are dropped, as a crash would drop them.
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -56,6 +60,28 @@ public:
     // returns false without a word (opening said so once).
     bool flush();
 
+    // What became of the file since the store opened it (or since the last look).
+    enum class FileChange {
+        None,     // the path still names the file the store has open
+        Replaced, // another file was put at the path: the store now holds that file's values
+        Deleted,  // nothing is at the path: the next flush makes a new file from the values held
+    };
+    // Looks whether the path still names the file the store has open (by device and inode). When
+    // another file was put there, that file wins: the store drops its handle without applying its
+    // journal to anything, removes that journal from beside the new file, reads the new file as
+    // at a start (pending writes are dropped: they were made from the old values) and says so in
+    // one line. flush() looks first on its own; a caller that loads a scene looks too, so the
+    // progress shown is the file's. A memory-only or read-only store always answers None.
+    FileChange checkFile();
+    // True once after checkFile() (or a flush) found the file replaced and read the new one.
+    bool takeReplaced();
+
+    // Why nothing can be saved now, in a few words for the player ("the save folder is
+    // read-only"); empty while saving works, and for a store made in memory on purpose. Set when
+    // the store opens read-only or falls back to memory, and by a flush that fails; cleared by a
+    // flush that works.
+    const std::string& saveProblem() const { return saveProblem_; }
+
     // False for a memory-only store, also one that fell back to memory after a failed open.
     bool persistent() const { return db_ != nullptr; }
     // True when the values came from the file but nothing will be written to it.
@@ -67,12 +93,36 @@ private:
     using Value = std::variant<int64_t, std::string>;
 
     enum class Access { ReadWrite, ReadOnly };
+    // A file's identity on its file system; zero while unknown.
+    struct Identity {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    static Identity identityOf(const std::filesystem::path& file);
+
+    // Records the identity of the open file and its journal files (and the file's in the
+    // "-id" note beside it, which tells a later launch whose journal a left-over "-wal" is).
+    void rememberIdentity();
+    // At a launch: a "-wal" journal left beside a file it does not belong to (the note names
+    // another file) is moved aside, so SQLite never applies it to this one.
+    void setAsideForeignJournal();
+    // Drops the open handle without a checkpoint and removes this store's own journal files
+    // from the path, when they are still there.
+    void dropHandle();
+    // Records why nothing can be saved, from an SQLite result code.
+    void noteFailedSave(int rc);
 
     // Opens file_ and reads every value; read-write also prepares the file for saving. On failure
     // closes it again, fills `reason` and returns the SQLite result code.
     int openFile(Access access, std::string& reason);
-    // Opens file_ read-only after `why` kept it from being written; logs the outcome.
-    void openReadOnly(const std::string& why);
+    // openFile's answer for a database of another program, which is left as it is.
+    static constexpr int kForeign = -1;
+    // Opens file_ as the constructor promises: read-write, read-only, set aside or not at all.
+    void open();
+    // Opens file_ read-only after `why` kept it from being written; logs the outcome. `problem`
+    // is the player's few words for saveProblem().
+    void openReadOnly(const std::string& why, std::string_view problem);
     // Renames the store file and its journal files aside; returns the new name of the store file.
     std::optional<std::filesystem::path> setAside();
     void close();
@@ -89,6 +139,11 @@ private:
     std::map<std::string, Value, std::less<>> values_;
     // Keys written since the last successful flush.
     std::set<std::string, std::less<>> pending_;
+    Identity identity_;
+    Identity walIdentity_;
+    Identity shmIdentity_;
+    bool replaced_ = false;
+    std::string saveProblem_;
 };
 
 } // namespace engine

@@ -27,6 +27,7 @@ RecordList<BirdColor> DB::birdColors;
 std::shared_ptr<BirdColor> DB::currentColor;
 int32_t DB::TutDone = 0;
 std::shared_ptr<engine::SettingsStore> DB::store_;
+bool DB::reloaded_ = false;
 
 namespace {
 
@@ -62,7 +63,13 @@ template <class T> bool readStored(const engine::SettingsStore& store, std::stri
     std::optional<std::string> text = storedText(store, key);
     if (!text) return false;
     std::string problem;
-    if (RecordJson::read(*text, out, problem)) return true;
+    if (RecordJson::read(*text, out, problem, RecordJson::Mode::Mend)) {
+        // The rest of the record is kept; only the members named take their defaults.
+        if (!problem.empty())
+            engine::Log::write("Saved progress: ", named(store, key), " has members of the wrong shape (",
+                               problem, "); they take their defaults, the rest is kept");
+        return true;
+    }
     engine::Log::write("Saved progress: ", named(store, key), " is unreadable (", problem,
                        "); using the default");
     return false;
@@ -91,6 +98,23 @@ std::shared_ptr<BirdColor> firstSetOne(const RecordList<BirdColor>& sets) {
 
 void DB::useStore(std::shared_ptr<engine::SettingsStore> store) {
     store_ = std::move(store);
+    reloaded_ = false;
+}
+
+void DB::CheckStore() {
+    engine::SettingsStore& s = store();
+    s.checkFile();
+    if (!s.takeReplaced()) return;
+    // The file put in place wins: what it holds is the player's progress from now on.
+    reloaded_ = true;
+    Load();
+}
+
+std::string DB::SaveNotice() {
+    const engine::SettingsStore& s = store();
+    if (!s.saveProblem().empty()) return std::string(kCannotSaveNotice) + s.saveProblem();
+    if (reloaded_) return std::string(kReloadedNotice);
+    return {};
 }
 
 engine::SettingsStore& DB::store() {
@@ -183,7 +207,15 @@ void DB::Save() {
     s.setText(kBirdColorKey, RecordJson::write(currentColor));
     // The writes above reach the file together in this one transaction, or not at all (the
     // store logs why and keeps them for the next save).
-    s.flush();
+    if (s.flush()) {
+        reloaded_ = false;
+        return;
+    }
+    // A file put in place of the store since the last look wins over what this run held.
+    if (s.takeReplaced()) {
+        reloaded_ = true;
+        Load();
+    }
 }
 
 std::vector<std::shared_ptr<CollectItem>> DB::newCIs(int32_t count) {

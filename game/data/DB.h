@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -74,8 +75,20 @@ public:
     // Always leaves a colour-set list and a current set: without a usable resource, or without a
     // set of Id 1, a built-in set 1 is used and one log line says why.
     static void LoadBirdColors();
-    // Writes every stored member and flushes them in one transaction.
+    // Writes every stored member and flushes them in one transaction. When the store file was
+    // replaced since the last look, nothing is written: the progress is read again from the new
+    // file (SaveNotice then says so).
     static void Save();
+    // Looks whether the store file is still the one opened (a scene load calls it): a file put
+    // in its place is read as at a start; a deleted one is made anew at the next Save.
+    static void CheckStore();
+
+    // What the menu and the results tell the player about saving; empty while all is well.
+    static constexpr std::string_view kCannotSaveNotice = "Progress can't be saved: ";
+    static constexpr std::string_view kReloadedNotice = "Progress reloaded: the save file was replaced";
+    // kCannotSaveNotice and the store's reason while nothing can be saved; else kReloadedNotice
+    // after the store file was replaced, until the next save that works; else empty.
+    static std::string SaveNotice();
     // `count` new items with ids 1 to count, none collected (empty for 0 or less).
     static std::vector<std::shared_ptr<CollectItem>> newCIs(int32_t count);
 
@@ -87,6 +100,8 @@ public:
 private:
     static engine::SettingsStore& store();
     static std::shared_ptr<engine::SettingsStore> store_;
+    // The store file was replaced and its progress read; cleared by a save that works.
+    static bool reloaded_;
 };
 
 } // namespace Assets::Data
