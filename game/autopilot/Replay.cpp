@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -418,6 +419,8 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& error)
         }
         const uint64_t length = in.fixed(4);
         r.gameVersion = in.text(kMostVersionBytes, "its game version");
+        for (unsigned char c : r.gameVersion)
+            if (c < 0x20 || c == 0x7f) throw Bad{"its game version holds control characters"};
         if (bytes.size() < length) throw Short{};
         if (bytes.size() > length) throw Bad{"there are bytes after its end"};
         const uint32_t stored = static_cast<uint32_t>(Reader(bytes.substr(bytes.size() - 4)).fixed(4));
@@ -453,9 +456,11 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& error)
                 if (!(mask & (1u << k))) continue;
                 f.values[k] = in.real();
                 // The sticks and buttons the game reads never go beyond full travel.
-                if (!(f.values[k] >= -1.0f && f.values[k] <= 1.0f))
-                    throw Bad{"its " + std::string(kValueNames[k]) + " value " + std::to_string(f.values[k]) +
-                              " is outside [-1, 1]"};
+                if (!(f.values[k] >= -1.0f && f.values[k] <= 1.0f)) {
+                    char value[32];
+                    std::snprintf(value, sizeof value, "%g", double(f.values[k]));
+                    throw Bad{"its " + std::string(kValueNames[k]) + " value " + value + " is outside [-1, 1]"};
+                }
             }
             if (mask & kInputEvents) f.toInput = readEvents(in);
             if (mask & kPlatformEvents) f.platform = readEvents(in);
