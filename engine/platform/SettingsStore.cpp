@@ -525,7 +525,35 @@ void SettingsStore::setText(std::string_view key, std::string_view value) {
     pending_.insert(it->first);
 }
 
+bool SettingsStore::reopenWritable() {
+    namespace fs = std::filesystem;
+    // Only when the file and its folder take writes now (the player gave the rights back).
+    const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+    if (!writable(file_) || faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    std::map<std::string, Value, std::less<>> held = std::move(values_);
+    std::set<std::string, std::less<>> pending = std::move(pending_);
+    close();
+    saveProblem_.clear();
+    std::string reason;
+    if (openFile(Access::ReadWrite, reason) != SQLITE_OK) {
+        // Still not: back to reading it as it lies, quietly (opening said why once).
+        openFile(Access::ReadOnly, reason);
+        readOnly_ = db_ != nullptr;
+        saveProblem_ = "the save file cannot be written";
+        values_ = std::move(held);
+        pending_ = std::move(pending);
+        return false;
+    }
+    rememberIdentity();
+    // What the game holds wins over the file, which it read at the start and could not change.
+    values_ = std::move(held);
+    pending_ = std::move(pending);
+    Log::write("Settings store ", file_.string(), " can be written again; saving");
+    return true;
+}
+
 bool SettingsStore::flush() {
+    if (readOnly_ && !pending_.empty() && !reopenWritable()) return false;
     if (!db_ || readOnly_) return false;
     // Values read from a file that has since been replaced must not overwrite the new one.
     if (checkFile() == FileChange::Replaced) return false;

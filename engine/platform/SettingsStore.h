@@ -56,8 +56,9 @@ public:
 
     // Commits every write since the last successful flush in one transaction. Returns false
     // (and logs why) when nothing could be made permanent; the writes then stay pending and the
-    // next flush tries again. A memory-only or read-only store has nothing to flush to and
-    // returns false without a word (opening said so once).
+    // next flush tries again. A memory-only store has nothing to flush to and returns false
+    // without a word (opening said so once); so does a read-only one, unless its file and folder
+    // take writes again, when it opens the file for writing and saves what it holds.
     bool flush();
 
     // What became of the file since the store opened it (or since the last look).
@@ -110,6 +111,9 @@ private:
     // Drops the open handle without a checkpoint and removes this store's own journal files
     // from the path, when they are still there.
     void dropHandle();
+    // A read-only store whose file and folder take writes again opens the file for writing,
+    // keeping the values it holds; false (and read-only as before) when it cannot.
+    bool reopenWritable();
     // Records why nothing can be saved, from an SQLite result code.
     void noteFailedSave(int rc);
 

@@ -28,6 +28,7 @@ std::shared_ptr<BirdColor> DB::currentColor;
 int32_t DB::TutDone = 0;
 std::shared_ptr<engine::SettingsStore> DB::store_;
 bool DB::reloaded_ = false;
+std::string DB::notice_;
 
 namespace {
 
@@ -99,20 +100,31 @@ std::shared_ptr<BirdColor> firstSetOne(const RecordList<BirdColor>& sets) {
 void DB::useStore(std::shared_ptr<engine::SettingsStore> store) {
     store_ = std::move(store);
     reloaded_ = false;
+    refreshNotice();
+}
+
+const std::string& DB::SaveNoticeText() {
+    return notice_;
+}
+
+void DB::refreshNotice() {
+    std::string now = SaveNotice();
+    if (now != notice_) notice_ = std::move(now);
 }
 
 void DB::CheckStore() {
     engine::SettingsStore& s = store();
     s.checkFile();
-    if (!s.takeReplaced()) return;
-    // The file put in place wins: what it holds is the player's progress from now on.
-    reloaded_ = true;
-    Load();
+    if (s.takeReplaced()) {
+        // The file put in place wins: what it holds is the player's progress from now on.
+        reloaded_ = true;
+        Load();
+    }
+    refreshNotice();
 }
 
 std::string DB::SaveNotice() {
-    const engine::SettingsStore& s = store();
-    if (!s.saveProblem().empty()) return std::string(kCannotSaveNotice) + s.saveProblem();
+    if (store_ && !store_->saveProblem().empty()) return std::string(kCannotSaveNotice) + store_->saveProblem();
     if (reloaded_) return std::string(kReloadedNotice);
     return {};
 }
@@ -142,6 +154,7 @@ void DB::Load() {
     LoadLevelLocks();
     LoadLevels();
     LoadBirdColors();
+    refreshNotice();
 }
 
 void DB::LoadLevelLocks() {
@@ -209,13 +222,12 @@ void DB::Save() {
     // store logs why and keeps them for the next save).
     if (s.flush()) {
         reloaded_ = false;
-        return;
-    }
-    // A file put in place of the store since the last look wins over what this run held.
-    if (s.takeReplaced()) {
+    } else if (s.takeReplaced()) {
+        // A file put in place of the store since the last look wins over what this run held.
         reloaded_ = true;
         Load();
     }
+    refreshNotice();
 }
 
 std::vector<std::shared_ptr<CollectItem>> DB::newCIs(int32_t count) {

@@ -89,6 +89,9 @@ public:
     // kCannotSaveNotice and the store's reason while nothing can be saved; else kReloadedNotice
     // after the store file was replaced, until the next save that works; else empty.
     static std::string SaveNotice();
+    // SaveNotice() as of the last save, store check or store change: the menu reads it every
+    // frame without building a text.
+    static const std::string& SaveNoticeText();
     // `count` new items with ids 1 to count, none collected (empty for 0 or less).
     static std::vector<std::shared_ptr<CollectItem>> newCIs(int32_t count);
 
@@ -102,6 +105,8 @@ private:
     static std::shared_ptr<engine::SettingsStore> store_;
     // The store file was replaced and its progress read; cleared by a save that works.
     static bool reloaded_;
+    static std::string notice_;
+    static void refreshNotice();
 };
 
 } // namespace Assets::Data
