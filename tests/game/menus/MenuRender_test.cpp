@@ -82,15 +82,21 @@ void expectTextsInPlace(LevelWorld& w, const std::string& panel, const engine::F
     }
 }
 
-class MenuRender : public testing::TestWithParam<Screen> {};
+class MenuRender : public testing::TestWithParam<Screen> {
+protected:
+    // A game drawn offscreen at the test's screen size, without adverts.
+    static LevelWorld::Options drawn(const Screen& s) {
+        LevelWorld::Options o;
+        o.width = s.width;
+        o.height = s.height;
+        o.adverts.reset();
+        return o;
+    }
+};
 
 TEST_P(MenuRender, the_menu_and_the_results_screen_have_every_text_in_place) {
     const Screen s = GetParam();
-    LevelWorld::Options o;
-    o.width = s.width;
-    o.height = s.height;
-    o.adverts.reset();
-    LevelWorld w(o);
+    LevelWorld w(drawn(s));
     w.launch();
     if (!w.scene->hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
     w.run(0.5f);
@@ -165,11 +171,7 @@ TEST_P(MenuRender, the_menu_and_the_results_screen_have_every_text_in_place) {
 TEST_P(MenuRender, the_notice_that_progress_cannot_be_saved_shows_in_the_menu_and_results_until_a_save_works) {
     namespace fs = std::filesystem;
     const Screen s = GetParam();
-    LevelWorld::Options o;
-    o.width = s.width;
-    o.height = s.height;
-    o.adverts.reset();
-    LevelWorld w(o);
+    LevelWorld w(drawn(s));
     w.launch();
     if (!w.scene->hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
     Assets::Data::DB::Save();
