@@ -380,8 +380,16 @@ void SettingsStore::rememberIdentity() {
     std::ifstream in(notePath, std::ios::binary);
     std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (old == note) return;
-    std::ofstream out(notePath, std::ios::binary | std::ios::trunc);
-    out << note;
+    // Written beside and renamed into place: a kill leaves the old note or the new, never half of
+    // one (half a note would disown the file's own journal at the next launch).
+    const std::filesystem::path temporary = notePath.string() + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << note;
+        if (!out.flush()) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, notePath, ec);
 #endif
 }
 
