@@ -1,6 +1,7 @@
 #include "game/data/DB.h"
 
 #include "engine/platform/LocalClock.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/platform/TextResources.h"
 #include "game/data/DateTimeText.h"
 #include "game/data/RecordJson.h"
@@ -528,6 +529,49 @@ TEST_F(DBTest, a_member_of_the_wrong_shape_takes_its_default_and_the_rest_of_its
         EXPECT_EQ(got.XP, expected.XP);
         EXPECT_EQ(log.count(c.named + ":"), 1u);
         EXPECT_EQ(log.count("take their defaults"), 1u);
+    }
+}
+
+// A backup of the progress restored over the store while the game runs: the backup wins at the
+// next save or scene load, the player is told, and only what comes after reaches the file.
+TEST_F(DBTest, progress_restored_over_the_store_while_the_game_runs_is_reloaded_and_kept) {
+    DB::Load();
+    DB::XP = 23;
+    DB::Save();
+    EXPECT_TRUE(DB::SaveNoticeText().empty());
+    {
+        // The backup: another run's store with more progress.
+        engine::SettingsStore backup(progress.dir() / "backup.db");
+        backup.setInt(std::string(DB::kXPKey), 9999);
+        backup.setInt(std::string(DB::kLevelIDKey), 2);
+        ASSERT_TRUE(backup.flush());
+    }
+    for (bool atSceneLoad : {false, true}) {
+        SCOPED_TRACE(atSceneLoad ? "found at a scene load" : "found by the save");
+        if (atSceneLoad) {
+            engine::SettingsStore again(progress.dir() / "backup.db");
+            again.setInt(std::string(DB::kXPKey), 7777);
+            again.setInt(std::string(DB::kLevelIDKey), 2);
+            ASSERT_TRUE(again.flush());
+        }
+        std::filesystem::rename(progress.dir() / "backup.db", progress.file());
+        DB::XP += 5; // a game played on the old progress
+        LogRecorder log;
+        if (atSceneLoad)
+            DB::CheckStore();
+        else
+            DB::Save();
+        EXPECT_EQ(log.count("was replaced while the game ran"), 1u);
+        EXPECT_EQ(DB::XP, atSceneLoad ? 7777 : 9999);
+        EXPECT_EQ(DB::currentLevelID, 2);
+        EXPECT_EQ(DB::SaveNoticeText(), "Progress reloaded: the save file was replaced");
+        // The next game is saved into the restored file, and the notice goes.
+        DB::XP += 1;
+        DB::Save();
+        EXPECT_TRUE(DB::SaveNoticeText().empty());
+        progress.relaunch();
+        DB::Load();
+        EXPECT_EQ(DB::XP, atSceneLoad ? 7778 : 10000);
     }
 }
 
