@@ -30,7 +30,9 @@ public:
     // fresh, empty store takes its place. A file that cannot be written (read-only file or folder,
     // full disk, any other I/O error) is opened read-only when it can be: its values are loaded
     // and nothing is saved. Otherwise the store works in memory only and leaves the file as it
-    // is. Every way but a plain open logs one line that names the file.
+    // is. Another program's database (tables of its own, no settings table) is left byte for
+    // byte, and the store works in memory only. Every way but a plain open logs one line that
+    // names the file.
     explicit SettingsStore(std::filesystem::path file);
     // A store that lives in memory only: nothing it holds outlives the process.
     SettingsStore();
