@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/DataDirectory.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/LogFile.h"
 #include "engine/platform/MainLoop.h"
@@ -281,7 +282,14 @@ int run(const app::AppOptions& options) noexcept {
         }
     }
     std::filesystem::path dataDir = engine::DataDirectory::resolve(options.dataDir);
-    auto logFile = engine::LogFile::open(dataDir);
+    // One copy of the game owns the data folder while it runs. Another copy that finds it taken
+    // writes nothing there (not even its log) and keeps its progress in memory.
+    const bool keepsNothing = (options.autopilot || !options.replay.empty()) && !options.save;
+    std::optional<engine::FolderLock> folderLock;
+    if (!keepsNothing) folderLock.emplace(dataDir);
+    const bool secondCopy = folderLock && folderLock->heldElsewhere();
+    std::unique_ptr<engine::LogFile> logFile;
+    if (!secondCopy) logFile = engine::LogFile::open(dataDir);
     engine::PageConsole::attach();
 
     if (const char* assets = std::getenv("ZORVEK_ASSETS"); assets && *assets) {
@@ -290,11 +298,19 @@ int run(const app::AppOptions& options) noexcept {
     }
     // The player's progress: one settings store in the data folder, for the whole run.
     // Autopilot games keep nothing of it unless asked to: their store lives in memory.
-    if ((options.autopilot || !options.replay.empty()) && !options.save)
+    if (keepsNothing) {
         Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>());
-    else
+    } else if (secondCopy) {
+        engine::Log::write("Data folder ", dataDir.string(),
+                           " is in use by another copy of the game; this one keeps its progress in memory and "
+                           "saves nothing");
+        Assets::Data::DB::useStore(engine::SettingsStore::inMemoryBecause("another copy of the game is running"));
+    } else {
         Assets::Data::DB::useStore(
             std::make_shared<engine::SettingsStore>(dataDir / engine::SettingsStore::kFileName));
+    }
+    // Every scene load first looks whether the save file is still the one opened.
+    engine::SceneManager::setBeforeLoad([] { Assets::Data::DB::CheckStore(); });
     uint64_t seed = options.seed
                         ? *options.seed
                         : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());

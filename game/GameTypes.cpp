@@ -39,6 +39,7 @@
 #include "game/menus/levelSelectScript.h"
 #include "game/menus/levelbuttonScript.h"
 #include "game/menus/loadingScript.h"
+#include "game/menus/SaveNotice.h"
 #include "game/menus/menuCamScript.h"
 #include "game/menus/menuScript.h"
 #include "game/menus/optionMenuScript.h"
@@ -80,6 +81,7 @@ void registerGameTypes() {
     types.addComponent<optionMenuScript>("optionMenuScript");
     types.addComponent<pauseScript>("pauseScript");
     types.addComponent<menuCamScript>("menuCamScript");
+    types.addComponent<SaveNotice>("SaveNotice");
     // Sound.
     types.addComponent<soundScript>("soundScript");
     types.addComponent<soarSoundScript>("soarSoundScript");

@@ -2,6 +2,7 @@
 
 #include "engine/asset/AssetDatabase.h"
 #include "engine/asset/SceneError.h"
+#include "engine/core/Quoted.h"
 
 #include <cmath>
 #include <limits>
@@ -37,7 +38,7 @@ private:
     template <class F> void guarded(F&& read) { readPart(problems_, std::forward<F>(read)); }
 
     [[noreturn]] void fail(const std::string& field, const std::string& what) const {
-        throw SceneError(where_ + ", field '" + field + "': " + what);
+        throw SceneError(where_ + ", field " + quoteName(field) + ": " + what);
     }
 
     float number(const std::string& field, const json& v) const {
@@ -136,12 +137,12 @@ private:
                 fail(field, e.what());
             }
             if (!ref.assignAsset(ref.ptr, a))
-                fail(field, "'" + v.get<std::string>() + "' is not an asset of the expected type");
+                fail(field, quoteName(v.get<std::string>()) + " is not an asset of the expected type");
             return;
         }
         case FieldKind::Struct: {
             if (!v.is_object()) fail(field, "expected an object of fields");
-            Reader inner(v, where_ + ", field '" + field + "'", refs_, problems_);
+            Reader inner(v, where_ + ", field " + quoteName(field), refs_, problems_);
             ref.describeStruct(ref.ptr, inner);
             inner.finish();
             return;

@@ -2,7 +2,13 @@
 
 #include "engine/asset/SceneError.h"
 
+#include "engine/core/Quoted.h"
+
+#include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
+#include <vector>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <type_traits>
@@ -55,9 +61,21 @@ class Reader : public nlohmann::detail::json_sax_dom_parser<json> {
 public:
     explicit Reader(json& root) : json_sax_dom_parser(root, false) {}
 
-    bool start_object(std::size_t n) { return deeper() && json_sax_dom_parser::start_object(n); }
+    bool start_object(std::size_t n) {
+        keys_.emplace_back();
+        return deeper() && json_sax_dom_parser::start_object(n);
+    }
+    // A key written twice in one object would silently lose its first value.
+    bool key(std::string& name) {
+        if (!keys_.back().insert(name).second) {
+            duplicate_ = name;
+            return false;
+        }
+        return json_sax_dom_parser::key(name);
+    }
     bool start_array(std::size_t n) { return deeper() && json_sax_dom_parser::start_array(n); }
     bool end_object() {
+        keys_.pop_back();
         --depth_;
         return json_sax_dom_parser::end_object();
     }
@@ -82,6 +100,7 @@ public:
     }
 
     bool tooDeep() const { return tooDeep_; }
+    const std::optional<std::string>& duplicate() const { return duplicate_; }
     std::size_t errorAt() const { return errorAt_; }
     const std::string& message() const { return message_; }
 
@@ -93,6 +112,8 @@ private:
 
     int depth_ = 0;
     bool tooDeep_ = false;
+    std::vector<std::set<std::string>> keys_;
+    std::optional<std::string> duplicate_;
     std::size_t errorAt_ = 0;
     std::string message_;
 };
@@ -112,6 +133,8 @@ json JsonFile::parse(std::string_view text, const std::string& file) {
     if (reader.tooDeep())
         throw SceneError(file + ": nested deeper than " + std::to_string(kMaxDepth) + " levels (at " +
                          positionOf(text, firstTooDeep(text, kMaxDepth)) + ")");
+    if (reader.duplicate())
+        throw SceneError(file + ": the key " + quoteName(*reader.duplicate()) + " is written twice in one object");
     if (!ok) {
         throw SceneError(file + ": not valid JSON at " + positionOf(text, reader.errorAt()) + ": " +
                          reader.message());
@@ -120,6 +143,10 @@ json JsonFile::parse(std::string_view text, const std::string& file) {
 }
 
 json JsonFile::read(const std::string& fullPath, const std::string& file) {
+    std::error_code ec;
+    if (uint64_t size = std::filesystem::file_size(fullPath, ec); !ec && size > kMaxFileBytes)
+        throw SceneError(file + ": " + std::to_string(size) + " bytes is too large (files over " +
+                         std::to_string(kMaxFileBytes / (1024 * 1024)) + " MB are refused)");
     std::ifstream in(fullPath, std::ios::binary);
     if (!in) throw SceneError(file + ": cannot be read");
     std::ostringstream s;

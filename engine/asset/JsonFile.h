@@ -4,6 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,11 @@ namespace engine {
 struct JsonFile {
     // Nesting deeper than this is refused rather than recursed into.
     static constexpr int kMaxDepth = 256;
+    // A file larger than this is refused by its size, before it is read.
+    static constexpr uint64_t kMaxFileBytes = 32ull * 1024 * 1024;
 
-    // Parses `text`; throws SceneError naming `fileForMessages` on bad syntax or too deep nesting.
+    // Parses `text`; throws SceneError naming `fileForMessages` on bad syntax, too deep nesting or
+    // a key written twice in one object.
     static nlohmann::json parse(std::string_view text, const std::string& fileForMessages);
     // Reads and parses a file; throws SceneError when it cannot be read or parsed.
     static nlohmann::json read(const std::string& fullPath, const std::string& fileForMessages);

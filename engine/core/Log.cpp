@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -21,7 +22,42 @@ Sinks& sinks() {
 [[maybe_unused]] const bool startClock = (sinks(), true);
 } // namespace
 
-void Log::line(std::string_view text, Level level) {
+namespace {
+
+// A line fit for a terminal and a log file: control characters other than line breaks and tabs
+// written as \xNN (an escape sequence in a name could drive the terminal), and at most
+// Log::kMaxLineBytes bytes, a longer line ending with how long it was.
+bool needsCare(std::string_view text) {
+    if (text.size() > Log::kMaxLineBytes) return true;
+    for (unsigned char c : text)
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f) return true;
+    return false;
+}
+
+std::string madeSafe(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    const size_t shown = std::min(text.size(), Log::kMaxLineBytes);
+    out.reserve(shown + 32);
+    for (unsigned char c : text.substr(0, shown)) {
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (text.size() > shown) out += "… (line cut, " + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
+} // namespace
+
+void Log::line(std::string_view raw, Level level) {
+    std::string safe;
+    if (needsCare(raw)) safe = madeSafe(raw);
+    const std::string_view text = safe.empty() ? raw : std::string_view(safe);
     Sinks& s = sinks();
     if (s.toStderr && level >= Level::Warning) {
         std::fwrite(text.data(), 1, text.size(), stderr);

@@ -20,7 +20,11 @@ public:
     using Sink = std::function<void(std::string_view line)>;
     using LevelSink = std::function<void(Level level, std::string_view line)>;
 
-    // Writes one line to every sink; warnings and errors also to stderr.
+    // The longest line written; a longer one is cut there and says how long it was.
+    static constexpr size_t kMaxLineBytes = 4096;
+
+    // Writes one line to every sink; warnings and errors also to stderr. Control characters other
+    // than line breaks and tabs are written as \xNN.
     static void line(std::string_view text, Level level = Level::Warning);
 
     // Streams its arguments into one warning line: Log::write("Window: no display (", why, ")").

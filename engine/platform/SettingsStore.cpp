@@ -6,14 +6,17 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -96,6 +99,16 @@ std::string stamp() {
 SettingsStore::SettingsStore() = default;
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {
+    open();
+}
+
+std::shared_ptr<SettingsStore> SettingsStore::inMemoryBecause(std::string why) {
+    auto store = std::make_shared<SettingsStore>();
+    store->saveProblem_ = std::move(why);
+    return store;
+}
+
+void SettingsStore::open() {
     namespace fs = std::filesystem;
     std::error_code ec;
     const bool existed = fs::exists(fs::symlink_status(file_, ec));
@@ -103,6 +116,7 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
         Log::write("Settings store ", file_.string(),
                    " is not a file; progress is kept in memory only and will not be saved, and it is left "
                    "as it is");
+        saveProblem_ = "something else is where the save file goes";
         return;
     }
     // A file the game may read but not write would open and then fail every save: say so once,
@@ -111,53 +125,81 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
         int error = errno;
         openReadOnly(error == EACCES  ? std::string("the file is read-only")
                      : error == EROFS ? std::string("it is on a read-only file system")
-                                      : std::strerror(error));
+                                      : std::strerror(error),
+                     error == EACCES  ? "the save file is read-only"
+                     : error == EROFS ? "the disk is read-only"
+                                      : "the save file cannot be written");
         return;
     }
+    if (existed) setAsideForeignJournal();
     std::string reason;
     int rc = openFile(Access::ReadWrite, reason);
-    if (rc == SQLITE_OK) return;
+    if (rc == SQLITE_OK) {
+        rememberIdentity();
+        return;
+    }
     std::string name = file_.string();
+    if (rc == kForeign) {
+        Log::write("Settings store ", name, " is another program's database (", reason,
+                   "); it is left as it is and progress is kept in memory only");
+        saveProblem_ = "the save file belongs to another program";
+        return;
+    }
     if (inUse(rc)) {
         Log::write("Settings store ", name, " is in use by another process (", reason,
                    "); progress is kept in memory only and will not be saved");
+        saveProblem_ = "the save file is in use by another program";
         return;
     }
     if (!existed) {
         Log::write("Settings store ", name, " cannot be created (", reason,
                    "); progress is kept in memory only and will not be saved");
+        saveProblem_ = (rc & 0xff) == SQLITE_FULL ? "the disk is full" : "the save folder cannot be written";
         return;
     }
     // Only a file SQLite itself finds damaged or foreign is set aside. Anything else (a full
     // disk, a read-only folder, an I/O error) says nothing about the file, which may well hold
     // the player's progress intact.
     if (!notAStore(rc)) {
-        openReadOnly(reason);
+        openReadOnly(reason, (rc & 0xff) == SQLITE_FULL       ? "the disk is full"
+                             : (rc & 0xff) == SQLITE_READONLY ? "the save folder is read-only"
+                                                              : "the save file cannot be written");
         return;
     }
     std::optional<std::filesystem::path> aside = setAside();
     if (!aside) {
         Log::write("Settings store ", name, " is unreadable (", reason,
                    ") and cannot be moved aside; progress is kept in memory only and will not be saved");
+        saveProblem_ = "the save file is damaged and cannot be moved aside";
         return;
     }
     std::string again;
     if (openFile(Access::ReadWrite, again) == SQLITE_OK) {
+        rememberIdentity();
         Log::write("Settings store ", name, " is unreadable (", reason, "); kept it as ", aside->string(),
                    " and started an empty store");
         return;
     }
     Log::write("Settings store ", name, " is unreadable (", reason, "); kept it as ", aside->string(),
                "; a new store cannot be created (", again, "), so progress is kept in memory only");
+    saveProblem_ = "a new save file cannot be made";
 }
 
 SettingsStore::~SettingsStore() {
     close();
 }
 
-void SettingsStore::openReadOnly(const std::string& why) {
+void SettingsStore::openReadOnly(const std::string& why, std::string_view problem) {
     std::string reason;
-    if (openFile(Access::ReadOnly, reason) == SQLITE_OK) {
+    int rc = openFile(Access::ReadOnly, reason);
+    if (rc == kForeign) {
+        Log::write("Settings store ", file_.string(), " is another program's database (", reason,
+                   "); it is left as it is and progress is kept in memory only");
+        saveProblem_ = "the save file belongs to another program";
+        return;
+    }
+    saveProblem_ = problem;
+    if (rc == SQLITE_OK) {
         readOnly_ = true;
         Log::write("Settings store ", file_.string(), " cannot be written (", why,
                    "); progress is loaded from it but will not be saved", reason.empty() ? "" : " (", reason,
@@ -224,6 +266,19 @@ int SettingsStore::openFile(Access access, std::string& reason) {
     if ((rc = run(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
                   [&](sqlite3_stmt*) { haveTable = true; })) != SQLITE_OK)
         return failed(rc);
+    // A database with tables of its own but no settings table is another program's: nothing of
+    // it is touched (not even its journal mode), and it is not set aside either.
+    if (!haveTable) {
+        int objects = 0;
+        if ((rc = run(db_, "SELECT count(*) FROM sqlite_master",
+                      [&](sqlite3_stmt* s) { objects = sqlite3_column_int(s, 0); })) != SQLITE_OK)
+            return failed(rc);
+        if (objects > 0) {
+            close();
+            reason = "it has no settings table but " + std::to_string(objects) + " other objects";
+            return kForeign;
+        }
+    }
     int skipped = 0;
     if (haveTable && (rc = run(db_, "SELECT key, kind, value FROM settings", [&](sqlite3_stmt* s) {
                           std::string kind = columnText(s, 1);
@@ -297,6 +352,138 @@ std::optional<std::filesystem::path> SettingsStore::setAside() {
     return fs::path(aside);
 }
 
+SettingsStore::Identity SettingsStore::identityOf(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return {};
+    return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
+namespace {
+
+std::filesystem::path beside(const std::filesystem::path& file, std::string_view suffix) {
+    return file.string() + std::string(suffix);
+}
+
+constexpr std::string_view kIdSuffix = "-id";
+
+} // namespace
+
+void SettingsStore::rememberIdentity() {
+    identity_ = identityOf(file_);
+    walIdentity_ = identityOf(beside(file_, "-wal"));
+    shmIdentity_ = identityOf(beside(file_, "-shm"));
+#ifndef __EMSCRIPTEN__
+    // A page's files get new inodes at every load, so the note would mislead there; nothing but
+    // the page itself can replace them anyway.
+    std::string note = std::to_string(identity_.device) + " " + std::to_string(identity_.inode) + "\n";
+    std::filesystem::path notePath = beside(file_, kIdSuffix);
+    std::ifstream in(notePath, std::ios::binary);
+    std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (old == note) return;
+    // Written beside and renamed into place: a kill leaves the old note or the new, never half of
+    // one (half a note would disown the file's own journal at the next launch).
+    const std::filesystem::path temporary = notePath.string() + ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << note;
+        if (!out.flush()) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, notePath, ec);
+#endif
+}
+
+void SettingsStore::setAsideForeignJournal() {
+#ifndef __EMSCRIPTEN__
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path wal = beside(file_, "-wal");
+    if (fs::file_size(wal, ec) == 0 || ec) return;
+    std::ifstream in(beside(file_, kIdSuffix));
+    uint64_t device = 0, inode = 0;
+    // Without a note (a store written before the note existed) the journal is trusted.
+    if (!(in >> device >> inode)) return;
+    if (Identity{device, inode} == identityOf(file_)) return;
+    std::string aside = file_.string() + ".journal-of-another-file-" + stamp();
+    for (int n = 2; fs::exists(fs::symlink_status(aside + "-wal", ec)); ++n)
+        aside = file_.string() + ".journal-of-another-file-" + stamp() + "-" + std::to_string(n);
+    fs::rename(wal, aside + "-wal", ec);
+    if (ec) {
+        // Left where it is, SQLite would apply it to this file: use none of it this run.
+        Log::write("Settings store ", file_.string(), ": the journal beside it belongs to another file and "
+                   "cannot be moved aside (", ec.message(), ")");
+        return;
+    }
+    fs::path shm = beside(file_, "-shm");
+    if (fs::exists(fs::symlink_status(shm, ec))) fs::rename(shm, aside + "-shm", ec);
+    Log::write("Settings store ", file_.string(), " was replaced after the last run; the journal left by "
+               "that run belongs to the old file and was kept as ", aside, "-wal, not applied");
+#endif
+}
+
+void SettingsStore::dropHandle() {
+    if (db_) {
+        // Closing would otherwise copy the journal into the old file and delete the journal by its
+        // name, which may by now be the replacement's.
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        const std::pair<const char*, Identity> journals[] = {{"-wal", walIdentity_}, {"-shm", shmIdentity_}};
+        for (const auto& [suffix, identity] : journals) {
+            std::filesystem::path journal = beside(file_, suffix);
+            if (identity != Identity{} && identityOf(journal) == identity) ::unlink(journal.c_str());
+        }
+    }
+    close();
+    identity_ = walIdentity_ = shmIdentity_ = {};
+}
+
+SettingsStore::FileChange SettingsStore::checkFile() {
+    if (!db_ || readOnly_ || identity_ == Identity{}) return FileChange::None;
+    const Identity now = identityOf(file_);
+    if (now == identity_) return FileChange::None;
+    const std::string name = file_.string();
+    if (now == Identity{}) {
+        // Deleted: a new file is made now and takes every value held at the next flush.
+        std::map<std::string, Value, std::less<>> held = std::move(values_);
+        dropHandle();
+        std::string reason;
+        if (openFile(Access::ReadWrite, reason) == SQLITE_OK) {
+            rememberIdentity();
+            Log::write("Settings store ", name, " was deleted while the game ran; a new one is made from the "
+                       "progress in memory");
+        } else {
+            Log::write("Settings store ", name, " was deleted while the game ran and a new one cannot be made (",
+                       reason, "); progress is kept in memory only");
+            saveProblem_ = "a new save file cannot be made";
+        }
+        values_ = std::move(held);
+        for (const auto& entry : values_)
+            pending_.insert(entry.first);
+        return FileChange::Deleted;
+    }
+    // Replaced: the new file wins, as it would at a start.
+    dropHandle();
+    saveProblem_.clear();
+    open();
+    replaced_ = true;
+    Log::write("Settings store ", name, " was replaced while the game ran; progress reloaded from the new file");
+    return FileChange::Replaced;
+}
+
+bool SettingsStore::takeReplaced() {
+    return std::exchange(replaced_, false);
+}
+
+void SettingsStore::noteFailedSave(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_FULL: saveProblem_ = "the disk is full"; break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: saveProblem_ = "the save file is in use by another program"; break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM: saveProblem_ = "the save file is read-only"; break;
+    default: saveProblem_ = "the last save failed"; break;
+    }
+}
+
 void SettingsStore::close() {
     for (sqlite3_stmt** s : {&begin_, &upsert_, &commit_, &rollback_}) {
         sqlite3_finalize(*s);
@@ -346,15 +533,48 @@ void SettingsStore::setText(std::string_view key, std::string_view value) {
     pending_.insert(it->first);
 }
 
-bool SettingsStore::flush() {
-    if (!db_ || readOnly_) return false;
-    if (pending_.empty()) return true;
-    if (stepOnce(begin_) != SQLITE_DONE) {
-        fail("starting the transaction");
+bool SettingsStore::reopenWritable() {
+    namespace fs = std::filesystem;
+    // Only when the file and its folder take writes now (the player gave the rights back).
+    const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
+    if (!writable(file_) || faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) return false;
+    std::map<std::string, Value, std::less<>> held = std::move(values_);
+    std::set<std::string, std::less<>> pending = std::move(pending_);
+    close();
+    saveProblem_.clear();
+    std::string reason;
+    if (openFile(Access::ReadWrite, reason) != SQLITE_OK) {
+        // Still not: back to reading it as it lies, quietly (opening said why once).
+        openFile(Access::ReadOnly, reason);
+        readOnly_ = db_ != nullptr;
+        saveProblem_ = "the save file cannot be written";
+        values_ = std::move(held);
+        pending_ = std::move(pending);
         return false;
     }
-    auto abandon = [&](std::string_view doing) {
+    rememberIdentity();
+    // What the game holds wins over the file, which it read at the start and could not change.
+    values_ = std::move(held);
+    pending_ = std::move(pending);
+    Log::write("Settings store ", file_.string(), " can be written again; saving");
+    return true;
+}
+
+bool SettingsStore::flush() {
+    if (readOnly_ && !pending_.empty() && !reopenWritable()) return false;
+    if (!db_ || readOnly_) return false;
+    // Values read from a file that has since been replaced must not overwrite the new one.
+    if (checkFile() == FileChange::Replaced) return false;
+    if (!db_) return false;
+    if (pending_.empty()) return true;
+    if (int rc = stepOnce(begin_); rc != SQLITE_DONE) {
+        fail("starting the transaction");
+        noteFailedSave(rc);
+        return false;
+    }
+    auto abandon = [&](std::string_view doing, int rc) {
         fail(doing);
+        noteFailedSave(rc);
         stepOnce(rollback_);
         return false;
     };
@@ -371,10 +591,13 @@ bool SettingsStore::flush() {
         }
         int rc = stepOnce(upsert_);
         sqlite3_clear_bindings(upsert_);
-        if (rc != SQLITE_DONE) return abandon("writing \"" + key + "\"");
+        if (rc != SQLITE_DONE) return abandon("writing \"" + key + "\"", rc);
     }
-    if (stepOnce(commit_) != SQLITE_DONE) return abandon("committing");
+    if (int rc = stepOnce(commit_); rc != SQLITE_DONE) return abandon("committing", rc);
     pending_.clear();
+    saveProblem_.clear();
+    // The journal files exist once the first transaction has run.
+    if (walIdentity_ == Identity{}) rememberIdentity();
     DataDirectory::persist();
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,10 +30,15 @@ public:
     // fresh, empty store takes its place. A file that cannot be written (read-only file or folder,
     // full disk, any other I/O error) is opened read-only when it can be: its values are loaded
     // and nothing is saved. Otherwise the store works in memory only and leaves the file as it
-    // is. Every way but a plain open logs one line that names the file.
+    // is. Another program's database (tables of its own, no settings table) is left byte for
+    // byte, and the store works in memory only. Every way but a plain open logs one line that
+    // names the file.
     explicit SettingsStore(std::filesystem::path file);
     // A store that lives in memory only: nothing it holds outlives the process.
     SettingsStore();
+    // A store in memory only because the file cannot be used; `why` (a few words for the player,
+    // such as "another copy of the game is running") is what saveProblem() says.
+    static std::shared_ptr<SettingsStore> inMemoryBecause(std::string why);
     // Pending writes that were never flushed are dropped, as a crash would drop them.
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -52,9 +58,32 @@ public:
 
     // Commits every write since the last successful flush in one transaction. Returns false
     // (and logs why) when nothing could be made permanent; the writes then stay pending and the
-    // next flush tries again. A memory-only or read-only store has nothing to flush to and
-    // returns false without a word (opening said so once).
+    // next flush tries again. A memory-only store has nothing to flush to and returns false
+    // without a word (opening said so once); so does a read-only one, unless its file and folder
+    // take writes again, when it opens the file for writing and saves what it holds.
     bool flush();
+
+    // What became of the file since the store opened it (or since the last look).
+    enum class FileChange {
+        None,     // the path still names the file the store has open
+        Replaced, // another file was put at the path: the store now holds that file's values
+        Deleted,  // nothing is at the path: the next flush makes a new file from the values held
+    };
+    // Looks whether the path still names the file the store has open (by device and inode). When
+    // another file was put there, that file wins: the store drops its handle without applying its
+    // journal to anything, removes that journal from beside the new file, reads the new file as
+    // at a start (pending writes are dropped: they were made from the old values) and says so in
+    // one line. flush() looks first on its own; a caller that loads a scene looks too, so the
+    // progress shown is the file's. A memory-only or read-only store always answers None.
+    FileChange checkFile();
+    // True once after checkFile() (or a flush) found the file replaced and read the new one.
+    bool takeReplaced();
+
+    // Why nothing can be saved now, in a few words for the player ("the save folder is
+    // read-only"); empty while saving works, and for a store made in memory on purpose. Set when
+    // the store opens read-only or falls back to memory, and by a flush that fails; cleared by a
+    // flush that works.
+    const std::string& saveProblem() const { return saveProblem_; }
 
     // False for a memory-only store, also one that fell back to memory after a failed open.
     bool persistent() const { return db_ != nullptr; }
@@ -67,12 +96,39 @@ private:
     using Value = std::variant<int64_t, std::string>;
 
     enum class Access { ReadWrite, ReadOnly };
+    // A file's identity on its file system; zero while unknown.
+    struct Identity {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    static Identity identityOf(const std::filesystem::path& file);
+
+    // Records the identity of the open file and its journal files (and the file's in the
+    // "-id" note beside it, which tells a later launch whose journal a left-over "-wal" is).
+    void rememberIdentity();
+    // At a launch: a "-wal" journal left beside a file it does not belong to (the note names
+    // another file) is moved aside, so SQLite never applies it to this one.
+    void setAsideForeignJournal();
+    // Drops the open handle without a checkpoint and removes this store's own journal files
+    // from the path, when they are still there.
+    void dropHandle();
+    // A read-only store whose file and folder take writes again opens the file for writing,
+    // keeping the values it holds; false (and read-only as before) when it cannot.
+    bool reopenWritable();
+    // Records why nothing can be saved, from an SQLite result code.
+    void noteFailedSave(int rc);
 
     // Opens file_ and reads every value; read-write also prepares the file for saving. On failure
     // closes it again, fills `reason` and returns the SQLite result code.
     int openFile(Access access, std::string& reason);
-    // Opens file_ read-only after `why` kept it from being written; logs the outcome.
-    void openReadOnly(const std::string& why);
+    // openFile's answer for a database of another program, which is left as it is.
+    static constexpr int kForeign = -1;
+    // Opens file_ as the constructor promises: read-write, read-only, set aside or not at all.
+    void open();
+    // Opens file_ read-only after `why` kept it from being written; logs the outcome. `problem`
+    // is the player's few words for saveProblem().
+    void openReadOnly(const std::string& why, std::string_view problem);
     // Renames the store file and its journal files aside; returns the new name of the store file.
     std::optional<std::filesystem::path> setAside();
     void close();
@@ -89,6 +145,11 @@ private:
     std::map<std::string, Value, std::less<>> values_;
     // Keys written since the last successful flush.
     std::set<std::string, std::less<>> pending_;
+    Identity identity_;
+    Identity walIdentity_;
+    Identity shmIdentity_;
+    bool replaced_ = false;
+    std::string saveProblem_;
 };
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/scene/SceneCheck.h"
 
 #include "engine/asset/SceneError.h"
+#include "engine/core/Quoted.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Fields.h"
 #include "engine/scene/SceneLoader.h"
@@ -76,7 +77,7 @@ void checkBindings(const Object& o, const std::string& file, std::vector<std::st
     for (const auto& c : o.components()) {
         if (c->isDestroyed()) continue;
         const std::string type(c->typeName());
-        BindingFinder finder(file + ": object '" + o.path() + "', component '" + type + "'", type, problems);
+        BindingFinder finder(file + ": object " + quoteName(o.path()) + ", component " + quoteName(type), type, problems);
         c->describe(finder);
         finder.finish();
     }

@@ -4,6 +4,11 @@
 #include "engine/asset/FieldReader.h"
 #include "engine/asset/JsonFile.h"
 #include "engine/asset/SceneError.h"
+#include "engine/core/Object.h"
+#include "engine/core/Quoted.h"
+#include "engine/core/World.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/SceneProvenance.h"
 
@@ -21,6 +26,49 @@ using nlohmann::json;
 
 // Prefabs may contain prefab instances, but not endlessly.
 constexpr int kMaxPrefabNesting = 16;
+
+// "(1e+07, 0, 0)": a vector for a message.
+std::string shown(const Vector3& v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", double(v.x), double(v.y), double(v.z));
+    return text;
+}
+
+bool withinBound(float x) {
+    return std::isfinite(x) && std::fabs(x) <= SceneLoader::kMaxCoordinate;
+}
+
+bool withinBound(const Vector3& v) {
+    return withinBound(v.x) && withinBound(v.y) && withinBound(v.z);
+}
+
+// Every object below `o` (itself included) must have a world pose, and every collider a world
+// centre and size, within ±kMaxCoordinate: values the physics and the renderer can work with.
+// The file's own numbers are bounded as they are read; this catches what nesting makes of them.
+void checkWorldValues(Object& o, const std::string& file, std::vector<std::string>* problems) {
+    const std::string where = file + ": object " + quoteName(o.path());
+    auto refuse = [&](const std::string& what) {
+        readPart(problems, [&] { throw SceneError(where + ": " + what); });
+    };
+    const std::string beyond = " is not finite or beyond ±" + std::to_string(int(SceneLoader::kMaxCoordinate)) +
+                               " units once composed with its parents";
+    if (Vector3 p = o.position(); !withinBound(p)) refuse("world \"position\" " + shown(p) + beyond);
+    if (Vector3 s = o.lossyScale(); !withinBound(s)) refuse("world \"scale\" " + shown(s) + beyond);
+    for (const auto& c : o.components()) {
+        auto* collider = dynamic_cast<Collider*>(c.get());
+        if (!collider) continue;
+        const std::string cwhere = "component " + quoteName(c->typeName()) + ", field ";
+        if (Vector3 centre = collider->worldCenter(); !withinBound(centre))
+            refuse(cwhere + "\"center\" in the world " + shown(centre) + beyond);
+        ColliderShape shape = collider->shape();
+        const char* sizeField = shape.kind == ColliderShape::Kind::Box ? "size" : "radius";
+        if (!withinBound(shape.halfExtents) || !withinBound(shape.radius))
+            refuse(cwhere + "\"" + sizeField + "\" in the world" + beyond);
+        if (!withinBound(shape.halfHeight)) refuse(cwhere + "\"height\" in the world" + beyond);
+    }
+    for (Object* child : o.children())
+        checkWorldValues(*child, file, problems);
+}
 
 // A number that fits a float; a scene setting beyond that would put infinities into the world.
 bool finiteNumber(const json& v, float& out) {
@@ -59,7 +107,7 @@ public:
         if (!scene.is_object()) fail(file_, "a scene file holds one JSON object");
         for (auto it = scene.begin(); it != scene.end(); ++it)
             if (it.key() != "settings" && it.key() != "objects")
-                report(file_, "unknown member '" + it.key() + "' (a scene has \"settings\" and \"objects\")");
+                report(file_, "unknown member " + quoteName(it.key()) + " (a scene has \"settings\" and \"objects\")");
         auto objects = scene.find("objects");
         if (objects == scene.end()) return;
         if (!objects->is_array()) fail(file_, "\"objects\" must be a list");
@@ -95,7 +143,7 @@ private:
     }
 
     static std::string describeObject(const std::string& file, const Object* o) {
-        return file + ": object '" + o->path() + "'";
+        return file + ": object " + quoteName(o->path());
     }
 
     [[noreturn]] static void fail(const std::string& where, const std::string& what) {
@@ -112,14 +160,22 @@ private:
 
     void checkKeys(const json& o, const std::set<std::string>& allowed, const std::string& where) {
         for (auto it = o.begin(); it != o.end(); ++it)
-            if (!allowed.contains(it.key())) report(where, "unknown member '" + it.key() + "'");
+            if (!allowed.contains(it.key())) report(where, "unknown member " + quoteName(it.key()));
     }
 
     static float coordinate(const json& v, const std::string& where, const char* what) {
         if (!v.is_number()) fail(where, std::string("\"") + what + "\" must be a list of 3 numbers");
         const double d = v.get<double>();
-        if (!std::isfinite(static_cast<float>(d))) fail(where, std::string("\"") + what + "\": number out of range");
+        if (!std::isfinite(static_cast<float>(d)) || std::fabs(d) > SceneLoader::kMaxCoordinate)
+            fail(where, std::string("\"") + what + "\": " + number(d) + " is beyond ±" +
+                            std::to_string(int(SceneLoader::kMaxCoordinate)));
         return static_cast<float>(d);
+    }
+
+    static std::string number(double d) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", d);
+        return text;
     }
 
     static Vector3 vec3(const json& v, const std::string& where, const char* what) {
@@ -202,7 +258,7 @@ private:
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
             fail(where, "each component needs a \"type\" text");
         const std::string type = c["type"].get<std::string>();
-        const std::string cwhere = where + ", component '" + type + "'";
+        const std::string cwhere = where + ", component " + quoteName(type);
         checkKeys(c, {"type", "id", "enabled", "fields"}, cwhere);
         auto made = TypeRegistry::instance().createComponent(type);
         if (!made) {
@@ -290,7 +346,7 @@ private:
         if (nesting >= kMaxPrefabNesting)
             fail(where, "prefabs nested deeper than " + std::to_string(kMaxPrefabNesting));
         auto key = AssetDatabase::canonical(path);
-        if (!key) fail(where, "'" + path + "' is not a valid prefab path");
+        if (!key) fail(where, quoteName(path) + " is not a valid prefab path");
         // The prefab file's own faults name the file; an instance's also say where it was wanted.
         const std::string prefix = where == *key ? std::string() : where + ": prefab ";
         // Each prefab file is read and parsed once per load; every instance is built from that copy.
@@ -318,7 +374,7 @@ private:
             name = p.substr(p.find_last_of('/') + 1);
             if (name.size() > 5 && name.ends_with(".json")) name.resize(name.size() - 5);
         }
-        return file + ": object '" + (parent ? parent->path() + "/" : std::string()) + name + "'";
+        return file + ": object " + quoteName((parent ? parent->path() + "/" : std::string()) + name);
     }
 
     // The root of an instance written at `nesting`: built from the prefab, but the instancing file's.
@@ -332,7 +388,7 @@ private:
     Object* buildInstance(const json& j, Object* parent, Scope& scope, const std::string& file, int nesting) {
         if (!j["prefab"].is_string()) {
             leaveOut(scope, j);
-            fail(file + ": object '" + (parent ? parent->path() + "/" : std::string()) + "?'",
+            fail(file + ": object " + quoteName((parent ? parent->path() + "/" : std::string()) + "?"),
                  "\"prefab\" must be a path");
         }
         Scope& inner = newScope();
@@ -379,7 +435,7 @@ private:
             path = p->get<std::string>();
         }
         Object* target = path.empty() ? root : root->find(path);
-        if (!target) fail(rootWhere, "override path '" + path + "' names no object of the prefab");
+        if (!target) fail(rootWhere, "override path " + quoteName(path) + " names no object of the prefab");
         const std::string where = describeObject(file, target);
         checkKeys(o, {"path", "active", "position", "rotation", "scale", "components"}, where);
         applyPose(target, o, where);
@@ -390,7 +446,7 @@ private:
             fail(where, "an override's \"components\" maps type names to {\"fields\": ...}");
         for (auto it = comps->begin(); it != comps->end(); ++it) {
             attempt([&] {
-                const std::string cwhere = where + ", component '" + it.key() + "'";
+                const std::string cwhere = where + ", component " + quoteName(it.key());
                 Component* found = componentNamed(*target, it.key());
                 if (!found) fail(cwhere, "the prefab has no such component here");
                 if (!it->is_object()) fail(cwhere, "expected {\"fields\": ..., \"enabled\": ...}");
@@ -443,7 +499,7 @@ private:
             }
             t = o->find(p->get<std::string>());
             if (!t) {
-                error = "no object at path '" + p->get<std::string>() + "' below '" + o->path() + "'";
+                error = "no object at path " + quoteName(p->get<std::string>()) + " below " + quoteName(o->path());
                 return nullptr;
             }
         }
@@ -455,7 +511,7 @@ private:
             }
             HandleTarget* picked = componentNamed(*o, c->get<std::string>());
             if (!picked) {
-                error = "object '" + o->path() + "' has no component '" + c->get<std::string>() + "'";
+                error = "object " + quoteName(o->path()) + " has no component " + quoteName(c->get<std::string>());
                 return nullptr;
             }
             t = picked;
@@ -465,7 +521,7 @@ private:
         } else if (auto* o = dynamic_cast<Object*>(t)) {
             HandleTarget* picked = field.pickFromObject(o);
             if (!picked) {
-                error = "object '" + o->path() + "' has no component of the expected type";
+                error = "object " + quoteName(o->path()) + " has no component of the expected type";
                 return nullptr;
             }
             t = picked;
@@ -518,7 +574,7 @@ SceneSettings readSettings(const json& scene, const std::string& file) {
                 !finiteNumber((*m)[1], s.gravity.y) || !finiteNumber((*m)[2], s.gravity.z))
                 throw SceneError(where + ", 'gravity': expected a list of 3 numbers within range");
         } else {
-            throw SceneError(where + ": unknown setting '" + m.key() + "'");
+            throw SceneError(where + ": unknown setting " + quoteName(m.key()));
         }
     }
     return s;
@@ -527,7 +583,8 @@ SceneSettings readSettings(const json& scene, const std::string& file) {
 
 // Runs a build of new top-level objects. When it is refused, what it built is destroyed at once
 // (a scene load happens between frames) and the refusal goes on to the caller.
-template <class Build> void buildTopLevel(World& world, Build&& build) {
+template <class Build>
+void buildTopLevel(World& world, const std::string& file, std::vector<std::string>* problems, Build&& build) {
     world.system<SceneProvenance>().forgetGone();
     world.beginConstruction();
     const size_t before = world.roots().size();
@@ -536,6 +593,8 @@ template <class Build> void buildTopLevel(World& world, Build&& build) {
     };
     try {
         build();
+        for (Object* o : made())
+            checkWorldValues(*o, file, problems);
     } catch (...) {
         std::vector<Object*> partial = made();
         world.endConstruction(std::vector<Object*>{});
@@ -560,7 +619,7 @@ SceneSettings SceneLoader::settings(const json& scene, const std::string& file) 
 
 void SceneLoader::build(World& world, const json& scene, const std::string& file,
                         std::vector<std::string>* problems) {
-    buildTopLevel(world, [&] {
+    buildTopLevel(world, file, problems, [&] {
         JsonFile::refuseLibraryErrors(file, [&] { Builder(world, file, problems).buildScene(scene); });
     });
 }
@@ -568,7 +627,7 @@ void SceneLoader::build(World& world, const json& scene, const std::string& file
 Object* SceneLoader::buildPrefabFile(World& world, const json& doc, const std::string& file,
                                      std::vector<std::string>* problems) {
     Object* root = nullptr;
-    buildTopLevel(world, [&] {
+    buildTopLevel(world, file, problems, [&] {
         root = JsonFile::refuseLibraryErrors(
             file, [&] { return Builder(world, file, problems).buildPrefabFile(doc); });
     });
@@ -584,6 +643,7 @@ Object* SceneLoader::instantiatePrefab(World& world, const std::string& prefabPa
     try {
         Builder b(world, prefabPath, nullptr);
         root = JsonFile::refuseLibraryErrors(prefabPath, [&] { return b.buildInstanceOf(prefabPath, parent); });
+        checkWorldValues(*root, prefabPath, nullptr);
     } catch (...) {
         world.endConstruction(std::vector<Object*>{});
         // A prefab refused before anything was built leaves nothing to undo.

@@ -12,6 +12,9 @@ namespace engine {
 
 class SceneLoader {
 public:
+    // Positions, scales, rotation numbers and collider sizes beyond this many units (in the file or
+    // in the world, once composed with the parents) are refused, naming the field.
+    static constexpr float kMaxCoordinate = 1e6f;
     // Checks a whole scene file without touching the world; throws SceneError.
     static nlohmann::json readScene(const std::string& canonicalPath);
     // Reads the "settings" member of a parsed scene.

@@ -4,6 +4,7 @@
 #include "engine/asset/SceneError.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlainName.h"
+#include "engine/core/Quoted.h"
 #include "engine/core/World.h"
 
 #include <nlohmann/json.hpp>
@@ -20,7 +21,7 @@ bool SceneManager::isPlainName(std::string_view name) {
 
 bool SceneManager::acceptName(std::string_view name) {
     if (isPlainName(name)) return true;
-    lastError_ = "scene name '" + std::string(name) + "' refused: use letters, digits, '-' and '_' only";
+    lastError_ = "scene name " + quoteName(name) + " refused: use letters, digits, '-' and '_' only";
     Log::error(lastError_);
     return false;
 }
@@ -50,10 +51,30 @@ std::vector<std::string> SceneManager::sceneNames() {
     return names;
 }
 
+namespace {
+
+std::function<void()>& beforeLoad() {
+    static std::function<void()> step;
+    return step;
+}
+
+} // namespace
+
+void SceneManager::setBeforeLoad(std::function<void()> step) {
+    beforeLoad() = std::move(step);
+}
+
 bool SceneManager::loadNow(World& world, std::string_view name) {
     if (!acceptName(name)) return false;
+    if (beforeLoad()) beforeLoad()();
     const std::string file = "Assets/Scenes/" + std::string(name) + ".json";
     std::error_code ec;
+    const std::filesystem::path root = AssetDatabase::instance().root();
+    if (!std::filesystem::is_directory(root, ec)) {
+        lastError_ = "the assets folder " + quoteName(root.string()) + " does not exist";
+        Log::error(lastError_);
+        return false;
+    }
     if (!std::filesystem::is_regular_file(AssetDatabase::instance().fullPath(file), ec)) {
         // A mistyped name: say which names there are, in one message.
         lastError_ = "no scene named '" + std::string(name) + "'; the scenes are:";

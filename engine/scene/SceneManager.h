@@ -5,6 +5,7 @@
 #include "engine/core/System.h"
 #include "engine/scene/SceneLoader.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ public:
     // Loads at once; false with the message logged (an error) when the scene is refused or there is
     // no scene of that name (the message then lists the scenes there are).
     bool loadNow(World& world, std::string_view name);
+    // Runs before every scene load, in every world (the game looks whether its save file was
+    // replaced, so the scene shows the progress the file holds). Empty: nothing runs.
+    static void setBeforeLoad(std::function<void()> step);
+
     // The message of the last refused scene, empty when the last load worked.
     const std::string& lastError() const { return lastError_; }
     const std::string& currentScene() const { return current_; }

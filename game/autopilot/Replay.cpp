@@ -1,6 +1,7 @@
 #include "game/autopilot/Replay.h"
 
 #include "engine/asset/JsonWriter.h"
+#include "engine/core/PlainName.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/PlatformEvents.h"
@@ -10,7 +11,10 @@
 #include <SDL.h>
 
 #include <bit>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -131,6 +135,14 @@ public:
         return static_cast<size_t>(n);
     }
     std::string text() { return std::string(bytes(count(1))); }
+    // A text of at most `most` bytes; `what` names it in the refusal (which never echoes it).
+    std::string text(size_t most, const char* what) {
+        const size_t n = count(1);
+        if (n > most)
+            throw Bad{std::string(what) + " is " + std::to_string(n) + " bytes long (at most " +
+                      std::to_string(most) + ")"};
+        return std::string(bytes(n));
+    }
 
 private:
     std::string_view in_;
@@ -150,14 +162,60 @@ void writeEvents(Writer& w, const std::vector<ReplayEvent>& events) {
     }
 }
 
+// The range each whole-number field of an event kind can take in the SDL event it becomes.
+struct Range {
+    int64_t low, high;
+};
+constexpr Range kU32{0, 0xFFFFFFFFll}, kS32{INT32_MIN, INT32_MAX}, kU8{0, 255}, kU16{0, 0xFFFF},
+    kS16{INT16_MIN, INT16_MAX}, kS64{INT64_MIN, INT64_MAX}, kState{0, 1}, kNone{0, 0};
+
+std::array<Range, 7> intRanges(uint32_t type) {
+    switch (type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return {kU32, kState, kU8, Range{0, SDL_NUM_SCANCODES - 1}, kS32, kU16, kNone};
+    case SDL_MOUSEMOTION: return {kU32, kU32, kU32, kS32, kS32, kS32, kS32};
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return {kU32, kU32, kU8, kState, kU8, kS32, kS32};
+    case SDL_MOUSEWHEEL: return {kU32, kU32, kS32, kS32, kU32, kNone, kNone};
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: return {kS64, kS64, kU32, kNone, kNone, kNone, kNone};
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: return {kS32, kU8, kState, kNone, kNone, kNone, kNone};
+    case SDL_CONTROLLERAXISMOTION: return {kS32, kU8, kS16, kNone, kNone, kNone, kNone};
+    default: return {kNone, kNone, kNone, kNone, kNone, kNone, kNone};
+    }
+}
+
+// The range of each fractional field: touch positions in [0, 1], their moves in [-1, 1], the
+// pressure in [0, 1]; a wheel's precise turn well within what a wheel gives in a frame.
+std::array<std::pair<float, float>, 5> floatRanges(uint32_t type) {
+    if (type == SDL_MOUSEWHEEL) return {{{-1e4f, 1e4f}, {-1e4f, 1e4f}, {0, 0}, {0, 0}, {0, 0}}};
+    return {{{0, 1}, {0, 1}, {-1, 1}, {-1, 1}, {0, 1}}};
+}
+
 std::vector<ReplayEvent> readEvents(Reader& r) {
-    std::vector<ReplayEvent> events(r.count(2));
+    const size_t count = r.count(2);
+    if (count > Replay::kMostEventsPerFrame)
+        throw Bad{"a frame has " + std::to_string(count) + " events (at most " +
+                  std::to_string(Replay::kMostEventsPerFrame) + ")"};
+    std::vector<ReplayEvent> events(count);
     for (ReplayEvent& e : events) {
         e.type = static_cast<uint32_t>(r.varint());
         const std::optional<Shape> s = shapeOf(e.type);
         if (!s) throw Bad{"an event of an unknown kind"};
-        for (int i = 0; i < s->ints; ++i) e.ints[static_cast<size_t>(i)] = r.signedVarint();
-        for (int i = 0; i < s->floats; ++i) e.floats[static_cast<size_t>(i)] = r.real();
+        const std::array<Range, 7> ints = intRanges(e.type);
+        for (size_t i = 0; i < static_cast<size_t>(s->ints); ++i) {
+            e.ints[i] = r.signedVarint();
+            if (e.ints[i] < ints[i].low || e.ints[i] > ints[i].high)
+                throw Bad{"an event field is out of its range (" + std::to_string(e.ints[i]) + ")"};
+        }
+        const std::array<std::pair<float, float>, 5> floats = floatRanges(e.type);
+        for (size_t i = 0; i < static_cast<size_t>(s->floats); ++i) {
+            e.floats[i] = r.real();
+            if (!(e.floats[i] >= floats[i].first && e.floats[i] <= floats[i].second))
+                throw Bad{"an event field is out of its range"};
+        }
     }
     return events;
 }
@@ -360,13 +418,17 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& error)
             return std::nullopt;
         }
         const uint64_t length = in.fixed(4);
-        r.gameVersion = in.text();
+        r.gameVersion = in.text(kMostVersionBytes, "its game version");
+        for (unsigned char c : r.gameVersion)
+            if (c < 0x20 || c == 0x7f) throw Bad{"its game version holds control characters"};
         if (bytes.size() < length) throw Short{};
         if (bytes.size() > length) throw Bad{"there are bytes after its end"};
         const uint32_t stored = static_cast<uint32_t>(Reader(bytes.substr(bytes.size() - 4)).fixed(4));
         if (stored != crc32(bytes.substr(0, bytes.size() - 4))) throw Bad{"its checksum does not match"};
 
-        r.scene = in.text();
+        r.scene = in.text(kMostSceneBytes, "its scene name");
+        if (!engine::isPlainName(r.scene, kMostSceneBytes))
+            throw Bad{"its scene name is not plain (letters, digits, '-' and '_')"};
         r.seed = in.fixed(8);
         r.frameSeconds = in.real();
         if (!(r.frameSeconds > 0.0f && r.frameSeconds <= 0.1f)) throw Bad{"its frame time is out of range"};
@@ -390,15 +452,23 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& error)
             const uint64_t mask = in.varint();
             if (mask >= (kPlatformEvents << 1)) throw Bad{"a frame has marks this format does not know"};
             f.values = last;
-            for (size_t k = 0; k < 4; ++k)
-                if (mask & (1u << k)) f.values[k] = in.real();
+            for (size_t k = 0; k < 4; ++k) {
+                if (!(mask & (1u << k))) continue;
+                f.values[k] = in.real();
+                // The sticks and buttons the game reads never go beyond full travel.
+                if (!(f.values[k] >= -1.0f && f.values[k] <= 1.0f)) {
+                    char value[32];
+                    std::snprintf(value, sizeof value, "%g", double(f.values[k]));
+                    throw Bad{"its " + std::string(kValueNames[k]) + " value " + value + " is outside [-1, 1]"};
+                }
+            }
             if (mask & kInputEvents) f.toInput = readEvents(in);
             if (mask & kPlatformEvents) f.platform = readEvents(in);
             last = f.values;
             next = at + 1;
         }
         for (size_t i = next; i < r.frames.size(); ++i) r.frames[i].values = last;
-        r.result = in.text();
+        r.result = in.text(kMostResultBytes, "its result line");
         if (in.left() != 4) throw Bad{"its parts do not add up to its length"};
     } catch (const Short&) {
         error = "it is cut short";

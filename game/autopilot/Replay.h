@@ -52,6 +52,13 @@ struct Replay {
     static constexpr uint16_t kFormat = 1;
     // No replay is longer than this (over four hours at 60 frames a second).
     static constexpr uint32_t kMostFrames = 1'000'000;
+    // Longest game version, scene name and result line a file may hold; a scene name must also
+    // be plain (letters, digits, '-', '_').
+    static constexpr size_t kMostVersionBytes = 64;
+    static constexpr size_t kMostSceneBytes = 64;
+    static constexpr size_t kMostResultBytes = 4096;
+    // Most events one frame may carry in either list (a player cannot press more in a frame).
+    static constexpr size_t kMostEventsPerFrame = 256;
     // The names of the four values, as the file lists them.
     static constexpr std::array<std::string_view, 4> kValueNames = {"roll", "pitch", "flap", "rush"};
 
@@ -67,7 +74,9 @@ struct Replay {
 
     // The file's bytes.
     std::string encode() const;
-    // Reads the bytes of a file; on refusal nullopt and `error` says why in one line.
+    // Reads the bytes of a file; on refusal nullopt and `error` says why in one line. Every value
+    // must lie in the range the game can produce: the four values in [-1, 1], names and counts
+    // within the bounds above, every event field within its kind's range.
     static std::optional<Replay> decode(std::string_view bytes, std::string& error);
 
     // Writes through a temporary file renamed into place: a failed write leaves no half file.

@@ -31,6 +31,8 @@ int32_t DB::recordLevel_ = 0;
 bool DB::gameOpen_ = false;
 std::string DB::gameRecord_;
 int32_t DB::gameXP_ = 0;
+bool DB::reloaded_ = false;
+std::string DB::notice_;
 
 namespace {
 
@@ -66,7 +68,13 @@ template <class T> bool readStored(const engine::SettingsStore& store, std::stri
     std::optional<std::string> text = storedText(store, key);
     if (!text) return false;
     std::string problem;
-    if (RecordJson::read(*text, out, problem)) return true;
+    if (RecordJson::read(*text, out, problem, RecordJson::Mode::Mend)) {
+        // The rest of the record is kept; only the members named take their defaults.
+        if (!problem.empty())
+            engine::Log::write("Saved progress: ", named(store, key), " has members of the wrong shape (",
+                               problem, "); they take their defaults, the rest is kept");
+        return true;
+    }
     engine::Log::write("Saved progress: ", named(store, key), " is unreadable (", problem,
                        "); using the default");
     return false;
@@ -95,6 +103,34 @@ std::shared_ptr<BirdColor> firstSetOne(const RecordList<BirdColor>& sets) {
 
 void DB::useStore(std::shared_ptr<engine::SettingsStore> store) {
     store_ = std::move(store);
+    reloaded_ = false;
+    refreshNotice();
+}
+
+const std::string& DB::SaveNoticeText() {
+    return notice_;
+}
+
+void DB::refreshNotice() {
+    std::string now = SaveNotice();
+    if (now != notice_) notice_ = std::move(now);
+}
+
+void DB::CheckStore() {
+    engine::SettingsStore& s = store();
+    s.checkFile();
+    if (s.takeReplaced()) {
+        // The file put in place wins: what it holds is the player's progress from now on.
+        reloaded_ = true;
+        Load();
+    }
+    refreshNotice();
+}
+
+std::string DB::SaveNotice() {
+    if (store_ && !store_->saveProblem().empty()) return std::string(kCannotSaveNotice) + store_->saveProblem();
+    if (reloaded_) return std::string(kReloadedNotice);
+    return {};
 }
 
 engine::SettingsStore& DB::store() {
@@ -122,6 +158,7 @@ void DB::Load() {
     LoadLevelLocks();
     LoadLevels();
     LoadBirdColors();
+    refreshNotice();
 }
 
 void DB::LoadLevelLocks() {
@@ -195,7 +232,14 @@ void DB::Save() {
     s.setText(kBirdColorKey, RecordJson::write(currentColor));
     // The writes above reach the file together in this one transaction, or not at all (the
     // store logs why and keeps them for the next save).
-    s.flush();
+    if (s.flush()) {
+        reloaded_ = false;
+    } else if (s.takeReplaced()) {
+        // A file put in place of the store since the last look wins over what this run held.
+        reloaded_ = true;
+        Load();
+    }
+    refreshNotice();
 }
 
 void DB::beginGame() {

@@ -86,7 +86,9 @@ public:
     static void LoadBirdColors();
     // Writes every stored member and flushes them in one transaction. While a game is open the
     // level record and XP are written as they stood when it began: nothing of a game in play (a
-    // popped balloon, a won race, the letters) reaches the store before the game is counted.
+    // popped balloon, a won race, the letters) reaches the store before the game is counted. When
+    // the store file was replaced since the last look, nothing is written: the progress is read
+    // again from the new file (SaveNotice then says so).
     static void Save();
 
     // A game in play changes the level record in place (balloon items, race flags, Letters). A
@@ -100,6 +102,20 @@ public:
     // The game counts for nothing: the level record and XP as they were when it began.
     static void dropGame();
     static bool gameOpen() { return gameOpen_; }
+
+    // Looks whether the store file is still the one opened (a scene load calls it): a file put
+    // in its place is read as at a start; a deleted one is made anew at the next Save.
+    static void CheckStore();
+
+    // What the menu and the results tell the player about saving; empty while all is well.
+    static constexpr std::string_view kCannotSaveNotice = "Progress can't be saved: ";
+    static constexpr std::string_view kReloadedNotice = "Progress reloaded: the save file was replaced";
+    // kCannotSaveNotice and the store's reason while nothing can be saved; else kReloadedNotice
+    // after the store file was replaced, until the next save that works; else empty.
+    static std::string SaveNotice();
+    // SaveNotice() as of the last save, store check or store change: the menu reads it every
+    // frame without building a text.
+    static const std::string& SaveNoticeText();
     // `count` new items with ids 1 to count, none collected (empty for 0 or less).
     static std::vector<std::shared_ptr<CollectItem>> newCIs(int32_t count);
 
@@ -117,6 +133,10 @@ private:
     static bool gameOpen_;
     static std::string gameRecord_;
     static int32_t gameXP_;
+    // The store file was replaced and its progress read; cleared by a save that works.
+    static bool reloaded_;
+    static std::string notice_;
+    static void refreshNotice();
 };
 
 } // namespace Assets::Data

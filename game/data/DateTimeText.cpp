@@ -24,7 +24,8 @@ bool digits(std::string_view text, size_t at, size_t count, int& value) {
 std::optional<local_seconds> compose(int y, int mo, int d, int h, int mi, int s) {
     year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
     if (y < 1 || !date.ok() || h > 23 || mi > 59 || s > 59) return std::nullopt;
-    return local_days{date} + hours{h} + minutes{mi} + seconds{s};
+    // Counted in 64-bit seconds from the start (minutes alone would overflow a 32-bit count).
+    return local_seconds{local_days{date}} + duration<long long>{h * 3600LL + mi * 60LL + s};
 }
 
 std::optional<local_seconds> readFixed(std::string_view t) {
@@ -65,7 +66,7 @@ std::optional<local_seconds> readIso(std::string_view t) {
                    (hhmm.size() == 4 && digits(hhmm, 0, 2, oh) && digits(hhmm, 2, 2, om)) ||
                    (hhmm.size() == 5 && hhmm[2] == ':' && digits(hhmm, 0, 2, oh) && digits(hhmm, 3, 2, om)));
         if (!ok || oh > 23 || om > 59) return std::nullopt;
-        offset = hours{oh} + minutes{om};
+        offset = seconds{oh * 3600LL + om * 60LL};
         if (zone[0] == '-') offset = -offset;
     }
     return engine::LocalClock::at(sys_seconds{written->time_since_epoch() - offset});

@@ -11,13 +11,15 @@ namespace Assets::Data {
 
 class DateTimeText {
 public:
-    // The range the text can hold: years 1 to 9999.
-    static constexpr std::chrono::local_seconds kEarliest{
-        std::chrono::local_days{std::chrono::year{1} / 1 / 1}.time_since_epoch()};
+    // The range the text can hold: years 1 to 9999. Both ends are counted in 64-bit seconds: the
+    // standard hours and minutes have a `long` count, which is 32 bits on some targets and would
+    // overflow on the way to the latest second.
+    static constexpr std::chrono::local_seconds kEarliest{std::chrono::local_days{std::chrono::year{1} / 1 / 1}};
     static constexpr std::chrono::local_seconds kLatest{
-        (std::chrono::local_days{std::chrono::year{9999} / 12 / 31} + std::chrono::hours{23} +
-         std::chrono::minutes{59} + std::chrono::seconds{59})
-            .time_since_epoch()};
+        std::chrono::local_seconds{std::chrono::local_days{std::chrono::year{9999} / 12 / 31}} +
+        std::chrono::duration<long long>{23LL * 3600 + 59 * 60 + 59}};
+    static_assert(kEarliest.time_since_epoch().count() == -62135596800LL, "01/01/0001 00:00:00");
+    static_assert(kLatest.time_since_epoch().count() == 253402300799LL, "12/31/9999 23:59:59");
 
     // The fixed form; a time outside years 1 to 9999 is written as the nearest end of that range.
     static std::string write(std::chrono::local_seconds time);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <limits>
+#include <vector>
 
 namespace Assets::Data {
 namespace {
@@ -52,11 +53,16 @@ template <class Record> ordered_json recordJson(Record& record) {
     return std::move(writer.object);
 }
 
-template <class Record>
-bool readRecord(const json& value, Record& record, const std::string& path, std::string& problem);
+// Where a member of the wrong shape is noted when the reading mends (takes the member's default and
+// goes on); null when such a member makes the whole text unreadable.
+using Mended = std::vector<std::string>*;
 
 template <class Record>
-bool readList(const json& value, RecordList<Record>& list, const std::string& path, std::string& problem) {
+bool readRecord(const json& value, Record& record, const std::string& path, std::string& problem, Mended mended);
+
+template <class Record>
+bool readList(const json& value, RecordList<Record>& list, const std::string& path, std::string& problem,
+              Mended mended) {
     if (value.is_null()) {
         list.reset();
         return true;
@@ -69,18 +75,19 @@ bool readList(const json& value, RecordList<Record>& list, const std::string& pa
     items.reserve(value.size());
     for (size_t i = 0; i < value.size(); ++i) {
         auto item = std::make_shared<Record>();
-        if (!readRecord(value[i], *item, path + "[" + std::to_string(i) + "]", problem)) return false;
+        if (!readRecord(value[i], *item, path + "[" + std::to_string(i) + "]", problem, mended)) return false;
         items.push_back(std::move(item));
     }
     list = std::move(items);
     return true;
 }
 
-// Fills each member that the JSON object has; stops at the first member of the wrong shape.
+// Fills each member that the JSON object has. A member of the wrong shape either stops the reading
+// or, when mending, keeps its default and is noted.
 class Reader final : public RecordFields {
 public:
-    Reader(const json& object, const std::string& path, std::string& problem)
-        : object_(object), path_(path), problem_(problem) {}
+    Reader(const json& object, const std::string& path, std::string& problem, Mended mended)
+        : object_(object), path_(path), problem_(problem), mended_(mended) {}
 
     void field(std::string_view name, int32_t& value) override {
         const json* member = find(name);
@@ -117,7 +124,13 @@ public:
         const json* member = find(name);
         if (!member) return;
         RecordList<CollectItem> list;
-        if (readList(*member, list, memberPath(name), problem_)) value = std::move(list);
+        std::string problem;
+        if (readList(*member, list, memberPath(name), problem, mended_))
+            value = std::move(list);
+        else if (mended_)
+            mended_->push_back(std::move(problem));
+        else
+            problem_ = std::move(problem);
     }
 
 private:
@@ -130,21 +143,26 @@ private:
         return path_.empty() ? std::string(name) : path_ + "." + std::string(name);
     }
     void fail(std::string_view name, std::string_view expected) {
-        problem_ = memberPath(name) + ": " + std::string(expected);
+        std::string problem = memberPath(name) + ": " + std::string(expected);
+        if (mended_)
+            mended_->push_back(std::move(problem));
+        else
+            problem_ = std::move(problem);
     }
 
     const json& object_;
     const std::string& path_;
     std::string& problem_;
+    Mended mended_;
 };
 
 template <class Record>
-bool readRecord(const json& value, Record& record, const std::string& path, std::string& problem) {
+bool readRecord(const json& value, Record& record, const std::string& path, std::string& problem, Mended mended) {
     if (!value.is_object()) {
         problem = where(path) + ": expected an object";
         return false;
     }
-    Reader reader(value, path, problem);
+    Reader reader(value, path, problem, mended);
     record.describe(reader);
     return problem.empty();
 }
@@ -178,8 +196,20 @@ template <class Record> std::string RecordJson::write(const RecordList<Record>& 
     return dump(listJson(list));
 }
 
+namespace {
+
+// The members noted while mending, as one text: "TimesPlayed: expected a 32-bit integer; …".
+std::string joined(const std::vector<std::string>& mended) {
+    std::string text;
+    for (const std::string& one : mended)
+        text += (text.empty() ? "" : "; ") + one;
+    return text;
+}
+
+} // namespace
+
 template <class Record>
-bool RecordJson::read(std::string_view text, std::shared_ptr<Record>& record, std::string& problem) {
+bool RecordJson::read(std::string_view text, std::shared_ptr<Record>& record, std::string& problem, Mode mode) {
     json value;
     if (!parse(text, value, problem)) return false;
     if (value.is_null()) {
@@ -187,26 +217,30 @@ bool RecordJson::read(std::string_view text, std::shared_ptr<Record>& record, st
         return true;
     }
     auto fresh = std::make_shared<Record>();
-    if (!readRecord(value, *fresh, std::string(), problem)) return false;
+    std::vector<std::string> mended;
+    if (!readRecord(value, *fresh, std::string(), problem, mode == Mode::Mend ? &mended : nullptr)) return false;
     record = std::move(fresh);
+    problem = joined(mended);
     return true;
 }
 
 template <class Record>
-bool RecordJson::read(std::string_view text, RecordList<Record>& list, std::string& problem) {
+bool RecordJson::read(std::string_view text, RecordList<Record>& list, std::string& problem, Mode mode) {
     json value;
     if (!parse(text, value, problem)) return false;
     RecordList<Record> fresh;
-    if (!readList(value, fresh, std::string(), problem)) return false;
+    std::vector<std::string> mended;
+    if (!readList(value, fresh, std::string(), problem, mode == Mode::Mend ? &mended : nullptr)) return false;
     list = std::move(fresh);
+    problem = joined(mended);
     return true;
 }
 
 #define ZORVEK_RECORD_JSON(Record)                                                                           \
     template std::string RecordJson::write(const std::shared_ptr<Record>&);                                  \
     template std::string RecordJson::write(const RecordList<Record>&);                                       \
-    template bool RecordJson::read(std::string_view, std::shared_ptr<Record>&, std::string&);                \
-    template bool RecordJson::read(std::string_view, RecordList<Record>&, std::string&);
+    template bool RecordJson::read(std::string_view, std::shared_ptr<Record>&, std::string&, Mode);          \
+    template bool RecordJson::read(std::string_view, RecordList<Record>&, std::string&, Mode);
 ZORVEK_RECORD_JSON(BirdColor)
 ZORVEK_RECORD_JSON(CollectItem)
 ZORVEK_RECORD_JSON(LevelLock)

@@ -306,4 +306,66 @@ TEST_F(ReplayFiles, broken_files_are_refused_with_a_line_saying_why) {
     EXPECT_EQ(error, "cannot replay " + dir_.string() + ": it is not a file");
 }
 
+// Values a game cannot produce, in a file whose checksum is right: each refused with its reason,
+// in a line that never echoes what it refuses.
+TEST(ReplayDecoder, values_beyond_what_the_game_produces_are_refused_with_their_reason) {
+    using Change = std::function<void(game::Replay&)>;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_SPACE;
+    SDL_Event finger{};
+    finger.type = SDL_FINGERDOWN;
+    struct Case {
+        const char* name;
+        Change change;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"roll 1e30", [](game::Replay& r) { r.frames[15].values[0] = 1e30f; },
+         "it is damaged: its roll value 1e+30 is outside [-1, 1]"},
+        {"pitch -2", [](game::Replay& r) { r.frames[15].values[1] = -2.0f; },
+         "it is damaged: its pitch value -2 is outside [-1, 1]"},
+        {"a 10 KB scene name", [](game::Replay& r) { r.scene = std::string(10240, 's'); },
+         "it is damaged: its scene name is 10240 bytes long (at most 64)"},
+        {"a scene name with a path", [](game::Replay& r) { r.scene = "../../etc"; },
+         "it is damaged: its scene name is not plain (letters, digits, '-' and '_')"},
+        {"a game version with an escape", [](game::Replay& r) { r.gameVersion = "1\x1b[2J"; },
+         "it is damaged: its game version holds control characters"},
+        {"a 5000-byte result", [](game::Replay& r) { r.result = std::string(5000, '{'); },
+         "it is damaged: its result line is 5000 bytes long (at most 4096)"},
+        {"300 events in a frame",
+         [&](game::Replay& r) { r.frames[12].toInput.assign(300, *game::ReplayEvent::of(key)); },
+         "it is damaged: a frame has 300 events (at most 256)"},
+        {"a key state of 7",
+         [&](game::Replay& r) {
+             game::ReplayEvent e = *game::ReplayEvent::of(key);
+             e.ints[1] = 7;
+             r.frames[12].toInput = {e};
+         },
+         "it is damaged: an event field is out of its range (7)"},
+        {"a touch far off the screen",
+         [&](game::Replay& r) {
+             game::ReplayEvent e = *game::ReplayEvent::of(finger);
+             e.floats[0] = 5e8f;
+             r.frames[20].platform = {e};
+         },
+         "it is damaged: an event field is out of its range"},
+        {"more frames than any game", [](game::Replay& r) { r.frames.resize(game::Replay::kMostFrames + 1); },
+         "it is damaged: it has more frames than any game"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::Replay r = smallReplay();
+        c.change(r);
+        std::string error;
+        EXPECT_FALSE(game::Replay::decode(r.encode(), error));
+        EXPECT_EQ(error, c.says);
+    }
+    // The full travel of every stick and button still reads.
+    game::Replay full = smallReplay();
+    full.frames[15].values = {-1.0f, 1.0f, 1.0f, -1.0f};
+    std::string error;
+    EXPECT_TRUE(game::Replay::decode(full.encode(), error)) << error;
+}
+
 } // namespace

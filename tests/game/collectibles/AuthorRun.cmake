@@ -63,9 +63,9 @@ set(ENV{ZORVEK_ASSETS} ${WORK}/a/Assets)
 set(ENV{ZORVEK_DATA_DIR} ${WORK}/data)
 expect(0 "" ${GAME} --headless --scene rooftops --frames 60 --seed 1)
 
-# Failures leave the file as it was: no rooftops, no templates, balloons whose positions overflow
-# (built, but the scene writer refuses them).
-foreach(case noroofs:no\ rooftop\ spots notemplates:no\ balloon\ templates overflow:the\ written\ scene\ does\ not\ load|cannot\ be\ written)
+# Failures leave the file as it was: no rooftops, no templates, balloons at positions beyond any
+# town (refused as the scene is read).
+foreach(case noroofs:no\ rooftop\ spots notemplates:no\ balloon\ templates overflow:is\ beyond)
     string(REPLACE ":" ";" parts "${case}")
     list(GET parts 0 name)
     list(GET parts 1 why)

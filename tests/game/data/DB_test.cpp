@@ -1,6 +1,7 @@
 #include "game/data/DB.h"
 
 #include "engine/platform/LocalClock.h"
+#include "engine/platform/SettingsStore.h"
 #include "engine/platform/TextResources.h"
 #include "game/data/DateTimeText.h"
 #include "game/data/RecordJson.h"
@@ -366,29 +367,22 @@ TEST_F(DBTest, bad_stored_values_fall_back_to_the_default_of_their_key) {
         {"Level2", std::string("null"), level},
         {"Level2", std::string(R"({"LevelId":2,"HighScore":)"), level},
         {"Level2", std::string("[]"), level},
-        {"Level2", std::string(R"({"LevelId":2,"HighScore":)" + big + "}"), level},
-        {"Level2", std::string(R"({"LevelId":2,"Ballons":[{"id":"one"}]})"), level},
         {"Level2", deep, level},
         {"Level2", int64_t{5}, level},
         {"LevelLocks", std::monostate{}, locks},
         {"LevelLocks", std::string("null"), locks},
         {"LevelLocks", std::string("[{"), locks},
         {"LevelLocks", std::string(R"({"LevelId":1})"), locks},
-        {"LevelLocks", std::string(R"([{"LevelId":1,"Locked":"no"}])"), locks},
-        {"LevelLocks", std::string(R"([{"LevelId":1,"XPtoUnlock":)" + big + "}]"), locks},
         {"LevelLocks", int64_t{0}, locks},
         {"BirdColors", std::monostate{}, sets},
         {"BirdColors", std::string(""), sets},
         {"BirdColors", std::string("null"), sets},
         {"BirdColors", std::string("[{\"Id\":1,"), sets},
-        {"BirdColors", std::string(R"([{"Id":1,"body":7}])"), sets},
-        {"BirdColors", std::string(R"([{"Id":1,"xp":)" + big + "}]"), sets},
         {"BirdColors", int64_t{8}, sets},
         {"BirdColor", std::monostate{}, chosen},
         {"BirdColor", std::string("null"), chosen},
         {"BirdColor", std::string("{\"Id\":2"), chosen},
         {"BirdColor", std::string(R"([{"Id":2}])"), chosen},
-        {"BirdColor", std::string(R"({"Id":)" + big + "}"), chosen},
         {"BirdColor", int64_t{2}, chosen},
     };
 
@@ -450,6 +444,134 @@ TEST_F(DBTest, bad_stored_values_fall_back_to_the_default_of_their_key) {
         EXPECT_EQ(got.locks, expected.locks);
         EXPECT_EQ(got.sets, expected.sets);
         EXPECT_EQ(got.chosen, expected.chosen);
+    }
+}
+
+// The text under `key` in the store file, read and replaced straight in the file as another
+// program would.
+std::string textInFile(const fs::path& file, const char* key) {
+    sqlite3* db = nullptr;
+    std::string text;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+            if (sqlite3_step(s) == SQLITE_ROW) text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+void putTextInFile(const fs::path& file, const char* key, const std::string& text) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE settings SET value = ?2 WHERE key = ?1", -1, &s, nullptr), SQLITE_OK);
+    sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
+    sqlite3_bind_text(s, 2, text.c_str(), static_cast<int>(text.size()), SQLITE_STATIC);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+std::string replacedOnce(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from << " in " << text.substr(0, 200);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(DBTest, a_member_of_the_wrong_shape_takes_its_default_and_the_rest_of_its_record_stays) {
+    struct Case {
+        const char* key;
+        // The member as the game stored it, the same member damaged, and the member as loaded.
+        std::string stored, damaged, loaded;
+        // How the log line names the member.
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {"Level2", R"("TimesPlayed":4)", R"("TimesPlayed":0.5)", R"("TimesPlayed":0)", "TimesPlayed"},
+        {"Level2", R"("HighScore":999)", R"("HighScore":4294967296)", R"("HighScore":0)", "HighScore"},
+        {"Level2", R"({"type":0,"id":1,)", R"({"type":0,"id":"one",)", R"({"type":0,"id":0,)", "Ballons[0].id"},
+        {"LevelLocks", R"("XPtoUnlock":5000)", R"("XPtoUnlock":"5000")", R"("XPtoUnlock":0)", "[1].XPtoUnlock"},
+        {"BirdColors", R"("body":"8B5A3C")", R"("body":7)", R"("body":null)", "[0].body"},
+        {"BirdColor", R"({"Id":2,)", R"({"Id":4294967296,)", R"({"Id":0,)", "Id"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " with " + c.damaged);
+        ScratchProgress fresh;
+        saveNonDefaultGame();
+        DB::currentlevel->TimesPlayed = 4;
+        (*DB::currentlevel->Ballons)[7]->collected = true;
+        DB::Save();
+        fresh.relaunch();
+        DB::Load();
+        Loaded expected = Loaded::take();
+
+        const std::string text = textInFile(fresh.file(), c.key);
+        putTextInFile(fresh.file(), c.key, replacedOnce(text, c.stored, c.damaged));
+        fresh.relaunch();
+        LogRecorder log;
+        DB::Load();
+        Loaded got = Loaded::take();
+
+        std::string& member = std::string(c.key) == "Level2"       ? expected.level
+                              : std::string(c.key) == "LevelLocks" ? expected.locks
+                              : std::string(c.key) == "BirdColors" ? expected.sets
+                                                                   : expected.chosen;
+        member = replacedOnce(member, c.stored, c.loaded);
+        EXPECT_EQ(got.level, expected.level);
+        EXPECT_EQ(got.locks, expected.locks);
+        EXPECT_EQ(got.sets, expected.sets);
+        EXPECT_EQ(got.chosen, expected.chosen);
+        EXPECT_EQ(got.XP, expected.XP);
+        EXPECT_EQ(log.count(c.named + ":"), 1u);
+        EXPECT_EQ(log.count("take their defaults"), 1u);
+    }
+}
+
+// A backup of the progress restored over the store while the game runs: the backup wins at the
+// next save or scene load, the player is told, and only what comes after reaches the file.
+TEST_F(DBTest, progress_restored_over_the_store_while_the_game_runs_is_reloaded_and_kept) {
+    DB::Load();
+    DB::XP = 23;
+    DB::Save();
+    EXPECT_TRUE(DB::SaveNoticeText().empty());
+    {
+        // The backup: another run's store with more progress.
+        engine::SettingsStore backup(progress.dir() / "backup.db");
+        backup.setInt(std::string(DB::kXPKey), 9999);
+        backup.setInt(std::string(DB::kLevelIDKey), 2);
+        ASSERT_TRUE(backup.flush());
+    }
+    for (bool atSceneLoad : {false, true}) {
+        SCOPED_TRACE(atSceneLoad ? "found at a scene load" : "found by the save");
+        if (atSceneLoad) {
+            engine::SettingsStore again(progress.dir() / "backup.db");
+            again.setInt(std::string(DB::kXPKey), 7777);
+            again.setInt(std::string(DB::kLevelIDKey), 2);
+            ASSERT_TRUE(again.flush());
+        }
+        std::filesystem::rename(progress.dir() / "backup.db", progress.file());
+        DB::XP += 5; // a game played on the old progress
+        LogRecorder log;
+        if (atSceneLoad)
+            DB::CheckStore();
+        else
+            DB::Save();
+        EXPECT_EQ(log.count("was replaced while the game ran"), 1u);
+        EXPECT_EQ(DB::XP, atSceneLoad ? 7777 : 9999);
+        EXPECT_EQ(DB::currentLevelID, 2);
+        EXPECT_EQ(DB::SaveNoticeText(), "Progress reloaded: the save file was replaced");
+        // The next game is saved into the restored file, and the notice goes.
+        DB::XP += 1;
+        DB::Save();
+        EXPECT_TRUE(DB::SaveNoticeText().empty());
+        progress.relaunch();
+        DB::Load();
+        EXPECT_EQ(DB::XP, atSceneLoad ? 7778 : 10000);
     }
 }
 

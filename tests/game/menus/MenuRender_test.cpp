@@ -5,6 +5,7 @@
 #include "engine/render/FrameCapture.h"
 #include "engine/services/Adverts.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiSystem.h"
@@ -14,11 +15,13 @@
 #include "game/menus/pauseScript.h"
 #include "game/gameplay/perchScript.h"
 #include "tests/game/menus/LevelWorld.h"
+#include "tests/support/FileLimits.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <string>
 #include <tuple>
@@ -84,15 +87,21 @@ void expectTextsInPlace(LevelWorld& w, const std::string& panel, const engine::F
     }
 }
 
-class MenuRender : public testing::TestWithParam<Screen> {};
+class MenuRender : public testing::TestWithParam<Screen> {
+protected:
+    // A game drawn offscreen at the test's screen size, without adverts.
+    static LevelWorld::Options drawn(const Screen& s) {
+        LevelWorld::Options o;
+        o.width = s.width;
+        o.height = s.height;
+        o.adverts.reset();
+        return o;
+    }
+};
 
 TEST_P(MenuRender, the_menu_and_the_results_screen_have_every_text_in_place) {
     const Screen s = GetParam();
-    LevelWorld::Options o;
-    o.width = s.width;
-    o.height = s.height;
-    o.adverts.reset();
-    LevelWorld w(o);
+    LevelWorld w(drawn(s));
     w.launch();
     if (!w.scene->hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
     w.run(0.5f);
@@ -160,6 +169,94 @@ TEST_P(MenuRender, the_menu_and_the_results_screen_have_every_text_in_place) {
         expectTextsInPlace(w, "Pause/Panel/Card", w.scene->draw(), s, 5);
         EXPECT_EQ(w.text("Pause/Panel/Card/LeaveNote").text, "Back to menu: this game will not count.");
     }
+}
+
+// The notice while progress cannot be saved: drawn in its own corner of the menu and the results,
+// clear of the panel, never over play, gone after a save that works.
+TEST_P(MenuRender, the_notice_that_progress_cannot_be_saved_shows_in_the_menu_and_results_until_a_save_works) {
+    namespace fs = std::filesystem;
+    const Screen s = GetParam();
+    LevelWorld w(drawn(s));
+    w.launch();
+    if (!w.scene->hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
+    Assets::Data::DB::Save();
+    const fs::path folder = w.progress.dir().path();
+    const fs::path file = w.progress.file();
+    const std::string expected = "Progress can't be saved: the save file is read-only";
+    engine::UiSystem* ui = nullptr;
+    // Pixels of the notice's own colour in its box.
+    auto noticePixels = [&](const engine::FrameCapture::Image& image) {
+        const Rect r = ui->rectOf(w.object("Menu/SaveNotice"));
+        int n = 0;
+        for (int y = std::max(0, int(r.y)); y < std::min(image.height, int(r.y + r.height)); ++y)
+            for (int x = std::max(0, int(r.x)); x < std::min(image.width, int(r.x + r.width)); ++x) {
+                const size_t i = (size_t(y) * size_t(image.width) + size_t(x)) * 4;
+                const int red = image.pixels[i], green = image.pixels[i + 1], blue = image.pixels[i + 2];
+                if (red > 200 && green > 160 && green < 235 && blue > 70 && blue < 170 && red - blue > 80) ++n;
+            }
+        return n;
+    };
+    int shownPixels = 0;
+    auto expectNotice = [&](const char* where) {
+        SCOPED_TRACE(where);
+        const auto image = w.scene->draw();
+        const engine::Text& label = w.text("Menu/SaveNotice/Label");
+        ASSERT_TRUE(label.isActiveAndEnabled());
+        EXPECT_EQ(label.text, expected);
+        const Rect box = ui->rectOf(w.object("Menu/SaveNotice"));
+        const Rect panel = ui->rectOf(w.object("Menu/MainPanel"));
+        EXPECT_GE(box.x, 0);
+        EXPECT_GE(box.y, 0);
+        EXPECT_LE(box.x + box.width, static_cast<float>(s.width));
+        EXPECT_LE(box.y + box.height, static_cast<float>(s.height));
+        const bool apart = box.x + box.width <= panel.x || panel.x + panel.width <= box.x ||
+                           box.y + box.height <= panel.y || panel.y + panel.height <= box.y;
+        EXPECT_TRUE(apart) << "over the main panel";
+        // One line, inside its box.
+        std::vector<engine::TextLayout::Quad> quads;
+        const Rect text = ui->rectOf(*label.object());
+        engine::TextLayout::layout(*engine::Font::standard(), label.text, text,
+                                   const_cast<engine::Text&>(label).style(ui->scaleOf(*label.object())), quads);
+        ASSERT_FALSE(quads.empty());
+        for (const auto& q : quads) {
+            EXPECT_GE(q.rect.x, text.x - 2);
+            EXPECT_LE(q.rect.x + q.rect.width, text.x + text.width + 2);
+            EXPECT_GE(q.rect.y, box.y - 2);
+            EXPECT_LE(q.rect.y + q.rect.height, box.y + box.height + 2);
+        }
+        shownPixels = noticePixels(image);
+        EXPECT_GT(shownPixels, 100);
+    };
+    {
+        // The folder and the file as a player's read-only disk has them; as root the rights
+        // are set aside for this thread, which runs the game.
+        testsupport::ObeyFilePermissions obey;
+        if (!obey.unavailable().empty()) GTEST_SKIP() << obey.unavailable();
+        fs::permissions(file, fs::perms::owner_read);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        w.relaunch();
+        ui = &engine::UiSystem::of(w.world());
+        w.run(0.5f);
+        expectNotice("menu");
+        w.scene->drawTo(::testing::TempDir() + "save-notice-" + std::to_string(s.width) + ".png");
+        // Not over play.
+        w.menu().Play();
+        w.run(0.5f);
+        EXPECT_FALSE(w.text("Menu/SaveNotice/Label").isActiveAndEnabled());
+        EXPECT_FALSE(w.object("Menu/SaveNotice").get<engine::Image>()->isActiveAndEnabled());
+        // The results, which try to save and cannot.
+        w.menu().GameOver(4321, 2);
+        w.run(8.0f);
+        expectNotice("results");
+    }
+    // The player gives the rights back: the next save works and the notice goes.
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    Assets::Data::DB::Save();
+    EXPECT_TRUE(Assets::Data::DB::SaveNoticeText().empty());
+    w.run(0.2f);
+    EXPECT_FALSE(w.text("Menu/SaveNotice/Label").isActiveAndEnabled());
+    EXPECT_LT(noticePixels(w.scene->draw()), shownPixels / 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuRender, testing::Values(Screen{1280, 720}, Screen{1024, 768}),
