@@ -227,6 +227,12 @@ TEST(MessageMarkers, every_message_of_level_1_is_marked_on_screen_at_the_start) 
         EXPECT_GE(r.y, screen.y);
         EXPECT_LE(r.x + r.width, screen.width);
         EXPECT_LE(r.y + r.height, screen.height);
+        // Clear of the clock and the score: a marker neither hides under them nor covers them.
+        for (const char* box : {"TimeBox", "ScoreBox"}) {
+            const auto b = ui.rectOf(*level.world.findObject("GameHud")->find(box));
+            const bool apart = r.x + r.width <= b.x || b.x + b.width <= r.x || r.y + r.height <= b.y || b.y + b.height <= r.y;
+            EXPECT_TRUE(apart) << box << " and a marker at " << r.x << "," << r.y;
+        }
     }
     // None is so near the start roof that its marker has faded: every message is marked.
     EXPECT_EQ(shown, messages);
