@@ -33,6 +33,7 @@ void messageMarkersScript::describe(engine::Fields& f) {
     f.field("fadeNear", fadeNear);
     f.field("fadeOver", fadeOver);
     f.field("edgeMargin", edgeMargin);
+    f.field("topMargin", topMargin);
     f.field("lift", lift);
     f.field("bob", bob);
     f.field("bobHz", bobHz);
@@ -52,7 +53,11 @@ messageMarkersScript::Placed messageMarkersScript::place(const Vector3& world, c
     const Vector3 v = cam->worldToViewportPoint(world, screen.x / screen.y);
     const float bobbing = bob * std::sin(seconds * bobHz * 2.0f * std::numbers::pi_v<float>);
     Vector2 at{v.x * screen.x, (1.0f - v.y) * screen.y - lift - bobbing};
-    const float left = edgeMargin, right = screen.x - edgeMargin, top = edgeMargin, bottom = screen.y - edgeMargin;
+    const float left = edgeMargin, right = screen.x - edgeMargin, bottom = screen.y - edgeMargin;
+    const float top = std::min(std::max(topMargin, edgeMargin), screen.y / 2);
+    // A message in view whose marker would sit under the clock or the score (far off on the
+    // skyline) has it just below them, straight under where it would be.
+    if (v.z > 0 && at.x >= left && at.x <= right && at.y < top && v.y <= 1.0f) at.y = top;
     p.onScreen = v.z > 0 && at.x >= left && at.x <= right && at.y >= top && at.y <= bottom;
     if (!p.onScreen) {
         // Off the screen or behind the camera: on the edge, in the message's direction from the
@@ -61,7 +66,9 @@ messageMarkersScript::Placed messageMarkersScript::place(const Vector3& world, c
         Vector2 dir{local.x, -local.y};
         if (v.z > 0) dir = {at.x - screen.x / 2, at.y - screen.y / 2};
         if (std::abs(dir.x) < 1e-4f && std::abs(dir.y) < 1e-4f) dir = {0, 1};
-        const float halfW = screen.x / 2 - edgeMargin, halfH = screen.y / 2 - edgeMargin;
+        // Upwards the edge is the line under the clock and the score.
+        const float halfW = screen.x / 2 - edgeMargin;
+        const float halfH = dir.y < 0 ? screen.y / 2 - top : screen.y / 2 - edgeMargin;
         const float s = std::min(halfW / std::max(std::abs(dir.x), 1e-6f), halfH / std::max(std::abs(dir.y), 1e-6f));
         at = {screen.x / 2 + dir.x * s, screen.y / 2 + dir.y * s};
         p.atEdge = true;

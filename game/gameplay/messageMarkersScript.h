@@ -28,6 +28,9 @@ public:
     float fadeOver = 10.0f;
     // Reference pixels kept free at the screen's edges for the markers there.
     float edgeMargin = 60.0f;
+    // Reference pixels kept free at the top, below the clock and the score, so that no marker
+    // hides under them (or is hidden by them).
+    float topMargin = 170.0f;
     // The marker sits this many reference pixels above its message and bobs by `bob` at `bobHz`.
     float lift = 40.0f;
     float bob = 8.0f;

@@ -227,6 +227,12 @@ TEST(MessageMarkers, every_message_of_level_1_is_marked_on_screen_at_the_start) 
         EXPECT_GE(r.y, screen.y);
         EXPECT_LE(r.x + r.width, screen.width);
         EXPECT_LE(r.y + r.height, screen.height);
+        // Clear of the clock and the score: a marker neither hides under them nor covers them.
+        for (const char* box : {"TimeBox", "ScoreBox"}) {
+            const auto b = ui.rectOf(*level.world.findObject("GameHud")->find(box));
+            const bool apart = r.x + r.width <= b.x || b.x + b.width <= r.x || r.y + r.height <= b.y || b.y + b.height <= r.y;
+            EXPECT_TRUE(apart) << box << " and a marker at " << r.x << "," << r.y;
+        }
     }
     // None is so near the start roof that its marker has faded: every message is marked.
     EXPECT_EQ(shown, messages);
@@ -266,6 +272,30 @@ TEST(MessageMarkers, every_message_of_level_1_is_marked_on_screen_at_the_start) 
         whiteOnMarkers += p.r > 200 && p.g > 200 && p.b > 200;
     }
     EXPECT_GE(whiteOnMarkers * 2, static_cast<int>(shown)) << "most marker bodies are drawn white";
+    // The distance stands on a dark backing, readable over a pale wall or the sky: most of its
+    // box is dark, and its figures are light. (Shown here at any distance.)
+    std::vector<game::arrowDistanceScript*> distances;
+    level.world.findAll(distances);
+    ASSERT_EQ(distances.size(), 1u);
+    distances.front()->farDistance = 0.0f;
+    level.run(0.1f);
+    ASSERT_TRUE(label->activeInHierarchy());
+    const engine::FrameCapture::Image shot = level.draw();
+    const testsupport::Picture seen{shot.width, shot.height, shot.pixels};
+    const auto box = ui.rectOf(*label);
+    int dark = 0, light = 0, sampled = 0;
+    for (int y = static_cast<int>(box.y) + 4; y < static_cast<int>(box.y + box.height) - 4; ++y)
+        for (int x = static_cast<int>(box.x) + 8; x < static_cast<int>(box.x + box.width) - 8; ++x) {
+            if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
+            const auto p = seen.at(x, y);
+            const int lum = (p.r * 3 + p.g * 6 + p.b) / 10;
+            ++sampled;
+            dark += lum < 90;
+            light += lum > 200;
+        }
+    ASSERT_GT(sampled, 0);
+    EXPECT_GT(dark * 2, sampled) << "the box behind the distance is dark";
+    EXPECT_GT(light, 20) << "its figures are drawn light";
 }
 
 } // namespace
