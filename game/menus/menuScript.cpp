@@ -238,14 +238,20 @@ void menuScript::GameOver(int xp, int deliveries) {
 
     // Saved before the reveal: the progress stays even if the player leaves during it.
     DB::Save();
+    revealing_ = true;
+    startRoutine(advertShowing() ? revealAfterAdvert() : setchecksSlow());
+}
+
+// Nothing is revealed under an advert: the steps begin once it has been closed. (A routine of its
+// own: with this loop in the reveal's routine, the browser build's compiler crashed.)
+engine::Routine menuScript::revealAfterAdvert() {
+    while (advertShowing())
+        co_await engine::NextFrame{};
     startRoutine(setchecksSlow());
 }
 
 engine::Routine menuScript::setchecksSlow() {
     revealing_ = true;
-    // Nothing is revealed under an advert: the steps begin once it has been closed.
-    while (advertShowing())
-        co_await engine::NextFrame{};
     co_await engine::Wait{kRevealFirstWait};
     // A copy: a game ended during the reveal starts a list of its own.
     const std::vector<std::string> found = changes;

@@ -84,6 +84,7 @@ public:
     void GameOver(int xp, int deliveries) override;
     // The reveal, over several frames.
     engine::Routine setchecksSlow();
+    engine::Routine revealAfterAdvert();
     void BackToMain();
     void Openoptions();
     void OpenLevelSelect();
