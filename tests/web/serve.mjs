@@ -10,7 +10,7 @@
 //                                              ADDR 127.0.0.1 unless given, 0.0.0.0: every network)
 import { createServer } from 'node:http';
 import { createHash } from 'node:crypto';
-import { createReadStream, realpathSync, statSync } from 'node:fs';
+import { realpathSync, statSync } from 'node:fs';
 import { open } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -159,17 +159,11 @@ async function answer(root, req, res) {
       res.end();
       return;
     }
-    const stream = createReadStream(null, { fd: handle.fd, autoClose: false, start: 0 });
-    const done = () => handle.close().catch(() => {});
-    stream.on('error', () => {
-      res.destroy();
-      done();
-    });
-    stream.on('end', done);
-    res.on('close', () => {
-      stream.destroy();
-      done();
-    });
+    // The stream owns the handle from here and closes it once, at its end, on an error or when the
+    // browser goes away (two closes of one handle racing each other can abort Node).
+    const stream = handle.createReadStream({ start: 0 });
+    stream.on('error', () => res.destroy());
+    res.on('close', () => stream.destroy());
     stream.pipe(res);
   } catch {
     await handle.close().catch(() => {});
