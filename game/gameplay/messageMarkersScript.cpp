@@ -121,9 +121,11 @@ void messageMarkersScript::spreadAlongEdge(std::vector<Vector2>& at, float box, 
                                            float bottom) const {
     const Outline line{left, top, right, bottom};
     if (at.size() < 2 || line.width() <= 0 || line.height() <= 0) return;
-    std::vector<float> t(at.size());
+    std::vector<float>& t = spreadAlong_;
+    std::vector<size_t>& order = spreadOrder_;
+    t.resize(at.size());
+    order.resize(at.size());
     for (size_t i = 0; i < at.size(); ++i) t[i] = line.along(at[i]);
-    std::vector<size_t> order(at.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return t[a] < t[b]; });
     // The outline is a loop: it is cut at the widest gap between neighbours, and the boxes are
@@ -213,13 +215,9 @@ void messageMarkersScript::onFrame() {
     const float scale = parent ? std::max(ui.scaleOf(*parent), 0.0001f) : 1.0f;
     const Vector2 screen{ui.screenSize().x / scale, ui.screenSize().y / scale};
 
-    struct Shown {
-        Object* marker;
-        Placed placed;
-        float distance;
-        bool isTarget;
-    };
-    std::vector<Shown> shown;
+    // Kept from frame to frame, so that a steady frame allocates nothing.
+    std::vector<Shown>& shown = shown_;
+    shown.clear();
     size_t n = 0;
     for (const auto& ref : game->messages()) {
         const Object* m = alive(ref);
@@ -235,7 +233,8 @@ void messageMarkersScript::onFrame() {
                          Vector3::distance(m->position(), birdAt), m == target});
     }
     // At the edge only the nearest few keep their pointers (the arrow's target always among them).
-    std::vector<Shown*> edge;
+    std::vector<Shown*>& edge = edge_;
+    edge.clear();
     for (Shown& s : shown)
         if (s.placed.atEdge && s.placed.alpha > 0.0f) edge.push_back(&s);
     std::sort(edge.begin(), edge.end(), [](const Shown* a, const Shown* b) {
@@ -246,8 +245,10 @@ void messageMarkersScript::onFrame() {
     for (size_t i = keep; i < edge.size(); ++i) edge[i]->placed.alpha = 0.0f;
     if (edge.size() > keep) edge.resize(keep);
     // Spread along the edge, each pointer still turned the way its message lies.
-    std::vector<Vector2> at;
-    std::vector<float> turn;
+    std::vector<Vector2>& at = edgeAt_;
+    std::vector<float>& turn = edgeTurn_;
+    at.clear();
+    turn.clear();
     for (const Shown* s : edge) {
         at.push_back(s->placed.at);
         const Vector2 d{s->placed.at.x - screen.x / 2, s->placed.at.y - screen.y / 2};

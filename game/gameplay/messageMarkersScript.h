@@ -94,8 +94,22 @@ private:
     void hideFrom(size_t i);
     void style(engine::Object& marker, bool isTarget, float alpha) const;
 
+    struct Shown {
+        engine::Object* marker;
+        Placed placed;
+        float distance;
+        bool isTarget;
+    };
+
     std::vector<engine::Ref<engine::Object>> markers_;
     engine::Ref<engine::Object> targetMarker_;
+    // A frame's working lists, their room kept from frame to frame.
+    std::vector<Shown> shown_;
+    std::vector<Shown*> edge_;
+    std::vector<engine::Vector2> edgeAt_;
+    std::vector<float> edgeTurn_;
+    mutable std::vector<float> spreadAlong_;
+    mutable std::vector<size_t> spreadOrder_;
     // The template's own size and look, the ranks' sizes and colours are made from.
     engine::Vector2 size_, flapSize_;
     engine::Color body_ = engine::Color::white(), flap_ = engine::Color::white();
