@@ -27,6 +27,37 @@ Object* alive(const engine::Ref<Object>& r) {
     return o && !o->isDestroyed() && o->activeInHierarchy() ? o : nullptr;
 }
 
+// A rectangle's outline as one line, measured clockwise from its top left corner.
+struct Outline {
+    float left, top, right, bottom;
+    float width() const { return right - left; }
+    float height() const { return bottom - top; }
+    float length() const { return 2 * (width() + height()); }
+    // The place on the outline nearest to `p`, as a length along it.
+    float along(const Vector2& p) const {
+        const float dTop = std::abs(p.y - top), dRight = std::abs(p.x - right), dBottom = std::abs(p.y - bottom),
+                    dLeft = std::abs(p.x - left);
+        const float best = std::min({dTop, dRight, dBottom, dLeft});
+        const float x = std::clamp(p.x, left, right) - left, y = std::clamp(p.y, top, bottom) - top;
+        if (best == dTop) return x;
+        if (best == dRight) return width() + y;
+        if (best == dBottom) return width() + height() + (width() - x);
+        return 2 * width() + height() + (height() - y);
+    }
+    Vector2 at(float t) const {
+        const float n = length();
+        t = std::fmod(t, n);
+        if (t < 0) t += n;
+        if (t < width()) return {left + t, top};
+        t -= width();
+        if (t < height()) return {right, top + t};
+        t -= height();
+        if (t < width()) return {right - t, bottom};
+        t -= width();
+        return {left, bottom - t};
+    }
+};
+
 } // namespace
 
 void messageMarkersScript::describe(engine::Fields& f) {
@@ -37,6 +68,15 @@ void messageMarkersScript::describe(engine::Fields& f) {
     f.field("lift", lift);
     f.field("bob", bob);
     f.field("bobHz", bobHz);
+    f.field("targetScale", targetScale);
+    f.field("pulse", pulse);
+    f.field("pulseHz", pulseHz);
+    f.field("targetBody", targetBody);
+    f.field("targetFlap", targetFlap);
+    f.field("otherScale", otherScale);
+    f.field("otherAlpha", otherAlpha);
+    f.field("edgePointers", edgePointers);
+    f.field("edgeGap", edgeGap);
     f.field("ps", ps);
     f.field("camera", camera);
     f.field("markerTemplate", markerTemplate);
@@ -77,21 +117,107 @@ messageMarkersScript::Placed messageMarkersScript::place(const Vector3& world, c
     return p;
 }
 
+void messageMarkersScript::spreadAlongEdge(std::vector<Vector2>& at, float box, float left, float top, float right,
+                                           float bottom) const {
+    const Outline line{left, top, right, bottom};
+    if (at.size() < 2 || line.width() <= 0 || line.height() <= 0) return;
+    std::vector<float>& t = spreadAlong_;
+    std::vector<size_t>& order = spreadOrder_;
+    t.resize(at.size());
+    order.resize(at.size());
+    for (size_t i = 0; i < at.size(); ++i) t[i] = line.along(at[i]);
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return t[a] < t[b]; });
+    // The outline is a loop: it is cut at the widest gap between neighbours, and the boxes are
+    // taken in order from there, each one's place counted on from the one before.
+    const float loop = line.length();
+    const size_t n = order.size();
+    size_t widest = 0;
+    float widestGap = -1;
+    for (size_t k = 0; k < n; ++k) {
+        float gap = t[order[(k + 1) % n]] - t[order[k]];
+        if (gap < 0) gap += loop;
+        if (gap > widestGap) {
+            widestGap = gap;
+            widest = k;
+        }
+    }
+    std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>((widest + 1) % n), order.end());
+    for (size_t k = 1; k < n; ++k)
+        while (t[order[k]] < t[order[k - 1]]) t[order[k]] += loop;
+    const float apart = box + edgeGap;
+    auto overlap = [&](size_t a, size_t b) {
+        const Vector2 p = line.at(t[a]), q = line.at(t[b]);
+        return std::abs(p.x - q.x) < apart && std::abs(p.y - q.y) < apart;
+    };
+    // Neighbours that overlap step apart, each half the way; boxes twice their width apart along
+    // the outline are clear even round a corner, so this ends (the bound only guards it).
+    const float step = 2.0f;
+    const int rounds = static_cast<int>(loop / step) + 1;
+    for (int round = 0; round < rounds; ++round) {
+        bool moved = false;
+        for (size_t k = 0; k + 1 < n; ++k) {
+            const size_t a = order[k], b = order[k + 1];
+            if (!overlap(a, b)) continue;
+            t[a] -= step;
+            t[b] += step;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    for (size_t i = 0; i < at.size(); ++i) at[i] = line.at(t[i]);
+}
+
+const Object* messageMarkersScript::targetMarker() const {
+    const Object* m = targetMarker_.get();
+    return m && !m->isDestroyed() && m->activeInHierarchy() ? m : nullptr;
+}
+
+void messageMarkersScript::style(Object& marker, bool isTarget, float alpha) const {
+    const float scale = isTarget ? targetScale * (1.0f + pulse * std::sin(seconds_ * pulseHz * 2.0f *
+                                                                           std::numbers::pi_v<float>))
+                                 : otherScale;
+    if (auto* rect = marker.get<engine::UiRect>()) rect->size = size_ * scale;
+    if (auto* group = marker.get<engine::UiGroup>()) group->alpha = isTarget ? alpha : alpha * otherAlpha;
+    if (Object* body = marker.find("Body"))
+        if (auto* image = body->get<engine::Image>()) image->color = isTarget ? targetBody : body_;
+    if (Object* flap = marker.find("Flap")) {
+        if (auto* rect = flap->get<engine::UiRect>()) rect->size = flapSize_ * scale;
+        if (auto* image = flap->get<engine::Image>()) image->color = isTarget ? targetFlap : flap_;
+    }
+}
+
 void messageMarkersScript::onFrame() {
     seconds_ += time().unscaledDeltaTime;
     perchScript* game = ps.get();
     const Object* templ = markerTemplate.get();
     Object* bird = game ? game->bird.get() : nullptr;
+    targetMarker_ = nullptr;
     if (!game || !templ || !bird || !game->inGame() || game->landingSpot()) {
         hideFrom(0);
         return;
     }
+    if (!styleRead_) {
+        styleRead_ = true;
+        if (const auto* rect = templ->get<engine::UiRect>()) size_ = rect->size;
+        if (const Object* body = templ->find("Body"))
+            if (const auto* image = body->get<engine::Image>()) body_ = image->color;
+        if (const Object* flap = templ->find("Flap")) {
+            if (const auto* rect = flap->get<engine::UiRect>()) flapSize_ = rect->size;
+            if (const auto* image = flap->get<engine::Image>()) flap_ = image->color;
+        }
+    }
     const Vector3 birdAt = bird->position();
     if (arrowToNearest) pointArrow(birdAt);
+    const Object* target = game->ArrowTarget.get();
     Object* parent = templ->parent();
     auto& ui = engine::UiSystem::of(world());
     const float scale = parent ? std::max(ui.scaleOf(*parent), 0.0001f) : 1.0f;
     const Vector2 screen{ui.screenSize().x / scale, ui.screenSize().y / scale};
+
+    // Kept from frame to frame, so that a steady frame allocates nothing.
+    std::vector<Shown>& shown = shown_;
+    shown.clear();
     size_t n = 0;
     for (const auto& ref : game->messages()) {
         const Object* m = alive(ref);
@@ -103,20 +229,54 @@ void messageMarkersScript::onFrame() {
         Object* marker = markers_[n].get();
         ++n;
         if (!marker) continue;
-        const Placed p = place(m->position(), birdAt, screen, seconds_ + static_cast<float>(n) * 0.37f);
-        marker->setActive(p.alpha > 0.0f);
+        shown.push_back({marker, place(m->position(), birdAt, screen, seconds_ + static_cast<float>(n) * 0.37f),
+                         Vector3::distance(m->position(), birdAt), m == target});
+    }
+    // At the edge only the nearest few keep their pointers (the arrow's target always among them).
+    std::vector<Shown*>& edge = edge_;
+    edge.clear();
+    for (Shown& s : shown)
+        if (s.placed.atEdge && s.placed.alpha > 0.0f) edge.push_back(&s);
+    std::sort(edge.begin(), edge.end(), [](const Shown* a, const Shown* b) {
+        if (a->isTarget != b->isTarget) return a->isTarget;
+        return a->distance < b->distance;
+    });
+    const size_t keep = static_cast<size_t>(std::max(edgePointers, 0));
+    for (size_t i = keep; i < edge.size(); ++i) edge[i]->placed.alpha = 0.0f;
+    if (edge.size() > keep) edge.resize(keep);
+    // Spread along the edge, each pointer still turned the way its message lies.
+    std::vector<Vector2>& at = edgeAt_;
+    std::vector<float>& turn = edgeTurn_;
+    at.clear();
+    turn.clear();
+    for (const Shown* s : edge) {
+        at.push_back(s->placed.at);
+        const Vector2 d{s->placed.at.x - screen.x / 2, s->placed.at.y - screen.y / 2};
+        // The arrow icon points up; turned clockwise towards the message.
+        turn.push_back(std::atan2(d.x, -d.y) * 180.0f / std::numbers::pi_v<float>);
+    }
+    float box = std::max(size_.x, size_.y) * targetScale * (1.0f + std::abs(pulse));
+    if (const Object* pointer = templ->find("Pointer"))
+        if (const auto* rect = pointer->get<engine::UiRect>()) box = std::max({box, rect->size.x, rect->size.y});
+    spreadAlongEdge(at, box, edgeMargin, std::min(std::max(topMargin, edgeMargin), screen.y / 2), screen.x - edgeMargin,
+                    screen.y - edgeMargin);
+    for (size_t i = 0; i < edge.size(); ++i) edge[i]->placed.at = at[i];
+
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const Shown& s = shown[i];
+        Object* marker = s.marker;
+        marker->setActive(s.placed.alpha > 0.0f);
         if (auto* rect = marker->get<engine::UiRect>()) {
             rect->anchorMin = rect->anchorMax = {0, 0};
-            rect->position = p.at;
+            rect->position = s.placed.at;
         }
-        if (auto* group = marker->get<engine::UiGroup>()) group->alpha = p.alpha;
+        style(*marker, s.isTarget, s.placed.alpha);
+        if (s.isTarget && s.placed.alpha > 0.0f) targetMarker_ = marker;
         if (Object* pointer = marker->find("Pointer")) {
-            pointer->setActive(p.atEdge);
-            if (auto* image = pointer->get<engine::Image>()) {
-                // The arrow icon points up; turned clockwise towards the message.
-                const Vector2 d{p.at.x - screen.x / 2, p.at.y - screen.y / 2};
-                image->rotation = std::atan2(d.x, -d.y) * 180.0f / std::numbers::pi_v<float>;
-            }
+            pointer->setActive(s.placed.atEdge);
+            const auto e = std::find_if(edge.begin(), edge.end(), [&](const Shown* x) { return x == &s; });
+            if (auto* image = pointer->get<engine::Image>(); image && e != edge.end())
+                image->rotation = turn[static_cast<size_t>(e - edge.begin())];
         }
     }
     hideFrom(n);

@@ -5,6 +5,12 @@
 // turned towards it. Markers fade out as the bird comes near, where the envelope itself is plain
 // to see. And while no message is carried and nothing else has the arrow (a race), the arrow
 // over the bird points at the nearest message.
+//
+// With a whole batch about the town the markers would crowd the picture, so they are ranked: the
+// marker of the message the arrow leads to is larger, gold and pulses; the others are smaller and
+// fainter. Only the few nearest messages off the screen keep a pointer at the edge, and those
+// pointers are spread along the edge so that no two overlap.
+#include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Vector2.h"
@@ -35,6 +41,20 @@ public:
     float lift = 40.0f;
     float bob = 8.0f;
     float bobHz = 0.8f;
+    // The marker of the arrow's target: its size times `targetScale`, pulsing by `pulse` of it at
+    // `pulseHz`, its body and flap in these colours. The other markers: `otherScale` of the size
+    // and `otherAlpha` of the opacity.
+    float targetScale = 1.45f;
+    float pulse = 0.08f;
+    float pulseHz = 1.5f;
+    engine::Color targetBody{1.0f, 0.78f, 0.16f, 1.0f};
+    engine::Color targetFlap{0.78f, 0.45f, 0.05f, 1.0f};
+    float otherScale = 0.85f;
+    float otherAlpha = 0.6f;
+    // Pointers at the screen's edge for at most this many messages off the screen, the nearest.
+    int edgePointers = 3;
+    // Reference pixels between two pointers at the edge, box to box.
+    float edgeGap = 8.0f;
 
     engine::Ref<perchScript> ps;
     // The camera the game is seen through.
@@ -55,8 +75,16 @@ public:
     // Where a marker of a message at `world` goes on a screen of `screen` reference pixels.
     Placed place(const engine::Vector3& world, const engine::Vector3& birdAt, const engine::Vector2& screen,
                  float seconds) const;
+    // Moves the centres `at` of square boxes `box` reference pixels wide, all on the outline of
+    // the rectangle `left`..`right` by `top`..`bottom` (the line the edge markers stand on), along
+    // that outline until no two boxes come nearer than `edgeGap`, pairs that overlap pushed apart
+    // evenly.
+    void spreadAlongEdge(std::vector<engine::Vector2>& at, float box, float left, float top, float right,
+                         float bottom) const;
     // The markers shown now, in the order of the batch.
     const std::vector<engine::Ref<engine::Object>>& markers() const { return markers_; }
+    // The marker of the arrow's target, if it has one shown.
+    const engine::Object* targetMarker() const;
 
     void describe(engine::Fields& f) override;
     void onFrame() override;
@@ -64,8 +92,28 @@ public:
 private:
     void pointArrow(const engine::Vector3& birdAt);
     void hideFrom(size_t i);
+    void style(engine::Object& marker, bool isTarget, float alpha) const;
+
+    struct Shown {
+        engine::Object* marker;
+        Placed placed;
+        float distance;
+        bool isTarget;
+    };
 
     std::vector<engine::Ref<engine::Object>> markers_;
+    engine::Ref<engine::Object> targetMarker_;
+    // A frame's working lists, their room kept from frame to frame.
+    std::vector<Shown> shown_;
+    std::vector<Shown*> edge_;
+    std::vector<engine::Vector2> edgeAt_;
+    std::vector<float> edgeTurn_;
+    mutable std::vector<float> spreadAlong_;
+    mutable std::vector<size_t> spreadOrder_;
+    // The template's own size and look, the ranks' sizes and colours are made from.
+    engine::Vector2 size_, flapSize_;
+    engine::Color body_ = engine::Color::white(), flap_ = engine::Color::white();
+    bool styleRead_ = false;
     float seconds_ = 0.0f;
 };
 

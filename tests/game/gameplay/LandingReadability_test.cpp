@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using engine::Object;
@@ -175,6 +178,64 @@ TEST_F(SandboxGameOn, the_points_pop_up_is_clear_of_the_arrow) {
     EXPECT_LE(r.x + r.width, static_cast<float>(kWidth));
 }
 
+// The arrow over the bird is read as a compass, never end on: with the camera behind the bird, a
+// target ahead has it point up the screen, behind down, to either side sideways, and a target
+// ahead has it about as long on the screen as one to the side.
+TEST_F(SandboxGameOn, the_arrow_points_up_the_screen_for_ahead_and_is_never_seen_end_on) {
+    auto* game = sandbox.world.findObject("Game")->get<game::perchScript>();
+    Object* bird = sandbox.bird();
+    bird->get<engine::RigidBody>()->setKinematic(true);
+    bird->get<game::BirdController>()->setEnabled(false);
+    const Vector3 at = bird->position() + Vector3{0, 6, 0};
+    Object* cam = sandbox.camera();
+    for (const auto& c : cam->components())
+        if (c.get() != cam->get<engine::Camera>()) c->setEnabled(false);
+    cam->get<engine::Camera>()->clearViewPose();
+    const Vector3 eye = at + Vector3{0, 2.5f, -7};
+    cam->setPose(eye, Quaternion::lookRotation(at - eye, Vector3::up()));
+    Object* target = sandbox.world.create("Somewhere");
+    const Object* arrow = sandbox.world.findObject("Arrow");
+    const auto* view = cam->get<engine::Camera>();
+    auto onScreen = [&](const Vector3& p) {
+        const Vector3 v = view->worldToViewportPoint(p, static_cast<float>(kWidth) / kHeight);
+        return engine::Vector2{v.x * kWidth, (1.0f - v.y) * kHeight};
+    };
+    // The arrow's tip minus its tail on the screen, in pixels (y down), for a target that way.
+    auto seen = [&](const Vector3& way) {
+        bird->setPose(at, Quaternion::identity());
+        target->setPosition(at + way * 30.0f);
+        game->SetArrowTarget(target);
+        sandbox.run(0.1f);
+        EXPECT_TRUE(arrow->activeInHierarchy());
+        // The model's tip is at its back.
+        const Vector3 half = arrow->forward() * 0.5f * arrow->lossyScale().z;
+        const engine::Vector2 tip = onScreen(arrow->position() - half), tail = onScreen(arrow->position() + half);
+        return engine::Vector2{tip.x - tail.x, tip.y - tail.y};
+    };
+    const struct Case {
+        const char* name;
+        Vector3 way;
+        engine::Vector2 onScreen;  // the way it should point on the screen
+    } cases[] = {
+        {"ahead", {0, 0, 1}, {0, -1}},
+        {"ahead and below", Vector3{0, -0.6f, 1}.normalized(), {0, -1}},
+        {"right", {1, 0, 0}, {1, 0}},
+        {"left", {-1, 0, 0}, {-1, 0}},
+        {"behind", {0, 0, -1}, {0, 1}},
+    };
+    const float sideways = seen({1, 0, 0}).length();
+    ASSERT_GT(sideways, 10.0f);
+    for (const Case& c : cases) {
+        const engine::Vector2 s = seen(c.way);
+        const float length = s.length();
+        EXPECT_GT(length, 0.6f * sideways) << c.name << ": seen nearly end on, " << length << " px";
+        if (length > 0) {
+            EXPECT_GT((s.x * c.onScreen.x + s.y * c.onScreen.y) / length, 0.8f)
+                << c.name << ": points " << s.x << "," << s.y << " on the screen";
+        }
+    }
+}
+
 TEST(LandingHint, teaches_near_the_spot_until_the_first_delivery_and_says_when_it_is_too_fast) {
     using Hint = game::landingHintScript::Hint;
     const game::landingHintScript hints;
@@ -198,9 +259,45 @@ TEST(LandingHint, teaches_near_the_spot_until_the_first_delivery_and_says_when_i
             << c.bird.x << ", " << c.bird.y << ", " << c.bird.z << " at " << c.speed;
 }
 
+// Edge pointers bunched at one place (messages lying the same way) step apart along the edge line
+// until no two boxes overlap, round a corner too, and stay on that line.
+TEST(MessageMarkers, edge_pointers_spread_along_the_edge_until_none_overlap) {
+    using engine::Vector2;
+    const game::messageMarkersScript markers;
+    const float left = 60, top = 170, right = 1860, bottom = 1020, box = 104;
+    const std::vector<std::vector<Vector2>> cases = {
+        {{1860, 500}, {1860, 500}, {1860, 500}},  // one spot on the right edge
+        {{1860, 500}, {1860, 530}, {1860, 470}},  // a column
+        {{1850, 170}, {1860, 180}, {1860, 200}},  // round the top right corner
+        {{60, 175}, {65, 170}},                   // two at the top left, where the line closes
+        {{60, 900}, {1860, 900}},                 // already apart: left as they are
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        std::vector<Vector2> at = cases[c];
+        markers.spreadAlongEdge(at, box, left, top, right, bottom);
+        for (size_t a = 0; a < at.size(); ++a) {
+            const bool onLine = std::abs(at[a].x - left) < 0.5f || std::abs(at[a].x - right) < 0.5f ||
+                                std::abs(at[a].y - top) < 0.5f || std::abs(at[a].y - bottom) < 0.5f;
+            EXPECT_TRUE(onLine) << "case " << c << ": " << at[a].x << "," << at[a].y;
+            for (size_t b = a + 1; b < at.size(); ++b)
+                EXPECT_TRUE(std::abs(at[a].x - at[b].x) >= box || std::abs(at[a].y - at[b].y) >= box)
+                    << "case " << c << ": " << at[a].x << "," << at[a].y << " and " << at[b].x << "," << at[b].y;
+        }
+        // Spread no farther than needed: within a few boxes of where they were.
+        for (size_t a = 0; a < at.size(); ++a)
+            EXPECT_LT(std::abs(at[a].x - cases[c][a].x) + std::abs(at[a].y - cases[c][a].y), 3 * box) << "case " << c;
+    }
+    std::vector<Vector2> apart = cases.back();
+    markers.spreadAlongEdge(apart, box, left, top, right, bottom);
+    EXPECT_FLOAT_EQ(apart[0].y, 900);
+    EXPECT_FLOAT_EQ(apart[1].y, 900);
+}
+
 // Level 1 as a new player starts it: PLAY, the bird on its start roof, twenty messages about the
-// town; each has its marker on the screen (over the message, or at the edge towards it).
-TEST(MessageMarkers, every_message_of_level_1_is_marked_on_screen_at_the_start) {
+// town. Each message in view has its marker over it; of those off the screen only the three
+// nearest have a pointer at the edge, no two of them overlapping; the marker of the message the
+// arrow leads to stands out (larger, gold), the others are quieter.
+TEST(MessageMarkers, level_1_starts_with_the_arrows_message_marked_out_and_few_edge_pointers_apart) {
     SandboxFlight level{1280, 720, "1"};
     if (!level.hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
     ASSERT_TRUE(level.loaded()) << level.error();
@@ -211,16 +308,32 @@ TEST(MessageMarkers, every_message_of_level_1_is_marked_on_screen_at_the_start) 
     level.world.findAll(all);
     ASSERT_EQ(all.size(), 1u);
     const game::messageMarkersScript& markers = *all.front();
-    size_t messages = 0;
+    std::vector<const Object*> batch;
     for (const auto& m : game->messages())
-        if (m.get() && !m.get()->isDestroyed()) ++messages;
-    ASSERT_GT(messages, 10u);
+        if (m.get() && !m.get()->isDestroyed()) batch.push_back(m.get());
+    ASSERT_GT(batch.size(), 10u);
+    ASSERT_EQ(markers.markers().size(), batch.size());
     auto& ui = engine::UiSystem::of(level.world);
     const engine::UiSystem::Rect screen{0, 0, 1280, 720};
+    const auto* cam = level.camera()->get<engine::Camera>();
+    const Vector3 birdAt = level.bird()->position();
+    const float scale = ui.scaleOf(*markers.markerTemplate.get()->parent());
+    const engine::Vector2 reference{1280.0f / scale, 720.0f / scale};
     size_t shown = 0;
-    for (const auto& ref : markers.markers()) {
-        const Object* marker = ref.get();
-        if (!marker || !marker->activeInHierarchy()) continue;
+    std::vector<engine::UiSystem::Rect> pointers;
+    std::vector<float> edgeDistances, hiddenEdgeDistances;
+    for (size_t i = 0; i < batch.size(); ++i) {
+        const Object* marker = markers.markers()[i].get();
+        ASSERT_NE(marker, nullptr);
+        const auto placed = markers.place(batch[i]->position(), birdAt, reference, 0.0f);
+        const float d = Vector3::distance(batch[i]->position(), birdAt);
+        if (!marker->activeInHierarchy()) {
+            // None is so near the start roof that its marker has faded: only edge pointers past
+            // the nearest few are left out.
+            EXPECT_TRUE(placed.atEdge) << "a message in view without its marker, " << d << " away";
+            hiddenEdgeDistances.push_back(d);
+            continue;
+        }
         ++shown;
         const auto r = ui.rectOf(*marker);
         EXPECT_GE(r.x, screen.x);
@@ -233,9 +346,24 @@ TEST(MessageMarkers, every_message_of_level_1_is_marked_on_screen_at_the_start) 
             const bool apart = r.x + r.width <= b.x || b.x + b.width <= r.x || r.y + r.height <= b.y || b.y + b.height <= r.y;
             EXPECT_TRUE(apart) << box << " and a marker at " << r.x << "," << r.y;
         }
+        if (const Object* pointer = marker->find("Pointer"); pointer && pointer->activeInHierarchy()) {
+            pointers.push_back(ui.rectOf(*pointer));
+            edgeDistances.push_back(d);
+        }
     }
-    // None is so near the start roof that its marker has faded: every message is marked.
-    EXPECT_EQ(shown, messages);
+    EXPECT_GT(shown, 3u);
+    // Level 1's start has more messages off the screen than pointers kept for them.
+    EXPECT_FALSE(hiddenEdgeDistances.empty());
+    EXPECT_LE(pointers.size(), 3u);
+    EXPECT_EQ(pointers.size(), std::min<size_t>(3, pointers.size() + hiddenEdgeDistances.size()));
+    for (const float kept : edgeDistances)
+        for (const float left : hiddenEdgeDistances) EXPECT_LE(kept, left) << "an edge pointer for a farther message";
+    for (size_t a = 0; a < pointers.size(); ++a)
+        for (size_t b = a + 1; b < pointers.size(); ++b) {
+            const auto &p = pointers[a], &q = pointers[b];
+            const bool apart = p.x + p.width <= q.x || q.x + q.width <= p.x || p.y + p.height <= q.y || q.y + q.height <= p.y;
+            EXPECT_TRUE(apart) << "edge pointers at " << p.x << "," << p.y << " and " << q.x << "," << q.y << " overlap";
+        }
     // And the arrow leads to the nearest of them.
     const Object* target = game->ArrowTarget.get();
     ASSERT_NE(target, nullptr);
@@ -250,7 +378,6 @@ TEST(MessageMarkers, every_message_of_level_1_is_marked_on_screen_at_the_start) 
     const float d = Vector3::distance(target->position(), at);
     const Object* label = level.world.findObject("GameHud")->find("ArrowDistance");
     ASSERT_NE(label, nullptr);
-    const auto* cam = level.camera()->get<engine::Camera>();
     const Vector3 v = cam->worldToViewportPoint(target->position(), 1280.0f / 720.0f);
     const bool offScreen = v.z <= 0 || v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1;
     EXPECT_EQ(label->activeInHierarchy(), offScreen || d > 20.0f) << "at " << d;
@@ -260,18 +387,35 @@ TEST(MessageMarkers, every_message_of_level_1_is_marked_on_screen_at_the_start) 
         EXPECT_GE(r.y, 0.0f);
         EXPECT_LE(r.y + r.height, 720.0f);
     }
-    // The markers are drawn: white envelope bodies on the frame.
+    // The arrow's message has the marker that stands out: larger than every other one, and
+    // drawn gold where the others are drawn pale and fainter.
+    const Object* marked = markers.targetMarker();
+    ASSERT_NE(marked, nullptr);
+    EXPECT_EQ(marked, markers.markers()[static_cast<size_t>(
+                          std::find(batch.begin(), batch.end(), target) - batch.begin())].get());
     const engine::FrameCapture::Image frame = level.draw();
     const testsupport::Picture picture{frame.width, frame.height, frame.pixels};
-    int whiteOnMarkers = 0;
+    auto bodyColour = [&](const Object& marker) {
+        const auto r = ui.rectOf(marker);
+        return picture.at(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height * 0.8f));
+    };
+    const auto big = ui.rectOf(*marked);
+    const auto gold = bodyColour(*marked);
+    EXPECT_TRUE(gold.r > 200 && gold.g > 140 && gold.g < 230 && gold.b < 110)
+        << "the target's marker is gold: " << int(gold.r) << "," << int(gold.g) << "," << int(gold.b);
+    int paleOthers = 0, others = 0;
     for (const auto& ref : markers.markers()) {
         const Object* marker = ref.get();
-        if (!marker || !marker->activeInHierarchy()) continue;
+        if (!marker || marker == marked || !marker->activeInHierarchy()) continue;
+        ++others;
         const auto r = ui.rectOf(*marker);
-        const auto p = picture.at(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height * 0.8f));
-        whiteOnMarkers += p.r > 200 && p.g > 200 && p.b > 200;
+        EXPECT_GT(big.width * big.height, 1.6f * r.width * r.height) << "the target's marker is the larger";
+        const auto p = bodyColour(*marker);
+        EXPECT_FALSE(p.r > 200 && p.g > 140 && p.g < 230 && p.b < 110) << "another marker drawn gold";
+        // Pale and grey-white, the sky showing through.
+        paleOthers += p.r > 150 && p.g > 150 && p.b > 150 && std::abs(p.r - p.b) < 60;
     }
-    EXPECT_GE(whiteOnMarkers * 2, static_cast<int>(shown)) << "most marker bodies are drawn white";
+    EXPECT_GE(paleOthers * 2, others) << "most of the other marker bodies are drawn pale";
     // The distance stands on a dark backing, readable over a pale wall or the sky: most of its
     // box is dark, and its figures are light. (Shown here at any distance.)
     std::vector<game::arrowDistanceScript*> distances;
