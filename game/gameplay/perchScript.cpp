@@ -8,7 +8,6 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/reflect/Fields.h"
-#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/services/Adverts.h"
 #include "engine/ui/Text.h"
@@ -181,17 +180,12 @@ void perchScript::onFrame() {
         if (Object* o = m.get()) o->destroy();
     pickedBatch.clear();
     // The arrow points away from its target, past a point one unit to the world's -x side of it:
-    // the arrow's model points along its back. Seen through the game's camera it is turned to be
-    // read as a compass: it lies flat towards the camera, a target ahead makes it point up the
-    // screen (leaning a little into it), one behind down, one to the side sideways, so that it is
-    // never seen end on.
+    // the arrow's model points along its back.
     if (Object* target = alive(ArrowTarget)) {
         if (Object* a = Arrow.get()) {
             a->setActive(true);
             const Vector3 d = (a->position() + Vector3{-1, 0, 0}) - target->position();
-            const Object* camObject = gameCam.get();
-            const engine::Camera* cam = camObject ? camObject->get<engine::Camera>() : nullptr;
-            a->setRotation(cam ? facingCamera(-d, *cam) : Quaternion::lookRotation(d, Vector3::up()).normalized());
+            a->setRotation(Quaternion::lookRotation(d, Vector3::up()).normalized());
         }
     }
     // A press outside a game (before the first one, or while a finished one is handed on) starts
@@ -262,23 +256,6 @@ void perchScript::HideTime() {
 
 void perchScript::GetStarted() {
     if (!started) started = true;
-}
-
-Quaternion perchScript::facingCamera(const Vector3& pointing, const engine::Camera& cam) {
-    // How far a target straight ahead has the arrow lean into the screen.
-    constexpr float kLean = 0.6f;  // radians, about 35 degrees
-    const Vector3 forward = cam.viewForward(), right = cam.viewRight();
-    Vector3 ahead{forward.x, 0, forward.z};
-    if (ahead.length() < 1e-3f) ahead = Vector3{cam.viewUp().x, 0, cam.viewUp().z};
-    ahead = ahead.normalized();
-    const Vector3 side = Vector3::cross(Vector3::up(), ahead).normalized();
-    const float x = Vector3::dot(pointing, side), z = Vector3::dot(pointing, ahead);
-    const Vector3 upScreen = cam.viewUp() * std::cos(kLean) + forward * std::sin(kLean);
-    Vector3 shown = right * x + upScreen * z;
-    // Right over or under the target: the arrow points down the screen, at the bird.
-    if (shown.length() < 1e-3f * std::max(pointing.length(), 1e-3f)) shown = cam.viewUp() * -1.0f;
-    // The model points along its back; its flat face to the camera.
-    return Quaternion::lookRotation(shown * -1.0f, forward * -1.0f).normalized();
 }
 
 void perchScript::SetArrowTarget(Object* g) {

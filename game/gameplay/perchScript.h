@@ -25,7 +25,6 @@
 
 namespace engine {
 class AdPlacement;
-class Camera;
 class Object;
 class Text;
 } // namespace engine
@@ -114,9 +113,6 @@ public:
     // Starts the game clock.
     void GetStarted() override;
     void SetArrowTarget(engine::Object* g);
-    // The arrow's turn for pointing along `pointing` as seen through `cam`: flat towards the
-    // camera, ahead up the screen, behind down, sideways to the side.
-    static engine::Quaternion facingCamera(const engine::Vector3& pointing, const engine::Camera& cam);
     // Points the arrow back at the landing spot, or hides it.
     void ResetArrow();
     // The top surface within reach above a point, or (0, 0, 0).

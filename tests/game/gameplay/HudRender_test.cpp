@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace {
@@ -71,15 +69,14 @@ protected:
         return engine::UiSystem::of(sandbox.world).rectOf(*o);
     }
     game::perchScript& game() { return *sandbox.world.findObject("Game")->get<game::perchScript>(); }
-    // Where a point lands on the frame, in pixels from the top left.
-    engine::Vector2 onScreen(const engine::Vector3& at) {
+    // Where the arrow's middle lands on the frame, in pixels from the top left.
+    engine::Vector2 arrowOnScreen() {
         const Object* cam = sandbox.world.findObject("Camera");
         const auto v = cam->get<engine::Camera>()->worldToViewportPoint(
-            at, static_cast<float>(GetParam().width) / static_cast<float>(GetParam().height));
+            sandbox.world.findObject("Arrow")->position(),
+            static_cast<float>(GetParam().width) / static_cast<float>(GetParam().height));
         return {v.x * static_cast<float>(GetParam().width), (1.0f - v.y) * static_cast<float>(GetParam().height)};
     }
-    // Where the arrow's middle lands on the frame.
-    engine::Vector2 arrowOnScreen() { return onScreen(sandbox.world.findObject("Arrow")->position()); }
     SandboxFlight sandbox{GetParam().width, GetParam().height};
 };
 
@@ -154,16 +151,8 @@ TEST_P(HudRender, the_arrow_shows_over_the_bird_once_it_has_a_target) {
     const engine::FrameCapture::Image frame = sandbox.draw();
     const int there = count(frame, around, arrowColour);
     EXPECT_GT(there, 40) << "the arrow is drawn over the bird";
-    // Nowhere but over the bird, within the arrow's own length on the screen (it lies flat
-    // towards the camera, so it is seen at its whole length).
-    const Object* arrow = sandbox.world.findObject("Arrow");
-    const engine::Vector3 half = arrow->forward() * 0.5f * arrow->lossyScale().z;
-    const engine::Vector2 tip = onScreen(arrow->position() - half), tail = onScreen(arrow->position() + half);
-    const float reach = std::max(r, std::hypot(tip.x - tail.x, tip.y - tail.y) * 0.6f + 4.0f);
-    const Rect itself{p.x - reach, p.y - reach, 2 * reach, 2 * reach};
-    const int whole = count(frame, itself, arrowColour);
     const Rect all{0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
-    EXPECT_LT(count(frame, all, arrowColour) - whole, whole / 10 + 3) << "and nowhere else";
+    EXPECT_LT(count(frame, all, arrowColour) - there, there / 10 + 3) << "and nowhere else";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudRender, testing::Values(Screen{640, 360}, Screen{640, 480}),

@@ -178,64 +178,6 @@ TEST_F(SandboxGameOn, the_points_pop_up_is_clear_of_the_arrow) {
     EXPECT_LE(r.x + r.width, static_cast<float>(kWidth));
 }
 
-// The arrow over the bird is read as a compass, never end on: with the camera behind the bird, a
-// target ahead has it point up the screen, behind down, to either side sideways, and a target
-// ahead has it about as long on the screen as one to the side.
-TEST_F(SandboxGameOn, the_arrow_points_up_the_screen_for_ahead_and_is_never_seen_end_on) {
-    auto* game = sandbox.world.findObject("Game")->get<game::perchScript>();
-    Object* bird = sandbox.bird();
-    bird->get<engine::RigidBody>()->setKinematic(true);
-    bird->get<game::BirdController>()->setEnabled(false);
-    const Vector3 at = bird->position() + Vector3{0, 6, 0};
-    Object* cam = sandbox.camera();
-    for (const auto& c : cam->components())
-        if (c.get() != cam->get<engine::Camera>()) c->setEnabled(false);
-    cam->get<engine::Camera>()->clearViewPose();
-    const Vector3 eye = at + Vector3{0, 2.5f, -7};
-    cam->setPose(eye, Quaternion::lookRotation(at - eye, Vector3::up()));
-    Object* target = sandbox.world.create("Somewhere");
-    const Object* arrow = sandbox.world.findObject("Arrow");
-    const auto* view = cam->get<engine::Camera>();
-    auto onScreen = [&](const Vector3& p) {
-        const Vector3 v = view->worldToViewportPoint(p, static_cast<float>(kWidth) / kHeight);
-        return engine::Vector2{v.x * kWidth, (1.0f - v.y) * kHeight};
-    };
-    // The arrow's tip minus its tail on the screen, in pixels (y down), for a target that way.
-    auto seen = [&](const Vector3& way) {
-        bird->setPose(at, Quaternion::identity());
-        target->setPosition(at + way * 30.0f);
-        game->SetArrowTarget(target);
-        sandbox.run(0.1f);
-        EXPECT_TRUE(arrow->activeInHierarchy());
-        // The model's tip is at its back.
-        const Vector3 half = arrow->forward() * 0.5f * arrow->lossyScale().z;
-        const engine::Vector2 tip = onScreen(arrow->position() - half), tail = onScreen(arrow->position() + half);
-        return engine::Vector2{tip.x - tail.x, tip.y - tail.y};
-    };
-    const struct Case {
-        const char* name;
-        Vector3 way;
-        engine::Vector2 onScreen;  // the way it should point on the screen
-    } cases[] = {
-        {"ahead", {0, 0, 1}, {0, -1}},
-        {"ahead and below", Vector3{0, -0.6f, 1}.normalized(), {0, -1}},
-        {"right", {1, 0, 0}, {1, 0}},
-        {"left", {-1, 0, 0}, {-1, 0}},
-        {"behind", {0, 0, -1}, {0, 1}},
-    };
-    const float sideways = seen({1, 0, 0}).length();
-    ASSERT_GT(sideways, 10.0f);
-    for (const Case& c : cases) {
-        const engine::Vector2 s = seen(c.way);
-        const float length = s.length();
-        EXPECT_GT(length, 0.6f * sideways) << c.name << ": seen nearly end on, " << length << " px";
-        if (length > 0) {
-            EXPECT_GT((s.x * c.onScreen.x + s.y * c.onScreen.y) / length, 0.8f)
-                << c.name << ": points " << s.x << "," << s.y << " on the screen";
-        }
-    }
-}
-
 TEST(LandingHint, teaches_near_the_spot_until_the_first_delivery_and_says_when_it_is_too_fast) {
     using Hint = game::landingHintScript::Hint;
     const game::landingHintScript hints;
