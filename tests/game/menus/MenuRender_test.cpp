@@ -87,6 +87,16 @@ void expectTextsInPlace(LevelWorld& w, const std::string& panel, const engine::F
     }
 }
 
+// A game of 7 deliveries with a high score, a race and the letters won: the results with every
+// star and mark shown, revealed in full.
+void showFullestResults(LevelWorld& w) {
+    w.menu().Play();
+    Assets::Data::DB::currentlevel->BlueRace = true;
+    Assets::Data::DB::currentlevel->Letters = true;
+    w.menu().GameOver(123456, 7);
+    w.run(8.0f);
+}
+
 class MenuRender : public testing::TestWithParam<Screen> {
 protected:
     // A game drawn offscreen at the test's screen size, without adverts.
@@ -111,12 +121,7 @@ TEST_P(MenuRender, the_menu_and_the_results_screen_have_every_text_in_place) {
         ASSERT_EQ(image.width, s.width);
         expectTextsInPlace(w, "Menu/MainPanel", image, s);
     }
-    // A game of 7 deliveries with a high score: the results with every star shown.
-    w.menu().Play();
-    Assets::Data::DB::currentlevel->BlueRace = true;
-    Assets::Data::DB::currentlevel->Letters = true;
-    w.menu().GameOver(123456, 7);
-    w.run(8.0f);
+    showFullestResults(w);
     {
         SCOPED_TRACE("results");
         const auto image = w.scene->draw();
@@ -376,6 +381,7 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
         expectTextsInPlace(w, "Menu/OptionsPanel", w.scene->draw(), s, 5);
         expectOnScreen(ui.rectOf(w.object("Menu/OptionsPanel")), s);
         expectReadable(w, "Menu/OptionsPanel", phone.pixelRatio);
+        w.scene->drawTo(::testing::TempDir() + "phone-options-" + size + ".png");
         for (const char* target : {"Music", "Sound", "StickVertical", "StickHorizontal", "Back"})
             expectTouchTarget(w, std::string("Menu/OptionsPanel/") + target, phone.pixelRatio);
         // The page's drawing quality is the page's: the desktop window hides it. Its button goes
@@ -533,12 +539,7 @@ TEST_P(PhoneLayout, the_results_and_the_save_notice_stay_whole_readable_and_apar
         w.relaunch();
         w.run(0.5f);
         expectNoticeClear("menu");
-        // A game of 7 deliveries with a high score, every mark won: the fullest results card.
-        w.menu().Play();
-        Assets::Data::DB::currentlevel->BlueRace = true;
-        Assets::Data::DB::currentlevel->Letters = true;
-        w.menu().GameOver(123456, 7);
-        w.run(8.0f);
+        showFullestResults(w);
         {
             SCOPED_TRACE("results");
             ASSERT_EQ(w.text("Menu/MainPanel/HighScore").text, "HIGH SCORE: 123456");
