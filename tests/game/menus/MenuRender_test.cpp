@@ -6,6 +6,7 @@
 #include "engine/services/Adverts.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputHint.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiSystem.h"
@@ -13,6 +14,7 @@
 #include "game/menus/menuScript.h"
 #include "game/menus/optionMenuScript.h"
 #include "game/menus/pauseScript.h"
+#include "game/gameplay/landingHintScript.h"
 #include "game/gameplay/perchScript.h"
 #include "tests/game/menus/LevelWorld.h"
 #include "tests/support/FileLimits.h"
@@ -418,6 +420,28 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
                                    "Tutorial/Panel/Next", "Tutorial/Panel/DontShow"})
             expectTouchTarget(w, target, phone.pixelRatio);
         w.scene->drawTo(::testing::TempDir() + "phone-game-" + size + ".png");
+    }
+    {
+        // The landing lesson as it shows near a landing spot (the tutorial and the start hint gone
+        // by then), in its longest words.
+        SCOPED_TRACE("landing hint");
+        std::vector<game::landingHintScript*> lessons;
+        w.world().findAll(lessons);
+        ASSERT_EQ(lessons.size(), 1u);
+        lessons.front()->setEnabled(false); // it would hide the panel, the bird being far from a spot
+        engine::Object& hint = w.object("Hud/GameHud/LandingHint");
+        hint.setActive(true);
+        const std::string longest = "hold Space and Shift to hover, let go of the arrows, sink onto the ring";
+        w.object("Hud/GameHud/LandingHint/Keys").get<engine::InputHint>()->say(longest, longest, longest);
+        expectTextsInPlace(w, "Hud/GameHud/LandingHint", w.scene->draw(), s, 2);
+        expectReadable(w, "Hud/GameHud/LandingHint", phone.pixelRatio);
+        expectApartOnScreen(w,
+                            {"Hud/GameHud/LandingHint", "Hud/GameHud/ScoreBox", "Hud/GameHud/TimeBox",
+                             "Hud/TouchControls/Stick", "Hud/TouchControls/Stall", "Hud/TouchControls/Flap",
+                             "Hud/TouchControls/PauseButton"},
+                            s);
+        hint.setActive(false);
+        lessons.front()->setEnabled(true);
     }
     // The pause button pauses a game in play; the panel's buttons fit as well. Hints are in touch
     // words until a key is pressed.
