@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Fields.h"
+#include "engine/ui/InputHint.h"
 #include "engine/ui/Text.h"
 
 #include <cmath>
@@ -21,6 +22,10 @@ void HouseAdvert::describe(Fields& f) {
     f.field("skipNote", skipNote);
     f.field("rewardedNote", rewardedNote);
     f.field("interstitialNote", interstitialNote);
+    f.field("rewardedTouchNote", rewardedTouchNote);
+    f.field("interstitialTouchNote", interstitialTouchNote);
+    f.field("rewardedPadNote", rewardedPadNote);
+    f.field("interstitialPadNote", interstitialPadNote);
     f.method("Close", [this] { Close(); });
     f.method("Tap", [this] { Tap(); });
 }
@@ -33,8 +38,16 @@ void HouseAdvert::begin(float seconds, Done done) {
 }
 
 void HouseAdvert::showKind(bool rewarded) {
-    const std::string& note = rewarded ? rewardedNote : interstitialNote;
-    if (Text* t = skipNote.get(); t && !note.empty()) t->text = note;
+    Text* t = skipNote.get();
+    if (!t) return;
+    const std::string& keys = rewarded ? rewardedNote : interstitialNote;
+    const std::string& touch = rewarded ? rewardedTouchNote : interstitialTouchNote;
+    const std::string& pad = rewarded ? rewardedPadNote : interstitialPadNote;
+    if (InputHint* hint = t->get<InputHint>()) {
+        if (!keys.empty() || !touch.empty() || !pad.empty()) hint->say(touch, keys, pad);
+    } else if (!keys.empty()) {
+        t->text = keys;
+    }
 }
 
 void HouseAdvert::showCountdown() {

@@ -2,7 +2,8 @@
 // The card of a house advert, on the root of the card's prefab: it covers the screen, counts the
 // seconds down in a text, and only then shows its close button. Closing after the end counts as
 // watched; closing before it (the skip key) does not. Once the countdown is over any key, click or
-// tap closes it. The countdown runs in real time, so it goes
+// tap closes it. A button of the card calling Close (the timer) lets a finger skip as the skip key
+// does. The countdown runs in real time, so it goes
 // on while the game stands still behind it.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -32,10 +33,16 @@ public:
     // players expect of an advert that says it can be closed.
     bool closeOnAnyPress = true;
     // The line that tells how to skip, and what it says for a rewarded advert (skipping it loses
-    // the reward) and for an interstitial (nothing to lose); an empty text leaves the line as it is.
+    // the reward) and for an interstitial (nothing to lose): in key words, and, when the line
+    // carries an InputHint, in touch and controller words too, each shown for the input in use.
+    // An empty text leaves the line as it is.
     Ref<Text> skipNote;
     std::string rewardedNote;
     std::string interstitialNote;
+    std::string rewardedTouchNote;
+    std::string interstitialTouchNote;
+    std::string rewardedPadNote;
+    std::string interstitialPadNote;
 
     // Called once when the card closes, with whether it was watched to the end.
     using Done = std::function<void(bool watchedToEnd)>;

@@ -6,12 +6,21 @@
 #include "engine/reflect/Fields.h"
 #include "engine/ui/Text.h"
 
+#include <utility>
+
 namespace engine {
 
 void InputHint::describe(Fields& f) {
     f.field("touch", touch);
     f.field("keys", keys);
     f.field("pad", pad);
+}
+
+void InputHint::say(std::string touchWords, std::string keysWords, std::string padWords) {
+    touch = std::move(touchWords);
+    keys = std::move(keysWords);
+    pad = std::move(padWords);
+    show();
 }
 
 void InputHint::onEnable() {

@@ -16,6 +16,10 @@ public:
     std::string keys;
     std::string pad;
 
+    // Sets the three wordings at once (a script that changes what the hint says) and shows the
+    // one for the input in use.
+    void say(std::string touchWords, std::string keysWords, std::string padWords);
+
     void describe(Fields& f) override;
     void onEnable() override;
     void onFrame() override;

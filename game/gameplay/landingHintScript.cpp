@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Fields.h"
+#include "engine/ui/InputHint.h"
 #include "engine/ui/Text.h"
 #include "game/data/DB.h"
 #include "game/data/LevelModel.h"
@@ -26,8 +27,12 @@ void landingHintScript::describe(engine::Fields& f) {
     f.field("body", body);
     f.field("howTitle", howTitle);
     f.field("howBody", howBody);
+    f.field("howTouchBody", howTouchBody);
+    f.field("howPadBody", howPadBody);
     f.field("fastTitle", fastTitle);
     f.field("fastBody", fastBody);
+    f.field("fastTouchBody", fastTouchBody);
+    f.field("fastPadBody", fastPadBody);
 }
 
 landingHintScript::Hint landingHintScript::hintFor(const Vector3& bird, float speed, const Vector3& spot,
@@ -59,7 +64,13 @@ void landingHintScript::onFrame() {
     if (now != shown_) {
         shown_ = now;
         if (engine::Text* t = title.get()) t->text = now == Hint::TooFast ? fastTitle : howTitle;
-        if (engine::Text* t = body.get()) t->text = now == Hint::TooFast ? fastBody : howBody;
+        if (engine::Text* t = body.get()) {
+            const bool fast = now == Hint::TooFast;
+            if (auto* words = t->get<engine::InputHint>())
+                words->say(fast ? fastTouchBody : howTouchBody, fast ? fastBody : howBody, fast ? fastPadBody : howPadBody);
+            else
+                t->text = fast ? fastBody : howBody;
+        }
     }
     if (engine::Object* h = hint.get(); h && h->activeSelf() != (now != Hint::None)) h->setActive(now != Hint::None);
 }

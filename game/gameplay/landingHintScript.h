@@ -32,14 +32,20 @@ public:
     float fastSpeed = 3.0f;
 
     engine::Ref<perchScript> ps;
-    // The panel shown with a hint, its two lines, and what they say for each hint.
+    // The panel shown with a hint, its two lines, and what they say for each hint. The body is
+    // worded for the input in use (touch buttons, keys, controller buttons) when its object carries
+    // an InputHint; without one it shows the key words.
     engine::Ref<engine::Object> hint;
     engine::Ref<engine::Text> title;
     engine::Ref<engine::Text> body;
     std::string howTitle = "HOVER, THEN SINK";
-    std::string howBody = "hold FLAP and STALL (Space + Shift) to hover, let go of the arrows, sink onto the ring";
+    std::string howBody = "hold Space and Shift to hover, let go of the arrows, sink onto the ring";
+    std::string howTouchBody = "hold FLAP and STALL to hover, let go of the stick, sink onto the ring";
+    std::string howPadBody = "hold A and B to hover, let go of the stick, sink onto the ring";
     std::string fastTitle = "TOO FAST TO LAND";
-    std::string fastBody = "hold FLAP and STALL (Space + Shift) to slow into a hover over the ring";
+    std::string fastBody = "hold Space and Shift to slow into a hover over the ring";
+    std::string fastTouchBody = "hold FLAP and STALL to slow into a hover over the ring";
+    std::string fastPadBody = "hold A and B to slow into a hover over the ring";
 
     // The hint for a bird at `bird` moving at `speed` with the landing spot at `spot`; `teaching`:
     // the first delivery is still to come and the tutorial is on.

@@ -69,7 +69,8 @@ TEST_F(ExtraTime, watched_to_the_end_it_pays_twenty_seconds_and_the_game_goes_on
     EXPECT_FALSE(offered());
     ASSERT_NE(card(), nullptr) << "the house advert is on screen";
     EXPECT_EQ(card()->countdown->text, "5");
-    EXPECT_EQ(card()->skipNote->text, "Advert \u2022 Esc to skip (no reward)") << "skipping loses the seconds";
+    // Nothing was pressed yet: the touch words.
+    EXPECT_EQ(card()->skipNote->text, "Advert \u2022 Tap the timer to skip (no reward)") << "skipping loses the seconds";
     EXPECT_FALSE(card()->closeButton->activeSelf());
     wait(4.9f);
     EXPECT_EQ(scale(), 0.0f);

@@ -6,6 +6,7 @@
 #include "engine/services/Adverts.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputHint.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiSystem.h"
@@ -13,6 +14,7 @@
 #include "game/menus/menuScript.h"
 #include "game/menus/optionMenuScript.h"
 #include "game/menus/pauseScript.h"
+#include "game/gameplay/landingHintScript.h"
 #include "game/gameplay/perchScript.h"
 #include "tests/game/menus/LevelWorld.h"
 #include "tests/support/FileLimits.h"
@@ -87,6 +89,16 @@ void expectTextsInPlace(LevelWorld& w, const std::string& panel, const engine::F
     }
 }
 
+// A game of 7 deliveries with a high score, a race and the letters won: the results with every
+// star and mark shown, revealed in full.
+void showFullestResults(LevelWorld& w) {
+    w.menu().Play();
+    Assets::Data::DB::currentlevel->BlueRace = true;
+    Assets::Data::DB::currentlevel->Letters = true;
+    w.menu().GameOver(123456, 7);
+    w.run(8.0f);
+}
+
 class MenuRender : public testing::TestWithParam<Screen> {
 protected:
     // A game drawn offscreen at the test's screen size, without adverts.
@@ -111,12 +123,7 @@ TEST_P(MenuRender, the_menu_and_the_results_screen_have_every_text_in_place) {
         ASSERT_EQ(image.width, s.width);
         expectTextsInPlace(w, "Menu/MainPanel", image, s);
     }
-    // A game of 7 deliveries with a high score: the results with every star shown.
-    w.menu().Play();
-    Assets::Data::DB::currentlevel->BlueRace = true;
-    Assets::Data::DB::currentlevel->Letters = true;
-    w.menu().GameOver(123456, 7);
-    w.run(8.0f);
+    showFullestResults(w);
     {
         SCOPED_TRACE("results");
         const auto image = w.scene->draw();
@@ -212,7 +219,7 @@ TEST_P(MenuRender, the_notice_that_progress_cannot_be_saved_shows_in_the_menu_an
         const bool apart = box.x + box.width <= panel.x || panel.x + panel.width <= box.x ||
                            box.y + box.height <= panel.y || panel.y + panel.height <= box.y;
         EXPECT_TRUE(apart) << "over the main panel";
-        // One line, inside its box.
+        // Inside its box.
         std::vector<engine::TextLayout::Quad> quads;
         const Rect text = ui->rectOf(*label.object());
         engine::TextLayout::layout(*engine::Font::standard(), label.text, text,
@@ -306,6 +313,24 @@ void expectTouchTarget(LevelWorld& w, const std::string& path, float pixelRatio)
     EXPECT_GE(r.height, 44.0f * pixelRatio);
 }
 
+// Every text shown under `panel` is drawn at 12 CSS pixels or more.
+void expectReadable(LevelWorld& w, const std::string& panel, float pixelRatio) {
+    std::vector<engine::Text*> texts;
+    w.object(panel).getAllInChildren(texts);
+    engine::UiSystem& ui = engine::UiSystem::of(w.world());
+    for (engine::Text* t : texts) {
+        if (!t->isActiveAndEnabled() || t->text.empty()) continue;
+        SCOPED_TRACE(t->object()->name() + " \"" + t->text + "\"");
+        EXPECT_GE(t->style(ui.scaleOf(*t->object())).pixelSize, 12.0f * pixelRatio - 0.01f);
+    }
+}
+
+// Shows the "NEW" badges under `panel` whatever the progress, as a newly opened level or colour
+// shows them.
+void showBadges(LevelWorld& w, const std::string& panel, const std::vector<std::string>& buttons) {
+    for (const std::string& b : buttons) w.object(panel + "/" + b + "/New").setActive(true);
+}
+
 TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_apart) {
     const Phone phone = GetParam();
     const Screen s{phone.width, phone.height};
@@ -328,6 +353,28 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
         expectTouchTarget(w, "Menu/MainPanel/Play", phone.pixelRatio);
         expectTouchTarget(w, "Menu/MainPanel/Options", phone.pixelRatio);
         w.scene->drawTo(::testing::TempDir() + "phone-menu-" + size + ".png");
+        showBadges(w, "Menu/MainPanel", {"Levels", "Colours"});
+        expectTextsInPlace(w, "Menu/MainPanel", w.scene->draw(), s);
+        expectReadable(w, "Menu/MainPanel", phone.pixelRatio);
+    }
+    {
+        SCOPED_TRACE("levels");
+        w.menu().OpenLevelSelect();
+        w.run(0.2f);
+        showBadges(w, "Menu/LevelSelectPanel", {"Level1", "Level2", "Level3"});
+        expectTextsInPlace(w, "Menu/LevelSelectPanel", w.scene->draw(), s);
+        expectOnScreen(ui.rectOf(w.object("Menu/LevelSelectPanel")), s);
+        expectReadable(w, "Menu/LevelSelectPanel", phone.pixelRatio);
+        for (const char* target : {"Level1", "Level2", "Level3", "Back"})
+            expectTouchTarget(w, std::string("Menu/LevelSelectPanel/") + target, phone.pixelRatio);
+        expectApartOnScreen(w,
+                            {"Menu/LevelSelectPanel/Title", "Menu/LevelSelectPanel/Level1",
+                             "Menu/LevelSelectPanel/Level2", "Menu/LevelSelectPanel/Level3",
+                             "Menu/LevelSelectPanel/Xp", "Menu/LevelSelectPanel/Hint", "Menu/LevelSelectPanel/Back"},
+                            s);
+        w.scene->drawTo(::testing::TempDir() + "phone-levels-" + size + ".png");
+        w.menu().BackToMain();
+        w.run(0.2f);
     }
     {
         SCOPED_TRACE("options");
@@ -335,7 +382,9 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
         w.run(0.2f);
         expectTextsInPlace(w, "Menu/OptionsPanel", w.scene->draw(), s, 5);
         expectOnScreen(ui.rectOf(w.object("Menu/OptionsPanel")), s);
-        for (const char* target : {"Sound", "StickVertical", "StickHorizontal", "Back"})
+        expectReadable(w, "Menu/OptionsPanel", phone.pixelRatio);
+        w.scene->drawTo(::testing::TempDir() + "phone-options-" + size + ".png");
+        for (const char* target : {"Music", "Sound", "StickVertical", "StickHorizontal", "Back"})
             expectTouchTarget(w, std::string("Menu/OptionsPanel/") + target, phone.pixelRatio);
         // The page's drawing quality is the page's: the desktop window hides it. Its button goes
         // round auto, sharp, fast.
@@ -371,6 +420,28 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
                                    "Tutorial/Panel/Next", "Tutorial/Panel/DontShow"})
             expectTouchTarget(w, target, phone.pixelRatio);
         w.scene->drawTo(::testing::TempDir() + "phone-game-" + size + ".png");
+    }
+    {
+        // The landing lesson as it shows near a landing spot (the tutorial and the start hint gone
+        // by then), in its longest words.
+        SCOPED_TRACE("landing hint");
+        std::vector<game::landingHintScript*> lessons;
+        w.world().findAll(lessons);
+        ASSERT_EQ(lessons.size(), 1u);
+        lessons.front()->setEnabled(false); // it would hide the panel, the bird being far from a spot
+        engine::Object& hint = w.object("Hud/GameHud/LandingHint");
+        hint.setActive(true);
+        const std::string longest = "hold Space and Shift to hover, let go of the arrows, sink onto the ring";
+        w.object("Hud/GameHud/LandingHint/Keys").get<engine::InputHint>()->say(longest, longest, longest);
+        expectTextsInPlace(w, "Hud/GameHud/LandingHint", w.scene->draw(), s, 2);
+        expectReadable(w, "Hud/GameHud/LandingHint", phone.pixelRatio);
+        expectApartOnScreen(w,
+                            {"Hud/GameHud/LandingHint", "Hud/GameHud/ScoreBox", "Hud/GameHud/TimeBox",
+                             "Hud/TouchControls/Stick", "Hud/TouchControls/Stall", "Hud/TouchControls/Flap",
+                             "Hud/TouchControls/PauseButton"},
+                            s);
+        hint.setActive(false);
+        lessons.front()->setEnabled(true);
     }
     // The pause button pauses a game in play; the panel's buttons fit as well. Hints are in touch
     // words until a key is pressed.
@@ -429,11 +500,100 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
         SCOPED_TRACE("advert");
         const auto image = w.scene->draw();
         expectTextsInPlace(w, "HouseAdvert/Card", image, s, 2);
+        expectTextsInPlace(w, "HouseAdvert", image, s, 2);
+        expectReadable(w, "HouseAdvert", phone.pixelRatio);
         expectApartOnScreen(w, {"HouseAdvert/Card", "HouseAdvert/Timer", "HouseAdvert/Sponsor"}, s);
         expectApartOnScreen(w, {"HouseAdvert/Card", "HouseAdvert/Close"}, s);
         expectTouchTarget(w, "HouseAdvert/Close", phone.pixelRatio);
+        expectTouchTarget(w, "HouseAdvert/Timer", phone.pixelRatio);
         w.scene->drawTo(::testing::TempDir() + "phone-advert-" + size + ".png");
     }
+    // Its note in the words of the input in use (a key was pressed in the game, then a finger
+    // touches the screen), and a finger skips it as Escape does: a tap on the timer while it
+    // counts down.
+    const engine::Text& note = w.text("HouseAdvert/Sponsor");
+    EXPECT_EQ(note.text, "Advert \u2022 Esc to skip");
+    SDL_Event finger{};
+    finger.tfinger.x = finger.tfinger.y = 0.5f;
+    for (const Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+        finger.type = type;
+        SDL_PushEvent(&finger);
+        w.run(0.05f);
+    }
+    EXPECT_EQ(note.text, "Advert \u2022 Tap the timer to skip");
+    ASSERT_TRUE(engine::Adverts::of(w.world()).showing()) << "a tap on the card waits for the countdown";
+    w.tap(w.object("HouseAdvert/Timer"));
+    w.run(0.1f);
+    EXPECT_FALSE(engine::Adverts::of(w.world()).showing()) << "a tap on the timer skips";
+}
+
+// The results of a game and the notice that progress cannot be saved (a read-only save file):
+// the results card whole, readable and with nothing over another, the notice clear of the card,
+// in the menu and on the results.
+TEST_P(PhoneLayout, the_results_and_the_save_notice_stay_whole_readable_and_apart) {
+    namespace fs = std::filesystem;
+    const Phone phone = GetParam();
+    const Screen s{phone.width, phone.height};
+    LevelWorld::Options o;
+    o.width = s.width;
+    o.height = s.height;
+    o.adverts.reset();
+    LevelWorld w(o);
+    w.launch();
+    if (!w.scene->hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
+    Assets::Data::DB::Save();
+    const fs::path folder = w.progress.dir().path();
+    const fs::path file = w.progress.file();
+    const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+    auto expectNoticeClear = [&](const char* where) {
+        SCOPED_TRACE(where);
+        engine::UiSystem& ui = engine::UiSystem::of(w.world());
+        ASSERT_TRUE(w.text("Menu/SaveNotice/Label").isActiveAndEnabled());
+        const auto image = w.scene->draw();
+        expectTextsInPlace(w, "Menu/SaveNotice", image, s, 1);
+        expectReadable(w, "Menu/SaveNotice", phone.pixelRatio);
+        expectApartOnScreen(w, {"Menu/SaveNotice", "Menu/MainPanel"}, s);
+        EXPECT_TRUE(apart(ui.rectOf(w.object("Menu/SaveNotice")), ui.rectOf(w.object("Menu/MainPanel"))));
+    };
+    {
+        testsupport::ObeyFilePermissions obey;
+        if (!obey.unavailable().empty()) GTEST_SKIP() << obey.unavailable();
+        fs::permissions(file, fs::perms::owner_read);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        w.relaunch();
+        w.run(0.5f);
+        expectNoticeClear("menu");
+        showFullestResults(w);
+        {
+            SCOPED_TRACE("results");
+            ASSERT_EQ(w.text("Menu/MainPanel/HighScore").text, "HIGH SCORE: 123456");
+            const auto image = w.scene->draw();
+            expectTextsInPlace(w, "Menu/MainPanel", image, s);
+            expectReadable(w, "Menu/MainPanel", phone.pixelRatio);
+            std::vector<std::string> parts;
+            for (const char* part : {"Title", "LevelName", "HighScore", "Deliveries", "Balloons", "StarMarks",
+                                     "RaceMarks", "LetterMarks", "Play", "Levels", "Colours", "Options"})
+                parts.push_back(std::string("Menu/MainPanel/") + part);
+            expectApartOnScreen(w, parts, s);
+            for (const char* target : {"Play", "Levels", "Colours", "Options"})
+                expectTouchTarget(w, std::string("Menu/MainPanel/") + target, phone.pixelRatio);
+            engine::UiSystem& ui = engine::UiSystem::of(w.world());
+            const Rect card = ui.rectOf(w.object("Menu/MainPanel"));
+            for (const char* mark : {"StarMarks/Star3/Mark", "RaceMarks/Race1/Mark", "LetterMarks/LettersSlot/Mark"}) {
+                SCOPED_TRACE(mark);
+                ASSERT_TRUE(w.shown(std::string("Menu/MainPanel/") + mark));
+                const Rect r = ui.rectOf(w.object(std::string("Menu/MainPanel/") + mark));
+                EXPECT_GE(r.x, card.x);
+                EXPECT_LE(r.x + r.width, card.x + card.width);
+                EXPECT_GE(r.y, card.y);
+                EXPECT_LE(r.y + r.height, card.y + card.height);
+            }
+            w.scene->drawTo(::testing::TempDir() + "phone-results-" + size + ".png");
+        }
+        expectNoticeClear("results");
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PhoneLayout,
