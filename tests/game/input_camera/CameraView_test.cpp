@@ -307,8 +307,8 @@ TEST_F(LevelCrash, a_crash_near_a_roofs_edge_is_over_in_a_few_seconds) {
             }
             EXPECT_EQ(level.state(), "Standing") << "at " << x << ", " << z;
             // Three to four seconds; on the town's land, one box kilometres wide, an inexact contact
-            // now and then kicks a lying part and costs up to a second more (it was eight).
-            EXPECT_LT(seconds, 5.0f) << "the crash at " << x << ", " << z << " on a roof " << roof->point.y
+            // now and then kicks a lying part and costs up to half a second more (it was eight).
+            EXPECT_LT(seconds, 4.5f) << "the crash at " << x << ", " << z << " on a roof " << roof->point.y
                                      << " up, " << (fell ? "fallen to the street" : "on the roof") << ", "
                                      << total << " s in all";
         }
