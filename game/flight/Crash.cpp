@@ -10,6 +10,8 @@
 #include "game/flight/BirdController.h"
 #include "game/flight/Standing.h"
 
+#include <cmath>
+
 namespace game {
 
 using engine::Object;
@@ -80,8 +82,14 @@ Crash::Next Crash::getNextState() {
             }
         }
         const Vector3 mean = count > 0 ? sum / static_cast<float>(count) : Vector3::zero();
+        // The first step starts from the velocity of the crash itself.
+        const float share = settleTime > 0.0f ? 1.0f - std::exp(-dt / restSmoothing) : 1.0f;
+        averageVelocity += (mean - averageVelocity) * share;
         settleTime += dt;
-        if (mean.length() < restVelocity || settleTime > maxSettleTime)
+        // At rest while the mean velocity is low; a one-step kick that the averaged velocity shows
+        // went nowhere does not start the second of rest again.
+        const bool still = mean.length() < restVelocity || averageVelocity.length() < restVelocity;
+        if (still || settleTime > maxSettleTime)
             restTimer += dt;
         else
             restTimer = 0.0f;

@@ -5,6 +5,7 @@
 // more than a second it is removed, the bird reappears where the spine came to rest, rights itself
 // and stands again.
 #include "engine/core/Handle.h"
+#include "engine/core/Vector3.h"
 #include "engine/physics/Collision.h"
 #include "game/flight/BirdState.h"
 
@@ -32,6 +33,12 @@ public:
     // Seconds after which a ragdoll that has not settled counts as at rest all the same: a part
     // caught jittering against a wall would otherwise hold the bird down for the rest of the game.
     static constexpr float maxSettleTime = 8.0f;
+    // Time constant, seconds, over which the ragdoll's mean velocity is also averaged for the rest
+    // test. Parts lying on the ground still jitter from step to step and now and then get a kick
+    // (most on the town's land, one box kilometres wide, where contacts are found less exactly),
+    // each step's velocity pointing another way; averaged, that cancels out, while a ragdoll that is
+    // still sliding or rolling keeps its velocity and does not count as at rest.
+    static constexpr float restSmoothing = 0.15f;
 
     std::string_view toString() const override { return "Crashing"; }
     Next getNextState() override;
@@ -53,6 +60,8 @@ private:
     float restTimer = 0.0f;
     // Seconds spent in the rest phase, at rest or not.
     float settleTime = 0.0f;
+    // The ragdoll's mean velocity averaged over about `restSmoothing`.
+    engine::Vector3 averageVelocity;
     engine::Collision collision;
 
     void setCollidersTrigger(bool trigger) const;

@@ -1,17 +1,22 @@
 // What the game camera shows of the bird in the flight sandbox, with the scene's own camera steps
 // (the follow camera and the collision step): after a crash it looks at the bird from behind, not
-// down on it.
+// down on it; between houses in the town's narrow gaps the bird stays in view.
 #include "engine/core/Object.h"
 #include "engine/core/Quaternion.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "game/flight/BirdController.h"
+#include "game/flight/Flying.h"
 #include "tests/game/input_camera/SandboxFlight.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 using engine::Vector3;
 using inputtest::SandboxFlight;
@@ -40,9 +45,7 @@ protected:
         ASSERT_EQ(sandbox.state(), "Flying");
     }
     // How far below the horizon the view points, degrees.
-    float viewDip() const {
-        return std::asin(std::clamp(-lens->viewForward().y, -1.0f, 1.0f)) * 57.2957795f;
-    }
+    float viewDip() const { return std::asin(std::clamp(-lens->viewForward().y, -1.0f, 1.0f)) * 57.2957795f; }
 };
 
 TEST_F(CameraView, after_a_crash_the_camera_looks_at_the_bird_from_behind_not_down) {
@@ -97,9 +100,7 @@ protected:
     static constexpr float kArrowTop = 0.45f;
     static constexpr float kClockBoxBottom = 1.0f - 136.0f / 1080.0f;
 
-    float viewDip() const {
-        return std::asin(std::clamp(-lens->viewForward().y, -1.0f, 1.0f)) * 57.2957795f;
-    }
+    float viewDip() const { return std::asin(std::clamp(-lens->viewForward().y, -1.0f, 1.0f)) * 57.2957795f; }
     // Height in the picture, 0 at the bottom edge and 1 at the top, of a point `above` over the bird.
     float heightInPicture(float above) const {
         const Vector3 p = level.bird()->position() + Vector3(0, above, 0);
@@ -148,6 +149,171 @@ TEST_F(LevelView, raising_the_camera_over_the_start_roof_still_shows_the_town_be
         << "only the roof in the picture, looking down " << viewDip() << " degrees";
     EXPECT_GT(heightInPicture(0.0f), 0.19f);
     EXPECT_LT(heightInPicture(kArrowTop), kClockBoxBottom);
+}
+
+} // namespace
+
+namespace {
+
+// A spot of level 1's town on the street between two houses: the gap across it, its two walls, and
+// a side the bird can face.
+struct Gap {
+    Vector3 ground;
+    Vector3 across; // from the nearer wall to the farther one
+    float width;
+};
+
+// Gaps of the real town no wider than `widest`, open to the sky, with the street's surface under
+// them, found by casting rays into the level's own colliders from a grid over the old town.
+std::vector<Gap> narrowGaps(engine::PhysicsWorld& physics, float widest, size_t wanted) {
+    using Filter = engine::PhysicsWorld::CastFilter;
+    std::vector<Gap> gaps;
+    for (float z = -60.0f; z <= 50.0f && gaps.size() < wanted; z += 1.0f) {
+        for (float x = -80.0f; x <= 80.0f && gaps.size() < wanted; x += 1.0f) {
+            const auto down = physics.raycast({x, 60.0f, z}, -Vector3::up(), 80.0f, Filter::StaticOnly);
+            if (!down || down->point.y > 1.0f || down->normal.y < 0.9f) continue;
+            const Vector3 at = down->point + Vector3(0, 0.5f, 0);
+            if (physics.raycast(at, Vector3::up(), 40.0f, Filter::StaticOnly)) continue;
+            for (const Vector3& axis : {Vector3(1, 0, 0), Vector3(0, 0, 1)}) {
+                const auto a = physics.raycast(at, axis, 4.0f, Filter::StaticOnly);
+                const auto b = physics.raycast(at, -axis, 4.0f, Filter::StaticOnly);
+                if (!a || !b || a->distance + b->distance > widest) continue;
+                // Keep found gaps apart: one spot per gap.
+                bool near = false;
+                for (const Gap& g : gaps)
+                    near = near || Vector3::distance(g.ground, down->point) < 8.0f;
+                if (near) continue;
+                const bool aNearer = a->distance < b->distance;
+                // The bird stands a third of the way across, nearer one wall.
+                const float from = aNearer ? a->distance : b->distance;
+                const Vector3 across = aNearer ? -axis : axis;
+                const float width = a->distance + b->distance;
+                const Vector3 ground = down->point - across * (from - width / 3.0f);
+                gaps.push_back({ground, across, width});
+                break;
+            }
+        }
+    }
+    return gaps;
+}
+
+// Level 1 as a player starts it, with the bird put down on the street in the narrow gaps between
+// houses, as after a crash there or a landing from low flight.
+class NarrowStreetView : public LevelView {
+protected:
+    // The bird stands again at `at`, facing `heading` (degrees about the vertical).
+    void standAt(const Vector3& at, float heading) {
+        engine::Object& bird = *level.bird();
+        bird.setPosition(at + Vector3(0, 0.25f, 0));
+        bird.setRotation(engine::Quaternion::euler(0, heading, 0));
+        level.controller()->startUp();
+        level.controller()->rigidBody()->setVelocity(Vector3::zero());
+    }
+    // Whatever of the scenery stands between the view and the bird, seen from either end (a ray
+    // that starts inside a wall does not see that wall).
+    std::string blocked() {
+        auto& physics = level.world.system<engine::PhysicsWorld>();
+        using Filter = engine::PhysicsWorld::CastFilter;
+        const Vector3 view = lens->viewPosition();
+        const Vector3 bird = level.bird()->position();
+        const Vector3 toBird = bird - view;
+        if (auto hit = physics.raycast(view, toBird, toBird.length(), Filter::StaticOnly))
+            return "from the view: " + hit->collider->object()->name();
+        if (auto hit = physics.raycast(bird, -toBird, toBird.length(), Filter::StaticOnly))
+            return "from the bird: " + hit->collider->object()->name();
+        return "";
+    }
+};
+
+TEST_F(NarrowStreetView, the_bird_stays_in_view_between_houses_whichever_way_it_faces) {
+    auto& physics = level.world.system<engine::PhysicsWorld>();
+    const std::vector<Gap> gaps = narrowGaps(physics, 3.5f, 6);
+    ASSERT_GE(gaps.size(), 3u) << "level 1 has no narrow gaps between houses any more";
+    for (const Gap& g : gaps) {
+        // Facing the farther wall (the camera's way straight back ends at the nearer one), the
+        // nearer wall, and along the gap either way.
+        const float acrossHeading = std::atan2(g.across.x, g.across.z) * 57.2957795f;
+        for (const float turn : {0.0f, 180.0f, 90.0f, -90.0f}) {
+            standAt(g.ground, acrossHeading + turn);
+            level.run(2.5f);
+            const Vector3 bird = level.bird()->position();
+            SCOPED_TRACE(testing::Message()
+                         << "gap " << g.width << " wide at " << bird.x << ", " << bird.y << ", " << bird.z
+                         << ", facing " << acrossHeading + turn << "; view at " << lens->viewPosition().x
+                         << ", " << lens->viewPosition().y << ", " << lens->viewPosition().z);
+            EXPECT_EQ(blocked(), "");
+            // The bird is in the picture, in front of the camera.
+            const Vector3 onScreen = lens->worldToViewportPoint(bird, 16.0f / 9.0f);
+            EXPECT_GT(onScreen.z, lens->nearClipPlane);
+            EXPECT_TRUE(onScreen.x > 0.05f && onScreen.x < 0.95f && onScreen.y > 0.05f && onScreen.y < 0.95f)
+                << "the bird at " << onScreen.x << ", " << onScreen.y << " of the picture";
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Crashes on level 1's roofs near an edge, from where the ragdoll mostly goes over and falls to the
+// street, on the level's own colliders (its land is one box kilometres wide).
+class LevelCrash : public NarrowStreetView {};
+
+TEST_F(LevelCrash, a_crash_near_a_roofs_edge_is_over_in_a_few_seconds) {
+    auto& physics = level.world.system<engine::PhysicsWorld>();
+    using Filter = engine::PhysicsWorld::CastFilter;
+    engine::Object& bird = *level.bird();
+    game::BirdController& controller = *level.controller();
+    int crashes = 0;
+    for (float z = -60.0f; z <= 50.0f && crashes < 6; z += 2.7f) {
+        for (float x = -80.0f; x <= 80.0f && crashes < 6; x += 3.1f) {
+            // A roof 3 to 10 units up with the street a unit and a half beyond one of its edges.
+            const auto roof = physics.raycast({x, 60.0f, z}, -Vector3::up(), 80.0f, Filter::StaticOnly);
+            if (!roof || roof->point.y < 3.0f || roof->point.y > 10.0f) continue;
+            Vector3 out;
+            for (const Vector3& d :
+                 {Vector3(1, 0, 0), Vector3(-1, 0, 0), Vector3(0, 0, 1), Vector3(0, 0, -1)}) {
+                const Vector3 beyond = roof->point + d * 1.5f;
+                const auto street =
+                    physics.raycast({beyond.x, 60.0f, beyond.z}, -Vector3::up(), 80.0f, Filter::StaticOnly);
+                if (street && street->point.y < 1.0f) {
+                    out = d;
+                    break;
+                }
+            }
+            if (out == Vector3::zero()) continue;
+            ++crashes;
+            // Gliding towards the edge, 30 degrees down, at a player's flying speed.
+            controller.startUp();
+            bird.setPosition(roof->point + Vector3(0, 0.5f, 0));
+            bird.setRotation(engine::Quaternion::lookRotation(out, Vector3::up()));
+            controller.replaceState(std::make_unique<game::Flying>(controller, controller.PerchScript));
+            controller.rigidBody()->setKinematic(false);
+            controller.rigidBody()->setVelocity((out * 0.87f - Vector3::up() * 0.5f) * 8.0f);
+            for (int i = 0; i < 60 && level.state() != "Crashing"; ++i)
+                level.run(SandboxFlight::kFrameSeconds);
+            ASSERT_EQ(level.state(), "Crashing") << "at " << x << ", " << z;
+            // Timed from the crash, or from reaching the street for a ragdoll that falls to it.
+            float seconds = 0.0f, total = 0.0f;
+            bool fell = false;
+            while (level.state() == "Crashing" && total < 12.0f) {
+                level.run(SandboxFlight::kFrameSeconds);
+                seconds += SandboxFlight::kFrameSeconds;
+                total += SandboxFlight::kFrameSeconds;
+                if (!fell && bird.position().y < 1.0f) {
+                    fell = true;
+                    seconds = 0.0f;
+                }
+            }
+            EXPECT_EQ(level.state(), "Standing") << "at " << x << ", " << z;
+            // Three to four seconds; on the town's land, one box kilometres wide, an inexact contact
+            // now and then kicks a lying part and costs up to half a second more (it was eight).
+            EXPECT_LT(seconds, 4.5f) << "the crash at " << x << ", " << z << " on a roof " << roof->point.y
+                                     << " up, " << (fell ? "fallen to the street" : "on the roof") << ", "
+                                     << total << " s in all";
+        }
+    }
+    EXPECT_GE(crashes, 3) << "level 1 has too few roofs by a street";
 }
 
 } // namespace
