@@ -52,17 +52,6 @@ std::optional<Shape> shapeOf(uint32_t type) {
     }
 }
 
-// CRC-32 (the common polynomial, reflected).
-uint32_t crc32(std::string_view bytes) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
 class Writer {
 public:
     void bytes(std::string_view b) { out += b; }
@@ -352,6 +341,16 @@ void ReplayEvent::toSdl(SDL_Event& e) const {
     }
 }
 
+uint32_t Replay::checksum(std::string_view bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : bytes) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
 std::string Replay::encode() const {
     Writer w;
     w.bytes(kMagic);
@@ -399,7 +398,7 @@ std::string Replay::encode() const {
     const uint64_t length = w.out.size() + 4;
     for (int b = 0; b < 4; ++b)
         w.out[kLengthAt + static_cast<size_t>(b)] = static_cast<char>((length >> (8 * b)) & 0xFF);
-    w.fixed(crc32(w.out), 4);
+    w.fixed(checksum(w.out), 4);
     return w.out;
 }
 
@@ -424,7 +423,7 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& error)
         if (bytes.size() < length) throw Short{};
         if (bytes.size() > length) throw Bad{"there are bytes after its end"};
         const uint32_t stored = static_cast<uint32_t>(Reader(bytes.substr(bytes.size() - 4)).fixed(4));
-        if (stored != crc32(bytes.substr(0, bytes.size() - 4))) throw Bad{"its checksum does not match"};
+        if (stored != checksum(bytes.substr(0, bytes.size() - 4))) throw Bad{"its checksum does not match"};
 
         r.scene = in.text(kMostSceneBytes, "its scene name");
         if (!engine::isPlainName(r.scene, kMostSceneBytes))

@@ -78,6 +78,8 @@ struct Replay {
     // must lie in the range the game can produce: the four values in [-1, 1], names and counts
     // within the bounds above, every event field within its kind's range.
     static std::optional<Replay> decode(std::string_view bytes, std::string& error);
+    // The checksum that ends a file: CRC-32 (the common polynomial, reflected) of every byte before it.
+    static uint32_t checksum(std::string_view bytes);
 
     // Writes through a temporary file renamed into place: a failed write leaves no half file.
     bool save(const std::string& path, std::string& error) const;

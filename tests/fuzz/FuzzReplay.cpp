@@ -15,17 +15,6 @@ namespace {
 // How many frames of a decoded replay are played.
 constexpr size_t kFramesPlayed = 90;
 
-// CRC-32 as the replay file has it (the common polynomial, reflected).
-uint32_t crc32(std::string_view bytes) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : bytes) {
-        c ^= b;
-        for (int k = 0; k < 8; ++k)
-            c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-    }
-    return ~c;
-}
-
 // The bytes with the length after the magic and format, and the checksum at the end, set right.
 std::string withMatchingChecksum(std::string_view input) {
     constexpr size_t kLengthAt = game::Replay::kMagic.size() + 2;
@@ -34,7 +23,7 @@ std::string withMatchingChecksum(std::string_view input) {
     const uint64_t length = bytes.size();
     for (size_t b = 0; b < 4; ++b)
         bytes[kLengthAt + b] = static_cast<char>((length >> (8 * b)) & 0xFF);
-    const uint32_t crc = crc32(std::string_view(bytes).substr(0, bytes.size() - 4));
+    const uint32_t crc = game::Replay::checksum(std::string_view(bytes).substr(0, bytes.size() - 4));
     for (size_t b = 0; b < 4; ++b)
         bytes[bytes.size() - 4 + b] = static_cast<char>((crc >> (8 * b)) & 0xFF);
     return bytes;
