@@ -1,6 +1,7 @@
 // Misuse by the program itself stops at ZV_ASSERT in development builds (and tests), with a message
 // that says what went wrong; the destroy queue copes with targets that went before it was flushed.
 #include "engine/core/World.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/Recorder.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,29 @@ TEST(MisuseDeathTest, an_empty_handle_used_where_its_target_must_exist_stops_the
     stale->destroy();
     w.frame(0.016f);
     EXPECT_DEATH((void)stale->name(), message);
+}
+
+// A call by name that finds no method says so once per type and name; the quiet form, for callers
+// to which a miss is no fault, says nothing; a found method runs either way.
+TEST(Misuse, a_call_by_name_that_finds_nothing_is_logged_once_per_type_and_name) {
+    testsupport::LogRecorder log;
+    World w;
+    Recorder* r = w.create("o")->add<Recorder>();
+    EXPECT_TRUE(r->call("Ping"));
+    EXPECT_TRUE(r->tryCall("Ping"));
+    EXPECT_EQ(r->calls, 2);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(r->call("Pong"));
+        EXPECT_FALSE(r->call("Pang"));
+        EXPECT_FALSE(r->tryCall("Quiet"));
+    }
+    // Another component of the same type: already reported.
+    EXPECT_FALSE(w.create("p")->add<Recorder>()->call("Pong"));
+    const std::string type(r->typeName());
+    EXPECT_EQ(log.count("call: " + type + " has no method 'Pong'"), 1u);
+    EXPECT_EQ(log.count("call: " + type + " has no method 'Pang'"), 1u);
+    EXPECT_EQ(log.count("Quiet"), 0u);
+    EXPECT_EQ(log.count("'Ping'"), 0u);
 }
 
 TEST(Misuse, a_checked_handle_resolves_to_nothing_without_stopping) {
