@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,36 @@ TEST(Misuse, a_call_by_name_that_finds_nothing_is_logged_once_per_type_and_name)
     EXPECT_EQ(log.count("call: " + type + " has no method 'Pang'"), 1u);
     EXPECT_EQ(log.count("Quiet"), 0u);
     EXPECT_EQ(log.count("'Ping'"), 0u);
+}
+
+// Runs another frame of its world from its own frame callback.
+class FramesAgain : public engine::ComponentOf<FramesAgain> {
+public:
+    void onFrame() override { world().frame(0.016f); }
+};
+
+TEST(MisuseDeathTest, a_frame_run_inside_a_frame_of_the_same_world_stops_the_program) {
+    SKIP_WITHOUT_ASSERTS();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    World w;
+    w.create("again")->add<FramesAgain>();
+    EXPECT_FALSE(w.inFrame());
+    EXPECT_DEATH(w.frame(0.016f), "World::frame was called inside a frame of the same world");
+}
+
+TEST(Misuse, a_frame_is_marked_while_it_runs_also_when_a_callback_throws) {
+    World w;
+    struct Throws : engine::ComponentOf<Throws> {
+        bool sawFrame = false;
+        void onFrame() override {
+            sawFrame = world().inFrame();
+            throw std::runtime_error("out of a callback");
+        }
+    };
+    Throws* t = w.create("t")->add<Throws>();
+    EXPECT_THROW(w.frame(0.016f), std::runtime_error);
+    EXPECT_TRUE(t->sawFrame);
+    EXPECT_FALSE(w.inFrame()) << "the next frame may run";
 }
 
 TEST(Misuse, a_checked_handle_resolves_to_nothing_without_stopping) {
