@@ -4,9 +4,12 @@
 #   cmake -DROOT=<source tree> -P cmake/CheckLayers.cmake
 #
 # It reads every .h and .cpp under ROOT/engine, ROOT/game and ROOT/app, follows each quoted include
-# (written from the source root, like "engine/core/World.h", or relative to the including file),
-# and reports every one that crosses a layer the wrong way, with the file and line. Includes of
-# tests/ or bench/ from the product count as wrong-way too. Exits with an error if any is found.
+# (written from the source root, like "engine/core/World.h", or relative to the including file)
+# and each angle-bracket include of the project's own folders (<engine/...>, <game/...>, <app/...>,
+# <tests/...>, <bench/...>), resolves any `.` and `..` in it, and reports every one that crosses a
+# layer the wrong way, with the file and line. A path that climbs out of the source tree is
+# reported too. Includes of tests/ or bench/ from the product count as wrong-way as well. Exits
+# with an error if any is found.
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
 if(NOT DEFINED ROOT)
@@ -29,18 +32,37 @@ foreach(file ${files})
     set(from_rank ${ZORVEK_LAYER_${from}_RANK})
     get_filename_component(dir ${file} DIRECTORY)
 
-    file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    file(STRINGS ${ROOT}/${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     file(READ ${ROOT}/${file} content)
     foreach(line ${lines})
-        string(REGEX MATCH "\"([^\"]+)\"" _ "${line}")
-        set(inc ${CMAKE_MATCH_1})
-        math(EXPR checked "${checked} + 1")
-        # Written from the source root, or relative to the including file.
-        if(inc MATCHES "^(engine|game|app|tests|bench)/" AND NOT EXISTS ${ROOT}/${dir}/${inc})
+        if(line MATCHES "include[ \t]*<([^>]+)>")
+            # Angle brackets search only the include paths: the project's folders are written from
+            # the source root there; system and library headers are not the check's business.
+            set(inc ${CMAKE_MATCH_1})
+            set(shown "<${inc}>")
+            if(NOT inc MATCHES "^(\\./)*(engine|game|app|tests|bench)(/|$)")
+                continue()
+            endif()
             set(target ${inc})
+        elseif(line MATCHES "include[ \t]*\"([^\"]+)\"")
+            # Written from the source root, or relative to the including file.
+            set(inc ${CMAKE_MATCH_1})
+            set(shown "\"${inc}\"")
+            if(inc MATCHES "^(engine|game|app|tests|bench)/" AND NOT EXISTS ${ROOT}/${dir}/${inc})
+                set(target ${inc})
+            else()
+                set(target ${dir}/${inc})
+            endif()
         else()
-            get_filename_component(abs ${ROOT}/${dir}/${inc} ABSOLUTE)
-            file(RELATIVE_PATH target ${ROOT} ${abs})
+            continue()
+        endif()
+        math(EXPR checked "${checked} + 1")
+        # Classify the path only once its `.` and `..` parts are resolved: "engine/core/../../game/x.h"
+        # is a game header, whatever its first two parts say.
+        cmake_path(NORMAL_PATH target)
+        set(escaped OFF)
+        if(target MATCHES "^\\.\\.(/|$)" OR IS_ABSOLUTE "${target}")
+            set(escaped ON)
         endif()
 
         # The line number: newlines before the first occurrence of the line.
@@ -49,8 +71,12 @@ foreach(file ${files})
         string(REGEX REPLACE "[^\n]" "" before "${before}")
         string(LENGTH "${before}" lineno)
         math(EXPR lineno "${lineno} + 1")
-        set(where "${file}:${lineno}: includes \"${inc}\"")
+        set(where "${file}:${lineno}: includes ${shown}")
 
+        if(escaped)
+            list(APPEND problems "${where}: the path leaves the source tree")
+            continue()
+        endif()
         if(target MATCHES "^(tests|bench)/")
             list(APPEND problems "${where}: the product never includes ${CMAKE_MATCH_1}/")
             continue()

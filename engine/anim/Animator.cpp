@@ -443,7 +443,9 @@ void Animator::dispatchEvents() {
         // By index: a handler may add components to this object.
         for (size_t i = 0; object() && i < object()->components().size(); ++i) {
             Component* target = object()->components()[i].get();
-            if (!target->isDestroyed() && target->call(event.method)) received = true;
+            // Offered to every component: most have no such method, and an event no component
+            // takes is reported below, once.
+            if (!target->isDestroyed() && target->tryCall(event.method)) received = true;
         }
         if (received) continue;
         auto& flags = impl_->layers[static_cast<size_t>(ev.layer)]

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 #include <AL/al.h>
@@ -26,6 +27,9 @@ AudioSystem::AudioSystem(const Settings& settings) {
 }
 
 AudioSystem::~AudioSystem() {
+    // Sources leave when disabled, and a world's objects go before its systems: one still here
+    // would keep a pointer to this system past its end.
+    ZV_ASSERT(sources_.empty(), "an audio source outlived the audio system it plays through");
     if (!hasDevice()) return;
     makeCurrent();
     for (unsigned v : voices_) {

@@ -3,6 +3,7 @@
 #include "engine/core/MathUtil.h"
 
 #include <cmath>
+#include <ostream>
 
 namespace engine {
 

@@ -1,9 +1,14 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Fields.h"
 #include "engine/reflect/TypeRegistry.h"
+
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace engine {
 
@@ -61,10 +66,24 @@ private:
 };
 } // namespace
 
-bool Component::call(std::string_view name) {
+bool Component::tryCall(std::string_view name) {
     MethodCaller caller(name, true);
     describe(caller);
     return caller.found;
+}
+
+bool Component::call(std::string_view name) {
+    if (tryCall(name)) return true;
+    // One line per type and method name: a miss made every frame would otherwise flood the log.
+    static std::mutex mutex;
+    static std::set<std::string, std::less<>> reported;
+    std::string key = std::string(typeName()) + '\n' + std::string(name);
+    {
+        std::lock_guard lock(mutex);
+        if (!reported.insert(std::move(key)).second) return false;
+    }
+    Log::write("call: ", typeName(), " has no method '", name, "'");
+    return false;
 }
 
 bool Component::hasMethod(std::string_view name) {

@@ -44,8 +44,14 @@ public:
     // Calls the method `name` (from describe) after `delaySeconds` of game time. Never cancelled;
     // dropped if this component is gone by then.
     void invoke(std::string_view name, float delaySeconds);
-    // Calls the method `name` now; false when this type has no such method.
+    // Calls the method `name` now; false when this type has no such method, and then the first
+    // such call for this type and name writes one warning ("call: <type> has no method '<name>'"),
+    // since a call by name that finds nothing is most often a scene wired to the wrong component.
     bool call(std::string_view name);
+    // The same, silent when the method is missing: for callers to which a type without it is no
+    // fault (an event offered to every component of an object, a caller that reports in its own
+    // words).
+    bool tryCall(std::string_view name);
     // Whether call(name) would find a method (checks names without running anything).
     bool hasMethod(std::string_view name);
     // Runs a routine over several frames; it ends with this component.

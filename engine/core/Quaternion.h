@@ -4,7 +4,7 @@
 // angles are applied z first, then x, then y.
 #include "engine/core/Vector3.h"
 
-#include <ostream>
+#include <iosfwd>
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include <cmath>
-#include <ostream>
+#include <iosfwd>
 
 namespace engine {
 
@@ -27,8 +27,6 @@ struct Vector2 {
 inline constexpr Vector2 operator*(float s, Vector2 v) {
     return v * s;
 }
-inline std::ostream& operator<<(std::ostream& os, Vector2 v) {
-    return os << "(" << v.x << ", " << v.y << ")";
-}
+std::ostream& operator<<(std::ostream& os, Vector2 v);
 
 } // namespace engine

@@ -2,7 +2,7 @@
 // World vectors. The frame is left-handed with y up; an object's axes are right (x), up (y) and
 // forward (z). The cross product is the usual component formula, so in this frame it follows the
 // left-hand rule.
-#include <ostream>
+#include <iosfwd>
 
 namespace engine {
 

@@ -45,6 +45,15 @@ World::~World() {
 // Passes iterate over the components that existed when the pass began; components added during a
 // pass join the next one, and destroyed ones are skipped until they are removed in phase 7.
 void World::frame(float realDelta) {
+    ZV_ASSERT(!inFrame_, "World::frame was called inside a frame of the same world");
+    // Cleared however the frame ends, also by an exception out of a callback.
+    struct InFrame {
+        bool& flag;
+        explicit InFrame(bool& f) : flag(f) { flag = true; }
+        ~InFrame() { flag = false; }
+        InFrame(const InFrame&) = delete;
+        InFrame& operator=(const InFrame&) = delete;
+    } inFrame(inFrame_);
     realDelta = std::max(0.0f, realDelta);
     time_.unscaledDeltaTime = realDelta;
     time_.deltaTime = realDelta * time_.timeScale;
@@ -145,7 +154,8 @@ void World::runScheduled() {
         for (ScheduledCall& c : dueCalls_) {
             Component* target = c.target.get();
             if (!target || target->isDestroyed()) continue;
-            if (!target->call(c.method))
+            // Reported here in the scheduled call's own words, every time one finds nothing.
+            if (!target->tryCall(c.method))
                 Log::write("scheduled call: ", target->typeName(), " has no method '", c.method, "'");
         }
     }

@@ -21,8 +21,11 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // One frame of `realDelta` seconds of real time (see the order on the definition).
+    // One frame of `realDelta` seconds of real time (see the order on the definition). Never from
+    // inside a frame of the same world (one of its callbacks or systems): that stops at ZV_ASSERT.
     void frame(float realDelta);
+    // A frame of this world is running (its callbacks and systems are being called).
+    bool inFrame() const { return inFrame_; }
 
     Time& time() { return time_; }
     const Time& time() const { return time_; }
@@ -142,6 +145,7 @@ private:
     std::vector<RoutineEntry> routines_;
     std::vector<ScheduledCall> dueCalls_; // reused each frame
     int constructing_ = 0;
+    bool inFrame_ = false;
     std::vector<Object*> movedObjects_; // watched objects whose pose changed
 };
 

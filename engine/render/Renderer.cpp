@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
@@ -170,8 +171,11 @@ void Renderer::releaseGl() {
 }
 
 void Renderer::addUiPass(UiRenderPass* pass) {
-    if (pass && std::find(uiPasses_.begin(), uiPasses_.end(), pass) == uiPasses_.end())
-        uiPasses_.push_back(pass);
+    if (!pass) return;
+    // Twice would draw it twice, or leave a copy behind after its one removeUiPass.
+    ZV_ASSERT(std::find(uiPasses_.begin(), uiPasses_.end(), pass) == uiPasses_.end(),
+              "a UI pass was registered with the renderer twice");
+    if (std::find(uiPasses_.begin(), uiPasses_.end(), pass) == uiPasses_.end()) uiPasses_.push_back(pass);
 }
 
 void Renderer::removeUiPass(UiRenderPass* pass) {

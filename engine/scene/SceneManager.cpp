@@ -2,6 +2,7 @@
 
 #include "engine/asset/AssetDatabase.h"
 #include "engine/asset/SceneError.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlainName.h"
 #include "engine/core/Quoted.h"
@@ -36,7 +37,9 @@ void SceneManager::endOfFrame(World& world) {
     if (!pending_) return;
     std::string name = std::move(*pending_);
     pending_.reset();
+    endingFrame_ = true;
     loadNow(world, name);
+    endingFrame_ = false;
 }
 
 std::vector<std::string> SceneManager::sceneNames() {
@@ -65,6 +68,8 @@ void SceneManager::setBeforeLoad(std::function<void()> step) {
 }
 
 bool SceneManager::loadNow(World& world, std::string_view name) {
+    ZV_ASSERT(!world.inFrame() || endingFrame_,
+              "SceneManager::loadNow was called inside a frame; load() loads at the frame's end");
     if (!acceptName(name)) return false;
     if (beforeLoad()) beforeLoad()();
     const std::string file = "Assets/Scenes/" + std::string(name) + ".json";

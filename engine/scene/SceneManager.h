@@ -26,7 +26,9 @@ public:
     // Requests a load at the end of this frame; false (and one log line) for a name that is not plain.
     bool load(std::string_view name);
     // Loads at once; false with the message logged (an error) when the scene is refused or there is
-    // no scene of that name (the message then lists the scenes there are).
+    // no scene of that name (the message then lists the scenes there are). Only between frames:
+    // from inside a frame (a component's callback, a UI handler) it would delete objects the frame
+    // is still visiting, which stops at ZV_ASSERT; use load() there.
     bool loadNow(World& world, std::string_view name);
     // Runs before every scene load, in every world (the game looks whether its save file was
     // replaced, so the scene shows the progress the file holds). Empty: nothing runs.
@@ -45,6 +47,8 @@ private:
     // False, with the message logged, for a name that is not plain.
     bool acceptName(std::string_view name);
     std::optional<std::string> pending_;
+    // The requested load is running at the end of a frame, where the frame visits no more objects.
+    bool endingFrame_ = false;
     std::string current_;
     std::string lastError_;
     SceneSettings settings_;

@@ -1,5 +1,6 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/input/WindowPixels.h"
@@ -127,7 +128,11 @@ const UiCanvas* UiSystem::rootCanvasOf(const Object& o) const {
 
 // The systems of a world go together at its end: the event pump and the renderer may be gone
 // already, and neither calls this UI again, so nothing is taken off them here.
-UiSystem::~UiSystem() = default;
+UiSystem::~UiSystem() {
+    // Canvases leave when disabled, and a world's objects go before its systems: one still here
+    // would keep drawing through a UI that is gone.
+    ZV_ASSERT(canvases_.empty(), "a UI canvas outlived the UI system it was drawn by");
+}
 
 UiSystem& UiSystem::of(World& world) {
     UiSystem& ui = world.system<UiSystem>();

@@ -1,5 +1,6 @@
 #include "game/autopilot/Autopilot.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -113,13 +114,16 @@ void Autopilot::setHands(const Hands& h) {
     hands_ = h;
     // Values written between frames are what the next frame's physics steps read, as the key
     // mappings' are.
-    if (bird_->RollAxisInput) bird_->RollAxisInput->Value = h.roll;
-    if (bird_->PitchAxisInput) bird_->PitchAxisInput->Value = h.pitch;
-    if (bird_->FlapInput) bird_->FlapInput->Value = h.flap;
-    if (bird_->RushInput) bird_->RushInput->Value = h.rush;
+    BirdController* bird = bird_.get();
+    if (!bird) return;
+    if (bird->RollAxisInput) bird->RollAxisInput->Value = h.roll;
+    if (bird->PitchAxisInput) bird->PitchAxisInput->Value = h.pitch;
+    if (bird->FlapInput) bird->FlapInput->Value = h.flap;
+    if (bird->RushInput) bird->RushInput->Value = h.rush;
 }
 
 void Autopilot::beforeFrame(float dt) {
+    ZV_ASSERT(!world_.inFrame(), "the autopilot, a watch or a replay looked at its game from inside a frame; they run between frames");
     if (watch_.over()) return;
     ++frames_;
     watch_.beforeFrame(dt);

@@ -99,8 +99,10 @@ private:
     engine::World& world_;
     GameWatch watch_;
     KeySink keys_;
-    perchScript* game_ = nullptr;
-    BirdController* bird_ = nullptr;
+    // The watch's game controller and bird. Every use below comes after the watch found both
+    // there this frame (it is over once either is gone), except setHands, which checks.
+    engine::Ref<perchScript> game_;
+    engine::Ref<BirdController> bird_;
     Phase phase_ = Phase::Menu;
     int menuFrames_ = 0;
     // Frames Enter has been held to close an advert; 0: not held.

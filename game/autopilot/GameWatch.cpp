@@ -1,5 +1,6 @@
 #include "game/autopilot/GameWatch.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Handle.h"
 #include "engine/core/World.h"
 #include "game/flight/BirdController.h"
@@ -42,20 +43,37 @@ GameWatch::GameWatch(engine::World& world) {
     if (!watching()) over_ = true;
 }
 
+perchScript* GameWatch::game() const {
+    return game_.get();
+}
+
+BirdController* GameWatch::bird() const {
+    return bird_.get();
+}
+
 void GameWatch::beforeFrame(float dt) {
     if (over_) return;
+    perchScript* game = game_.get();
+    const BirdController* bird = bird_.get();
+    if (!game || !bird) {
+        // The game controller or the bird went with its object: nothing is left to watch, and the
+        // figures stay as the last frame left them.
+        over_ = true;
+        return;
+    }
+    ZV_ASSERT(!game->world().inFrame(), "the autopilot, a watch or a replay looked at its game from inside a frame; they run between frames");
     report_.simulatedSeconds += dt;
-    if (game_->inGame() && !sawGame_) {
+    if (game->inGame() && !sawGame_) {
         sawGame_ = true;
         // The balloons in the air when the clock starts (collected ones are gone by then).
         std::vector<ballonScript*> shown;
-        game_->world().findAll(shown);
+        game->world().findAll(shown);
         for (ballonScript* b : shown) balloons_.push_back(engine::Ref<ballonScript>(b));
     }
-    if (sawGame_ && !game_->inGame()) {
+    if (sawGame_ && !game->inGame()) {
         // The game ended inside the last frame: what that frame brought (a delivery, a balloon,
         // the last points) is counted too, so the score is the one the results screen receives.
-        count();
+        count(*game, *bird);
         over_ = true;
         return;
     }
@@ -63,20 +81,20 @@ void GameWatch::beforeFrame(float dt) {
         over_ = true;
         return;
     }
-    count();
+    count(*game, *bird);
 }
 
-void GameWatch::count() {
-    report_.score = game_->XP;
-    if (game_->deliveries > lastDeliveries_) {
+void GameWatch::count(const perchScript& game, const BirdController& bird) {
+    report_.score = game.XP;
+    if (game.deliveries > lastDeliveries_) {
         const int stars = std::clamp(lastStars_, 1, 3);
-        report_.byStars[stars - 1] += game_->deliveries - lastDeliveries_;
-        lastDeliveries_ = game_->deliveries;
+        report_.byStars[stars - 1] += game.deliveries - lastDeliveries_;
+        lastDeliveries_ = game.deliveries;
         report_.deliveries = lastDeliveries_;
     }
-    lastStars_ = game_->carriedStars();
+    lastStars_ = game.carriedStars();
     if (sawGame_) {
-        report_.letters = std::max(report_.letters, static_cast<int>(game_->lettersTaken().size()));
+        report_.letters = std::max(report_.letters, static_cast<int>(game.lettersTaken().size()));
         // A popped balloon is gone from the sky.
         report_.balloons = static_cast<int>(std::count_if(balloons_.begin(), balloons_.end(), [](const auto& b) {
             const ballonScript* s = b.get();
@@ -89,7 +107,7 @@ void GameWatch::count() {
         if (won && !wasWon_[i]) ++report_.racesWon;
         wasWon_[i] = won;
     }
-    const BirdState* s = bird_->currentState();
+    const BirdState* s = bird.currentState();
     const bool crashing = s && s->toString() == "Crashing";
     if (crashing && !crashing_) ++report_.crashes;
     crashing_ = crashing;

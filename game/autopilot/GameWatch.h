@@ -46,7 +46,9 @@ public:
 
     explicit GameWatch(engine::World& world);
 
-    // The scene has a timed game and a bird to watch.
+    // The scene has a timed game and a bird to watch, and both are still there: the watch holds
+    // handles, so a game controller or bird destroyed mid-game ends the watching (the game is
+    // over for it) instead of leaving it reading freed memory.
     bool watching() const { return game_ && bird_; }
     // Looks at the game before the next frame of `dt` seconds.
     void beforeFrame(float dt);
@@ -54,15 +56,16 @@ public:
     bool over() const { return over_; }
     const AutopilotReport& report() const { return report_; }
 
-    perchScript* game() const { return game_; }
-    BirdController* bird() const { return bird_; }
+    // The watched game controller and bird; null once gone.
+    perchScript* game() const;
+    BirdController* bird() const;
 
 private:
     // Takes the game's figures as they stand.
-    void count();
+    void count(const perchScript& game, const BirdController& bird);
 
-    perchScript* game_ = nullptr;
-    BirdController* bird_ = nullptr;
+    engine::Ref<perchScript> game_;
+    engine::Ref<BirdController> bird_;
     std::vector<engine::Ref<ballonScript>> balloons_;
     std::vector<engine::Ref<raceScript>> races_;
     std::vector<bool> wasWon_;

@@ -1,6 +1,7 @@
 #include "game/autopilot/Replay.h"
 
 #include "engine/asset/JsonWriter.h"
+#include "engine/core/Assert.h"
 #include "engine/core/PlainName.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -210,12 +211,12 @@ std::vector<ReplayEvent> readEvents(Reader& r) {
 }
 
 // The bird's four values in the world, in the file's order (missing ones are nullptr).
-std::array<FloatValue*, 4> birdValues(engine::World& world) {
+std::array<std::shared_ptr<FloatValue>, 4> birdValues(engine::World& world) {
     std::vector<BirdController*> birds;
     world.findAll(birds);
     if (birds.empty()) return {};
     const BirdController& b = *birds.front();
-    return {b.RollAxisInput.get(), b.PitchAxisInput.get(), b.FlapInput.get(), b.RushInput.get()};
+    return {b.RollAxisInput, b.PitchAxisInput, b.FlapInput, b.RushInput};
 }
 
 // Changed values and event lists of a frame entry.
@@ -531,6 +532,7 @@ void ReplayRecorder::toInput(const SDL_Event& e) {
 }
 
 void ReplayRecorder::beforeFrame() {
+    ZV_ASSERT(!world_.inFrame(), "the autopilot, a watch or a replay looked at its game from inside a frame; they run between frames");
     ReplayFrame& f = replay_.frames.emplace_back();
     for (size_t k = 0; k < 4; ++k) f.values[k] = values_[k] ? values_[k]->Value : 0.0f;
     f.toInput = std::move(pending_);
@@ -558,6 +560,7 @@ ReplayPlayer::~ReplayPlayer() {
 }
 
 void ReplayPlayer::beforeFrame() {
+    ZV_ASSERT(!world_.inFrame(), "the autopilot, a watch or a replay looked at its game from inside a frame; they run between frames");
     if (done()) return;
     const ReplayFrame& f = replay_.frames[next_++];
     SDL_Event e;

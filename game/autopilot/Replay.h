@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -105,7 +106,8 @@ public:
 private:
     engine::World& world_;
     Replay& replay_;
-    std::array<FloatValue*, 4> values_{};
+    // The bird's four values, shared with it (they outlive a bird destroyed mid-game).
+    std::array<std::shared_ptr<FloatValue>, 4> values_{};
     std::vector<ReplayEvent> pending_;
 };
 
@@ -124,7 +126,8 @@ public:
 private:
     engine::World& world_;
     const Replay& replay_;
-    std::array<FloatValue*, 4> values_{};
+    // The bird's four values, shared with it (they outlive a bird destroyed mid-game).
+    std::array<std::shared_ptr<FloatValue>, 4> values_{};
     size_t next_ = 0;
     bool sdlEvents_ = false;
 };

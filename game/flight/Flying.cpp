@@ -18,6 +18,12 @@ namespace game {
 using engine::MathUtil;
 using engine::Vector3;
 
+namespace {
+// The lift's share of the profile's coefficient. Negative: a path running below the wings (its
+// dot with the wings' up negative) is what lifts the bird along cross(path, right).
+constexpr float kLiftScale = -0.6f;
+} // namespace
+
 Flying::Flying(BirdController& controller, engine::Ref<FlightListener> perch)
     : CrashAwareBirdState(controller, perch) {}
 
@@ -52,7 +58,7 @@ void Flying::update() {
     Vector3 lift;
     if (v.length() > MathUtil::kSmallest) {
         const Vector3 dir = v.normalized();
-        const float k = p.LiftCoefficient * -0.6f * v.sqrLength() * BirdController::angleOfAttack *
+        const float k = p.LiftCoefficient * kLiftScale * v.sqrLength() * BirdController::angleOfAttack *
                         Vector3::dot(dir, a.up) * MathUtil::clamp01(Vector3::dot(dir, a.fwd));
         lift = Vector3::cross(dir, a.right) * k * glide;
     }

@@ -69,6 +69,13 @@ constexpr std::array<Bonus, 3> kBonuses{{
     {15.0f, "+15 Seconds", 0.7f, 35},
 }};
 
+// How far from the pick-up a message of one, two and three stars is delivered.
+struct DeliveryRange {
+    int minDistance;
+    int maxDistance;
+};
+constexpr std::array<DeliveryRange, 3> kDeliveryRanges{{{25, 75}, {80, 120}, {120, 1200}}};
+
 } // namespace
 
 void perchScript::describe(engine::Fields& f) {
@@ -165,7 +172,6 @@ void perchScript::RestartScene() {
     }
     ArrowTarget.reset();
     if (Object* a = Arrow.get()) a->setActive(false);
-    letters.clear();
     // A fresh scan into an emptied list: every spot once, however many games were played.
     possiblePositions = authoredPositions;
     scanScenery();
@@ -335,13 +341,9 @@ void perchScript::PickedUp(const Vector3& pos, int stars) {
     // still counts.
     for (const auto& m : currentMessages)
         pickedBatch.push_back(m);
-    if (stars == 3) {
-        GenerateDestination(pos, 120, 1200);
-    } else if (stars == 2) {
-        GenerateDestination(pos, 80, 120);
-    } else {
-        GenerateDestination(pos, 25, 75);
-    }
+    // Any star count other than two or three is delivered as one star.
+    const DeliveryRange& range = kDeliveryRanges[static_cast<size_t>(stars == 3 ? 2 : stars == 2 ? 1 : 0)];
+    GenerateDestination(pos, range.minDistance, range.maxDistance);
 }
 
 void perchScript::GenerateDestination(const Vector3& pos, int mindistance, int maxdistance) {

@@ -1,7 +1,13 @@
 #include "tests/support/KilledChild.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <charconv>
 #include <csignal>
+#include <cstdlib>
+#include <random>
+#include <string_view>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -39,6 +45,26 @@ KilledChild::Outcome KilledChild::run(const Work& work, std::chrono::microsecond
         outcome.lastReport = progress;
     close(channel[0]);
     return outcome;
+}
+
+std::optional<unsigned> KilledChild::seed(std::string& note) {
+    unsigned value = 0;
+    if (const char* given = std::getenv(kSeedVariable); given && *given) {
+        const std::string_view text(given);
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size()) {
+            note = std::string(kSeedVariable) + "='" + std::string(text) +
+                   "' is not a seed (a decimal number below 2^32)";
+            return std::nullopt;
+        }
+    } else {
+        value = std::random_device{}();
+    }
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "<test>";
+    note = "seed " + std::to_string(value) + "; rerun with: " + kSeedVariable + "=" + std::to_string(value) +
+           " ctest -R '^" + test + "$' --output-on-failure";
+    return value;
 }
 
 } // namespace testsupport

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace testsupport {
 
@@ -32,6 +33,13 @@ public:
     // Forks; the child runs `work` (which should loop until killed) and the parent kills it
     // with SIGKILL `delay` after `from`, then reaps it.
     static Outcome run(const Work& work, std::chrono::microseconds delay, From from = From::Fork);
+
+    // The environment variable that fixes the seed of a kill test's random delays.
+    static constexpr const char* kSeedVariable = "ZORVEK_KILL_SEED";
+    // The seed for the running kill test: ZORVEK_KILL_SEED when set, else a fresh random one.
+    // `note` is then the line to print, with the seed and how to run the test again with it. A
+    // variable that is not a decimal number gives nullopt, and `note` says so.
+    static std::optional<unsigned> seed(std::string& note);
 };
 
 } // namespace testsupport

@@ -1,10 +1,12 @@
 // Misuse by the program itself stops at ZV_ASSERT in development builds (and tests), with a message
 // that says what went wrong; the destroy queue copes with targets that went before it was flushed.
 #include "engine/core/World.h"
+#include "tests/support/LogRecorder.h"
 #include "tests/support/Recorder.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,59 @@ TEST(MisuseDeathTest, an_empty_handle_used_where_its_target_must_exist_stops_the
     stale->destroy();
     w.frame(0.016f);
     EXPECT_DEATH((void)stale->name(), message);
+}
+
+// A call by name that finds no method says so once per type and name; the quiet form, for callers
+// to which a miss is no fault, says nothing; a found method runs either way.
+TEST(Misuse, a_call_by_name_that_finds_nothing_is_logged_once_per_type_and_name) {
+    testsupport::LogRecorder log;
+    World w;
+    Recorder* r = w.create("o")->add<Recorder>();
+    EXPECT_TRUE(r->call("Ping"));
+    EXPECT_TRUE(r->tryCall("Ping"));
+    EXPECT_EQ(r->calls, 2);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(r->call("Pong"));
+        EXPECT_FALSE(r->call("Pang"));
+        EXPECT_FALSE(r->tryCall("Quiet"));
+    }
+    // Another component of the same type: already reported.
+    EXPECT_FALSE(w.create("p")->add<Recorder>()->call("Pong"));
+    const std::string type(r->typeName());
+    EXPECT_EQ(log.count("call: " + type + " has no method 'Pong'"), 1u);
+    EXPECT_EQ(log.count("call: " + type + " has no method 'Pang'"), 1u);
+    EXPECT_EQ(log.count("Quiet"), 0u);
+    EXPECT_EQ(log.count("'Ping'"), 0u);
+}
+
+// Runs another frame of its world from its own frame callback.
+class FramesAgain : public engine::ComponentOf<FramesAgain> {
+public:
+    void onFrame() override { world().frame(0.016f); }
+};
+
+TEST(MisuseDeathTest, a_frame_run_inside_a_frame_of_the_same_world_stops_the_program) {
+    SKIP_WITHOUT_ASSERTS();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    World w;
+    w.create("again")->add<FramesAgain>();
+    EXPECT_FALSE(w.inFrame());
+    EXPECT_DEATH(w.frame(0.016f), "World::frame was called inside a frame of the same world");
+}
+
+TEST(Misuse, a_frame_is_marked_while_it_runs_also_when_a_callback_throws) {
+    World w;
+    struct Throws : engine::ComponentOf<Throws> {
+        bool sawFrame = false;
+        void onFrame() override {
+            sawFrame = world().inFrame();
+            throw std::runtime_error("out of a callback");
+        }
+    };
+    Throws* t = w.create("t")->add<Throws>();
+    EXPECT_THROW(w.frame(0.016f), std::runtime_error);
+    EXPECT_TRUE(t->sawFrame);
+    EXPECT_FALSE(w.inFrame()) << "the next frame may run";
 }
 
 TEST(Misuse, a_checked_handle_resolves_to_nothing_without_stopping) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <unistd.h>
 
@@ -61,13 +63,16 @@ std::optional<int64_t> generation(const SettingsStore& store) {
 TEST(SettingsStoreKill, a_flush_killed_at_any_moment_leaves_every_old_or_every_new_value) {
     testsupport::ScratchDir dir;
     const std::filesystem::path file = dir / "settings.db";
-    const unsigned seed = std::random_device{}();
-    std::mt19937 random(seed);
+    std::string note;
+    const std::optional<unsigned> seed = testsupport::KilledChild::seed(note);
+    ASSERT_TRUE(seed) << note;
+    std::printf("%s\n", note.c_str());
+    std::mt19937 random(*seed);
     // One kill in four counts from the fork and may land while the child starts or opens the
     // store; the others count from its first report and land among its flushes (a few ms each).
     std::uniform_int_distribution<int> fromForkUs(0, 5000);
     std::uniform_int_distribution<int> fromReportUs(0, 5000);
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    SCOPED_TRACE(note);
 
     int64_t known = 0;
     int killedFlushing = 0;

@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UiRenderPass.h"
 #include "tests/support/LogRecorder.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,22 @@ void expectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
     EXPECT_NEAR(a.z, b.z, eps);
 }
 } // namespace
+
+#ifndef NDEBUG
+// A UI pass registered twice would be drawn twice, or stay behind after its one removal.
+TEST(RendererDeathTest, a_ui_pass_registered_twice_stops_the_program) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Pass : UiRenderPass {
+        void draw(Renderer2D&) override {}
+    } pass;
+    Renderer renderer;
+    renderer.addUiPass(&pass);
+    renderer.removeUiPass(&pass);
+    renderer.addUiPass(&pass);
+    EXPECT_DEATH(renderer.addUiPass(&pass), "a UI pass was registered with the renderer twice");
+    renderer.removeUiPass(&pass);
+}
+#endif
 
 TEST(Material, named_colours_are_set_read_and_default_to_white) {
     Material m;

@@ -69,6 +69,35 @@ protected:
     World world;
 };
 
+// Loads a scene at once from its frame callback, where load() belongs.
+class LoadsAtOnce : public engine::ComponentOf<LoadsAtOnce> {
+public:
+    void onFrame() override { world().system<engine::SceneManager>().loadNow(world(), "next"); }
+};
+
+// Loads a scene by request from its frame callback; it comes at the frame's end.
+class LoadsAtTheEnd : public engine::ComponentOf<LoadsAtTheEnd> {
+public:
+    void onFrame() override { world().system<engine::SceneManager>().load("next"); }
+};
+
+TEST_F(SceneLoading, a_scene_requested_inside_a_frame_loads_at_its_end) {
+    assets.write("Scenes/next.json", R"({"objects": [{"name": "Next"}]})");
+    world.create("asks")->add<LoadsAtTheEnd>();
+    world.frame(0.016f);
+    EXPECT_NE(world.findObject("Next"), nullptr);
+    EXPECT_EQ(world.findObject("asks"), nullptr);
+}
+
+#ifndef NDEBUG
+TEST_F(SceneLoading, a_scene_loaded_at_once_inside_a_frame_stops_the_program) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    assets.write("Scenes/next.json", R"({"objects": [{"name": "Next"}]})");
+    world.create("asks")->add<LoadsAtOnce>();
+    EXPECT_DEATH(world.frame(0.016f), "SceneManager::loadNow was called inside a frame");
+}
+#endif
+
 TEST_F(SceneLoading, objects_components_fields_references_and_shared_assets) {
     assets.write("Scenes/town.json", R"({
         "settings": {"fixedDeltaTime": 0.01},

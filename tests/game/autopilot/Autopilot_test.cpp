@@ -4,7 +4,9 @@
 #include "engine/platform/SettingsStore.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/GameWatch.h"
+#include "engine/core/Object.h"
 #include "game/data/DB.h"
+#include "game/flight/BirdController.h"
 #include "game/gameplay/perchScript.h"
 #include "game/menus/menuScript.h"
 #include "tests/game/input_camera/SandboxFlight.h"
@@ -91,6 +93,68 @@ TEST(GameWatch, points_in_the_final_frame_are_in_the_score_the_results_receive) 
         sandbox.world.frame(dt);
     ASSERT_EQ(menus[0]->gamesOver(), 1);
     EXPECT_EQ(menus[0]->lastXP(), watch.report().score);
+}
+
+// The watch and the pilot hold handles to the game controller and the bird: when either goes in
+// the middle of a game (its object destroyed, or the component alone), they stop watching and
+// flying, and the figures keep what the frames before brought. Under ASan a raw pointer kept here
+// reads freed memory.
+TEST(GameWatch, stops_watching_when_the_bird_or_the_game_controller_is_destroyed_mid_game) {
+    enum class Gone { BirdObject, BirdComponent, GameObject, GameComponent };
+    for (Gone gone : {Gone::BirdObject, Gone::BirdComponent, Gone::GameObject, Gone::GameComponent}) {
+        for (bool withPilot : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "case " << static_cast<int>(gone) << (withPilot ? ", pilot" : ", watch"));
+            Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>());
+            Assets::Data::DB::Load();
+            engine::Random::global().seed(3);
+            inputtest::SandboxFlight sandbox;
+            ASSERT_TRUE(sandbox.loaded()) << sandbox.error();
+            game::GameWatch watch(sandbox.world);
+            std::unique_ptr<game::Autopilot> pilot;
+            if (withPilot) pilot = std::make_unique<game::Autopilot>(sandbox.world);
+            ASSERT_TRUE(watch.watching());
+            game::perchScript* game = watch.game();
+            game::BirdController* bird = watch.bird();
+            const float dt = inputtest::SandboxFlight::kFrameSeconds;
+            if (!withPilot) {
+                std::vector<game::menuScript*> menus;
+                sandbox.world.findAll(menus);
+                ASSERT_EQ(menus.size(), 1u);
+                menus[0]->Play();
+                game->GetStarted();
+            }
+            auto step = [&] {
+                watch.beforeFrame(dt);
+                if (pilot) pilot->beforeFrame(dt);
+                sandbox.world.frame(dt);
+            };
+            // Into the game, a few seconds of play.
+            for (int i = 0; i < 600 && !game->inGame(); ++i) step();
+            ASSERT_TRUE(game->inGame());
+            for (int i = 0; i < 120; ++i) step();
+            game->AddXP(30);
+            step();
+            const int score = watch.report().score;
+            ASSERT_GE(score, 30);
+            switch (gone) {
+            case Gone::BirdObject: bird->object()->destroy(); break;
+            case Gone::BirdComponent: bird->destroy(); break;
+            case Gone::GameObject: game->object()->destroy(); break;
+            case Gone::GameComponent: game->destroy(); break;
+            }
+            // Deleted at the end of this frame; the handles are empty from then on.
+            sandbox.world.frame(dt);
+            EXPECT_FALSE(watch.watching());
+            EXPECT_EQ(watch.game() == nullptr || watch.bird() == nullptr, true);
+            for (int i = 0; i < 30; ++i) step();
+            EXPECT_TRUE(watch.over());
+            EXPECT_EQ(watch.report().score, score) << "the figures stay as the last watched frame left them";
+            if (pilot) {
+                EXPECT_TRUE(pilot->finished());
+                EXPECT_EQ(pilot->report().score, score);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iostream>
+#include <optional>
 #include <random>
 
 namespace {
@@ -21,13 +23,16 @@ constexpr int kKills = 200;
 TEST(DBKill, a_save_killed_at_any_moment_leaves_every_old_or_every_new_value) {
     testsupport::ScratchProgress progress;
     const std::filesystem::path file = progress.file();
-    const unsigned seed = std::random_device{}();
-    std::mt19937 random(seed);
+    std::string note;
+    const std::optional<unsigned> seed = testsupport::KilledChild::seed(note);
+    ASSERT_TRUE(seed) << note;
+    std::printf("%s\n", note.c_str());
+    std::mt19937 random(*seed);
     // One kill in four counts from the fork and may land while the child starts and loads; the
     // others count from its first report and land among its saves.
     std::uniform_int_distribution<int> fromForkUs(0, 6000);
     std::uniform_int_distribution<int> fromReportUs(0, 5000);
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    SCOPED_TRACE(note);
 
     int32_t known = 0;
     int killedSaving = 0;

@@ -1,0 +1,2 @@
+#include <cmath>
+#include <game/gameplay/perchScript.h>
