@@ -9,6 +9,7 @@
 #include "engine/services/Review.h"
 #include "engine/ui/Text.h"
 #include "game/data/DB.h"
+#include "game/gameplay/LevelProgress.h"
 #include "game/gameplay/letterHolderScript.h"
 #include "game/gameplay/perchScript.h"
 #include "game/gameplay/tutorialScript.h"
@@ -48,12 +49,6 @@ int32_t addCapped(int32_t total, int32_t add) {
     const int64_t sum = int64_t{total} + int64_t{add};
     return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
                                                      std::numeric_limits<int32_t>::max()));
-}
-
-int collectedBalloons(const LevelModel& level) {
-    if (!level.Ballons) return 0;
-    return static_cast<int>(std::count_if(level.Ballons->begin(), level.Ballons->end(),
-                                          [](const auto& item) { return item && item->collected; }));
 }
 
 } // namespace
@@ -153,7 +148,8 @@ void menuScript::showDeliveries() {
 }
 
 void menuScript::showBalloons() {
-    if (const LevelModel* level = DB::currentlevel.get()) setText(ballonsText, balloonsText(collectedBalloons(*level)));
+    // Counted as the scene shows the balloons: none of another placement of them.
+    if (DB::currentlevel) setText(ballonsText, balloonsText(poppedBalloons(world())));
 }
 
 void menuScript::Play() {
