@@ -113,12 +113,16 @@ void menuScript::onStart() {
 }
 
 // The review flow is asked for and, when the request brings what a launch needs, launched. The
-// completions touch the service only: the scene may be gone by the time they come, and nothing
-// of the menu waits for them.
+// completions touch the service and, through a handle, the game controller only: the scene may
+// be gone by the time they come, and nothing of the menu waits for them.
 void menuScript::requestReview() {
     engine::World& w = world();
-    engine::Review::of(w).requestReview([&w](std::optional<engine::ReviewInfo> info) {
+    // A request that completes once a game has begun launches nothing: the prompt belongs to
+    // the menu, not over a game in play.
+    engine::Ref<perchScript> game = ps;
+    engine::Review::of(w).requestReview([&w, game](std::optional<engine::ReviewInfo> info) {
         if (!info) return;
+        if (const perchScript* g = game.get(); g && g->inGame()) return;
         engine::Review::of(w).launchReview(*info, {});
     });
 }
@@ -153,6 +157,8 @@ void menuScript::showBalloons() {
 }
 
 void menuScript::Play() {
+    // A review prompt still up goes as the game starts, as if the player had said "not now".
+    engine::Review::of(world()).closeReview();
     if (DB::currentlevel && !DB::currentlevel->Letters)
         if (letterHolderScript* letters = lhs.get()) letters->ResLetters();
     if (perchScript* game = ps.get()) game->RestartScene();

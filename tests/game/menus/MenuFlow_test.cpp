@@ -1,7 +1,8 @@
 // The way from launch into a level and between levels, headless on a real settings store: the
-// loading scene, the level buttons (locked, new, current, and one whose level the lock list does
-// not know), picking a level, the next launch, the review request of level 2 (also with a review
-// service that fails or never answers), the pause, and the options panel.
+// loading scene, the level buttons (locked, new, current, a locked level opened by name, and one
+// whose level the lock list does not know), picking a level, the next launch, the review request
+// of level 2 (also with a review service that fails or never answers, and a game started under
+// its prompt), the pause, and the options panel.
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
@@ -174,6 +175,25 @@ TEST(MenuFlow, a_button_whose_level_has_no_lock_shows_locked_cannot_be_pressed_a
     EXPECT_EQ(w.currentScene(), "1");
 }
 
+TEST(MenuFlow, a_locked_level_opened_by_name_is_the_one_marked_playing_and_the_players_level_is_a_press_away) {
+    LevelWorld w;
+    w.open("2");
+    ASSERT_EQ(DB::currentLevelID, 1) << "a locked level opened by name leaves the player's level";
+    ASSERT_EQ(DB::recordLevelID(), 2);
+    w.menu().OpenLevelSelect();
+    w.run(0.1f);
+    EXPECT_EQ(lookOf(w, 2), kCurrent) << "the level PLAY plays";
+    EXPECT_EQ(lookOf(w, 1), kOpen);
+    EXPECT_EQ(lookOf(w, 3), kLocked);
+    w.tap(w.object(levelPath(1)));
+    w.run(0.1f);
+    ASSERT_EQ(w.currentScene(), "1");
+    w.menu().OpenLevelSelect();
+    w.run(0.1f);
+    EXPECT_EQ(lookOf(w, 1), kCurrent);
+    EXPECT_EQ(lookOf(w, 2), kLocked);
+}
+
 TEST(MenuFlow, a_saved_level_without_a_scene_starts_level_one_with_one_line) {
     LevelWorld w;
     w.progress.store().setInt("LevelID", 9);
@@ -256,6 +276,28 @@ TEST(MenuFlow, the_local_review_panel_comes_up_in_level_two_and_not_in_level_one
     ASSERT_EQ(w.currentScene(), "cust");
     EXPECT_EQ(w.review()->panel(), nullptr);
     EXPECT_EQ(w.world().findObject("ReviewPanel"), nullptr);
+}
+
+TEST(MenuFlow, a_game_started_under_the_review_prompt_closes_it_and_one_started_before_it_comes_keeps_it_away) {
+    for (const bool promptUp : {true, false}) {
+        SCOPED_TRACE(promptUp ? "PLAY with the prompt up" : "PLAY before the request completes");
+        LevelWorld w;
+        w.progress.store().setInt("LevelID", 2);
+        w.progress.store().flush();
+        w.open("2");
+        if (promptUp) {
+            ASSERT_TRUE(w.runUntil([&] { return w.review()->panel() != nullptr; }, 1.0f));
+        }
+        w.menu().Play();
+        w.run(0.5f);
+        ASSERT_TRUE(w.game().inGame());
+        EXPECT_EQ(w.review()->panel(), nullptr);
+        EXPECT_EQ(w.world().findObject("ReviewPanel"), nullptr) << "nothing of the prompt over the game";
+        EXPECT_EQ(w.review()->shown(), promptUp);
+        ASSERT_TRUE(w.endTheGame());
+        w.run(1.0f);
+        EXPECT_EQ(w.world().findObject("ReviewPanel"), nullptr) << "nor over the results";
+    }
 }
 
 TEST(MenuFlow, escape_pauses_a_running_game_and_its_clock_then_resumes_or_drops_the_game_for_the_menu) {
