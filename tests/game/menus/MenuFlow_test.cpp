@@ -335,6 +335,30 @@ TEST(MenuFlow, escape_pauses_a_running_game_and_its_clock_then_resumes_or_drops_
     EXPECT_EQ(DB::XP, 0);
 }
 
+// The end reads as one moment: through the last second the clock shows 00:01 and the game can
+// still be paused (and dropped); 00:00 comes with TIME'S UP, and from then on there is no game to
+// pause or drop, only the results 3 s later.
+TEST(MenuFlow, the_clock_reads_00_00_with_times_up_and_the_pause_is_offered_only_before) {
+    LevelWorld w;
+    w.launch();
+    w.menu().Play();
+    w.game().GetStarted();
+    ASSERT_TRUE(w.runUntil([&] { return w.game().timeLeft() < 0.5f; }, 100.0f));
+    EXPECT_EQ(w.text("Level/Hud/GameHud/TimeBox/Time").text, "00:01");
+    EXPECT_FALSE(w.shown("Level/Hud/GameHud/GameOver"));
+    w.key("Escape", 0.0f);
+    ASSERT_TRUE(w.pause().paused()) << "a game still in play pauses";
+    w.key("Escape", 0.0f);
+    ASSERT_FALSE(w.pause().paused());
+    ASSERT_TRUE(w.runUntil([&] { return !w.game().inGame(); }, 2.0f));
+    EXPECT_EQ(w.text("Level/Hud/GameHud/TimeBox/Time").text, "00:00");
+    EXPECT_TRUE(w.shown("Level/Hud/GameHud/GameOver"));
+    w.key("Escape");
+    EXPECT_FALSE(w.pause().paused()) << "no pause over TIME'S UP";
+    EXPECT_FALSE(w.shown("Pause/Panel"));
+    EXPECT_TRUE(w.runUntil([&] { return w.menu().gamesOver() == 1; }, 3.5f)) << "the game is counted";
+}
+
 TEST(MenuFlow, the_escape_that_answers_the_extra_time_offer_does_not_pause) {
     LevelWorld w;
     w.launch();
