@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace game {
 
@@ -241,7 +242,10 @@ void perchScript::destroyChildren() {
 }
 
 void perchScript::AddXP(int xp) {
-    setText(popupText, "+" + std::to_string(xp));
+    // Appended, not "+" + text: GCC 12 takes that for an overlapping copy (-Wrestrict), wrongly.
+    std::string text(1, '+');
+    text += std::to_string(xp);
+    setText(popupText, std::move(text));
     show(popupText, true);
     XP += xp;
     invoke("HidePopup", kPopupSeconds);
