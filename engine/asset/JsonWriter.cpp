@@ -119,8 +119,10 @@ std::string JsonWriter::text(const Json& value) {
 void JsonWriter::save(const std::string& fullPath, const std::string& text, const std::string& file) {
     namespace fs = std::filesystem;
     const fs::path target(fullPath);
-    const fs::path temp = target.parent_path() / ("." + target.filename().string() + "." +
-                                                  std::to_string(::getpid()) + ".tmp");
+    // Appended, not "." + text: GCC 12 takes that for an overlapping copy (-Wrestrict), wrongly.
+    std::string tempName(1, '.');
+    tempName.append(target.filename().string()).append(".").append(std::to_string(::getpid())).append(".tmp");
+    const fs::path temp = target.parent_path() / tempName;
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << text;

@@ -44,4 +44,8 @@ void LocalReviewProvider::launch(World& world, const ReviewInfo&, Launched done)
     p->open(std::move(done));
 }
 
+void LocalReviewProvider::close(World&) {
+    if (ReviewPanel* p = panel_.get()) p->Dismiss();
+}
+
 } // namespace engine

@@ -18,6 +18,8 @@ public:
 
     void request(World& world, Requested done) override;
     void launch(World& world, const ReviewInfo& info, Launched done) override;
+    // Dismisses the panel when it is on screen.
+    void close(World& world) override;
 
     // Whether the panel has been shown in this run.
     bool shown() const { return shown_; }

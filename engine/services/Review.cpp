@@ -40,6 +40,10 @@ void Review::launchReview(const ReviewInfo& info, ReviewProvider::Launched done)
     provider_->launch(*world_, info, [this, done = std::move(done)] { post(done); });
 }
 
+void Review::closeReview() {
+    if (provider_ && world_) provider_->close(*world_);
+}
+
 void Review::post(std::function<void()> completion) {
     if (completion) pending_.push_back(std::move(completion));
 }

@@ -32,6 +32,9 @@ public:
     virtual void request(World& world, Requested done) = 0;
     // Runs the flow; completes when it is over (its outcome is not told).
     virtual void launch(World& world, const ReviewInfo& info, Launched done) = 0;
+    // Closes a flow of this provider still on screen, as the player's "not now" would (its launch
+    // then completes). A platform whose flow takes the whole screen has nothing to close.
+    virtual void close(World&) {}
 };
 
 class Review final : public System {
@@ -49,6 +52,8 @@ public:
 
     void requestReview(ReviewProvider::Requested done);
     void launchReview(const ReviewInfo& info, ReviewProvider::Launched done);
+    // Closes a review flow still on screen (a game is starting under it); nothing when none is.
+    void closeReview();
 
     // Hands a provider's completion to the main thread's next frame.
     void post(std::function<void()> completion);

@@ -37,7 +37,12 @@ std::string DB::notice_;
 namespace {
 
 std::string named(const engine::SettingsStore& store, std::string_view key) {
-    return "\"" + std::string(key) + "\" in " + (store.persistent() ? store.file().string() : "the store");
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) about a text literal put before a
+    // temporary string with operator+, wrongly, in optimised builds.
+    std::string text(1, '"');
+    text.append(key).append("\" in ");
+    text.append(store.persistent() ? store.file().string() : std::string("the store"));
+    return text;
 }
 
 // A stored integer; none when absent, of the wrong kind or beyond 32 bits (the last two are

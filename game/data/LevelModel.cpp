@@ -18,6 +18,7 @@ void LevelModel::describe(RecordFields& f) {
     f.field("TimesPlayed", TimesPlayed);
     f.field("DeliveriesMade", DeliveriesMade);
     f.field("HighScore", HighScore);
+    f.field("BalloonLayout", BalloonLayout);
 }
 
 } // namespace Assets::Data

@@ -4,6 +4,8 @@
 #include "game/data/RecordList.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace Assets::Data {
 
@@ -32,6 +34,10 @@ public:
     int32_t DeliveriesMade = 0;
     // Best score of one game in this level, without the star bonuses.
     int32_t HighScore = 0;
+    // The placement of the level's balloons that the items of `Ballons` were recorded in (their
+    // numbers and spots, as one text); none until a balloon is recorded popped. Balloons placed
+    // anew take other spots under the same numbers: items of another placement mark no balloon.
+    std::optional<std::string> BalloonLayout;
 
     // The members in their stored order.
     void describe(RecordFields& f);

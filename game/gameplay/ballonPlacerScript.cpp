@@ -12,6 +12,11 @@
 #include "game/gameplay/perchScript.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
 
 namespace game {
 
@@ -33,6 +38,36 @@ void ballonPlacerScript::describe(engine::Fields& f) {
 
 Vector3 ballonPlacerScript::getTop(const Vector3& p) {
     return roofAbove(world(), p);
+}
+
+const std::string& ballonPlacerScript::layout() {
+    if (!layout_.empty()) return layout_;
+    std::vector<ballonScript*> balloons;
+    object()->getAllInChildren(balloons, true);
+    // Each balloon by its number and its spot in whole centimetres, in the order of the numbers.
+    std::vector<std::pair<int, std::array<int64_t, 3>>> placed;
+    for (const ballonScript* b : balloons) {
+        const Vector3 p = b->object()->position();
+        placed.push_back({b->id, {std::llround(p.x * 100.0f), std::llround(p.y * 100.0f), std::llround(p.z * 100.0f)}});
+    }
+    std::sort(placed.begin(), placed.end());
+    // FNV-1a over the numbers, byte by byte.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    auto add = [&hash](int64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            hash ^= static_cast<uint64_t>(v >> (8 * i)) & 0xffu;
+            hash *= 0x100000001b3ull;
+        }
+    };
+    for (const auto& [id, spot] : placed) {
+        add(id);
+        for (int64_t c : spot)
+            add(c);
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%zu-%016llx", placed.size(), static_cast<unsigned long long>(hash));
+    layout_ = text;
+    return layout_;
 }
 
 void ballonPlacerScript::PlaceBalloons() {
@@ -62,6 +97,7 @@ void ballonPlacerScript::PlaceBalloons() {
     }
 
     possiblePositions = spots;
+    layout_.clear();
     for (Object* child : std::vector<Object*>(object()->children()))
         child->destroy();
     ballonScripts.clear();

@@ -43,6 +43,14 @@ public:
     // The top surface within reach above a point, or (0, 0, 0).
     engine::Vector3 getTop(const engine::Vector3& p);
 
+    // The placement the balloons below this object stand in, as one text: how many there are and
+    // a hash of their numbers and spots (to a centimetre). Taken once, when the scene starts, so
+    // that balloons popped since do not change it. The level's progress keeps it beside its
+    // balloon items, so items recorded in another placement (the level built anew since) are
+    // told apart from the balloons that stand now under the same numbers.
+    const std::string& layout();
+    void onStart() override { layout(); }
+
     // Why the last PlaceBalloons placed nothing; empty when it placed.
     const std::string& lastProblem() const { return problem; }
     // Told of every copy as it is placed, with the template it was copied from (the authoring
@@ -53,6 +61,7 @@ public:
 
 private:
     std::string problem;
+    std::string layout_;
 };
 
 } // namespace game

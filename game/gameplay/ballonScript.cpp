@@ -5,6 +5,7 @@
 #include "engine/reflect/Fields.h"
 #include "game/data/CollectItem.h"
 #include "game/gameplay/LevelProgress.h"
+#include "game/gameplay/ballonPlacerScript.h"
 #include "game/gameplay/perchScript.h"
 
 namespace game {
@@ -15,10 +16,19 @@ void ballonScript::describe(engine::Fields& f) {
     f.field("ps", ps);
 }
 
+// The placement this balloon stands in: its placer's, or none for a balloon with no placer.
+const std::string& ballonScript::layout() const {
+    static const std::string none;
+    const engine::Object* parent = object()->parent();
+    ballonPlacerScript* placer = parent ? parent->get<ballonPlacerScript>() : nullptr;
+    return placer ? placer->layout() : none;
+}
+
 void ballonScript::onStart() {
     auto item = balloonItem(id);
     ci = item;
-    if (item && item->collected) object()->destroy();
+    // An item popped in another placement of the level's balloons was another balloon.
+    if (item && item->collected && balloonItemsFit(layout())) object()->destroy();
 }
 
 void ballonScript::onTriggerEnter(engine::Collider&) {
@@ -32,7 +42,7 @@ void ballonScript::onTriggerEnter(engine::Collider&) {
     }
     // A balloon numbered beyond the level's items (above 50) still pops and pays; it records
     // nothing, so it comes back at the next start.
-    if (auto item = ci.lock()) item->collected = true;
+    if (auto item = ci.lock()) markBalloonPopped(*item, layout());
     if (perchScript* game = ps.get()) game->BallonCollected();
     object()->destroy();
 }

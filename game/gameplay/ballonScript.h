@@ -6,6 +6,7 @@
 #include "engine/core/Handle.h"
 
 #include <memory>
+#include <string>
 
 namespace Assets::Data {
 class CollectItem;
@@ -33,6 +34,7 @@ public:
     void onTriggerEnter(engine::Collider& other) override;
 
 private:
+    const std::string& layout() const;
     // Not owned: the progress store owns the item (and may replace the level's record).
     std::weak_ptr<Assets::Data::CollectItem> ci;
     // Set by the first touch: a second collider of the bird in the same step pops nothing more.

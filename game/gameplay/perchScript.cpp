@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace game {
 
@@ -48,12 +49,13 @@ std::string twoDigits(int n) {
     return text;
 }
 
-// The clock's text: minutes and seconds, both floored; "00:00" once the time is below zero.
+// The clock's text: minutes and seconds of the time left counted in whole seconds begun, as a
+// countdown reads: "00:01" through the last second, "00:00" only once the time is up, on the
+// frame that ends the game and shows TIME'S UP.
 std::string clockText(float seconds) {
-    if (seconds < 0.0f) return "00:00";
-    const int m = static_cast<int>(std::floor(seconds / 60.0f));
-    const int s = static_cast<int>(std::floor(std::fmod(seconds, 60.0f)));
-    return twoDigits(m) + ":" + twoDigits(s);
+    if (seconds <= 0.0f) return "00:00";
+    const int whole = static_cast<int>(std::ceil(seconds));
+    return twoDigits(whole / 60) + ":" + twoDigits(whole % 60);
 }
 
 // The delivery bonus of a message by its stars.
@@ -246,7 +248,10 @@ void perchScript::destroyChildren() {
 }
 
 void perchScript::AddXP(int xp) {
-    setText(popupText, "+" + std::to_string(xp));
+    // Appended, not "+" + text: GCC 12 takes that for an overlapping copy (-Wrestrict), wrongly.
+    std::string text(1, '+');
+    text += std::to_string(xp);
+    setText(popupText, std::move(text));
     show(popupText, true);
     XP += xp;
     invoke("HidePopup", kPopupSeconds);

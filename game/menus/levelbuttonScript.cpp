@@ -66,7 +66,12 @@ void levelbuttonScript::SetButton() {
             lock->isNewUnlock = false;
         }
     }
-    if (lock && LevelID == DB::currentLevelID) {
+    // The level whose scene is open is the one PLAY plays: the stored current level, or a level
+    // opened by name that the player could not have picked (shown open while it is played; its
+    // lock still holds for picking it). The player's own level is then one press away.
+    if (LevelID == DB::recordLevelID()) {
+        setShown(ltext, true);
+        setShown(locked, false);
         setShown(current, true);
         setPressable(false);
     }

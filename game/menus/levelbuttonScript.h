@@ -2,8 +2,8 @@
 // One button of the level selection panel. Each time it is shown it brings itself up to date
 // from the store: a locked level shows its lock and cannot be pressed; an open one shows its
 // label, and its new-level marker the first time it is shown after the level was unlocked; the
-// current level shows its marker and cannot be pressed. A press makes its level the current one
-// and loads the level's scene.
+// level being played (the current one, or a locked one opened by name) shows its marker and
+// cannot be pressed. A press makes its level the current one and loads the level's scene.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 

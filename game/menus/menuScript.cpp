@@ -9,6 +9,7 @@
 #include "engine/services/Review.h"
 #include "engine/ui/Text.h"
 #include "game/data/DB.h"
+#include "game/gameplay/LevelProgress.h"
 #include "game/gameplay/letterHolderScript.h"
 #include "game/gameplay/perchScript.h"
 #include "game/gameplay/tutorialScript.h"
@@ -48,12 +49,6 @@ int32_t addCapped(int32_t total, int32_t add) {
     const int64_t sum = int64_t{total} + int64_t{add};
     return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
                                                      std::numeric_limits<int32_t>::max()));
-}
-
-int collectedBalloons(const LevelModel& level) {
-    if (!level.Ballons) return 0;
-    return static_cast<int>(std::count_if(level.Ballons->begin(), level.Ballons->end(),
-                                          [](const auto& item) { return item && item->collected; }));
 }
 
 } // namespace
@@ -118,12 +113,16 @@ void menuScript::onStart() {
 }
 
 // The review flow is asked for and, when the request brings what a launch needs, launched. The
-// completions touch the service only: the scene may be gone by the time they come, and nothing
-// of the menu waits for them.
+// completions touch the service and, through a handle, the game controller only: the scene may
+// be gone by the time they come, and nothing of the menu waits for them.
 void menuScript::requestReview() {
     engine::World& w = world();
-    engine::Review::of(w).requestReview([&w](std::optional<engine::ReviewInfo> info) {
+    // A request that completes once a game has begun launches nothing: the prompt belongs to
+    // the menu, not over a game in play.
+    engine::Ref<perchScript> game = ps;
+    engine::Review::of(w).requestReview([&w, game](std::optional<engine::ReviewInfo> info) {
         if (!info) return;
+        if (const perchScript* g = game.get(); g && g->inGame()) return;
         engine::Review::of(w).launchReview(*info, {});
     });
 }
@@ -153,10 +152,13 @@ void menuScript::showDeliveries() {
 }
 
 void menuScript::showBalloons() {
-    if (const LevelModel* level = DB::currentlevel.get()) setText(ballonsText, balloonsText(collectedBalloons(*level)));
+    // Counted as the scene shows the balloons: none of another placement of them.
+    if (DB::currentlevel) setText(ballonsText, balloonsText(poppedBalloons(world())));
 }
 
 void menuScript::Play() {
+    // A review prompt still up goes as the game starts, as if the player had said "not now".
+    engine::Review::of(world()).closeReview();
     if (DB::currentlevel && !DB::currentlevel->Letters)
         if (letterHolderScript* letters = lhs.get()) letters->ResLetters();
     if (perchScript* game = ps.get()) game->RestartScene();

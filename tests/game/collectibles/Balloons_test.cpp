@@ -7,6 +7,8 @@
 #include "game/data/CollectItem.h"
 #include "game/data/DB.h"
 #include "game/data/LevelModel.h"
+#include "game/gameplay/LevelProgress.h"
+#include "game/gameplay/ballonPlacerScript.h"
 #include "game/gameplay/ballonScript.h"
 #include "game/gameplay/burstScript.h"
 #include "game/gameplay/perchScript.h"
@@ -14,6 +16,8 @@
 #include "tests/game/collectibles/CollectFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -155,6 +159,85 @@ TEST(Balloons, a_balloon_whose_level_record_was_replaced_pops_without_touching_t
     f.flyThrough(b->object());
     EXPECT_EQ(f.g.game.XP, perchScript::kBalloonPoints);
     EXPECT_EQ(collectedItems(), 0);
+}
+
+// The level built anew: balloons 1 and 2 change places, so each number stands on the other's roof.
+void placeBalloonsAnew(CollectFixture& f) {
+    Object* one = f.balloon(1)->object();
+    Object* two = f.balloon(2)->object();
+    const engine::Vector3 spot = one->position();
+    one->setPosition(two->position());
+    two->setPosition(spot);
+}
+
+const std::string& placement(CollectFixture& f) {
+    return f.find("Balloons")->get<game::ballonPlacerScript>()->layout();
+}
+
+// Pops balloon `id` in a game that is counted and saved, and starts the level again.
+void popAndSave(CollectFixture& f, int id) {
+    f.g.startGame();
+    f.flyThrough(f.balloon(id)->object());
+    f.g.menu->GameOver(f.g.game.XP, f.g.game.deliveries);
+    f.g.progress.relaunch();
+    f.loadLevel();
+}
+
+TEST(Balloons, balloons_placed_anew_take_no_pop_of_the_old_placement_and_the_points_stay) {
+    CollectFixture f;
+    f.loadLevel();
+    const std::string before = placement(f);
+    popAndSave(f, 2);
+    ASSERT_EQ(f.balloon(2), nullptr);
+    EXPECT_EQ(DB::currentlevel->BalloonLayout, before) << "the record names the placement of its pop";
+    const int xp = DB::XP;
+    const int highScore = DB::currentlevel->HighScore;
+    ASSERT_GT(xp, 0);
+
+    // Built anew: number 2 stands where 1 stood. No balloon counts popped, nothing is lost yet.
+    f.g.progress.relaunch();
+    f.beforeStart = placeBalloonsAnew;
+    f.loadLevel();
+    EXPECT_NE(placement(f), before);
+    EXPECT_NE(f.balloon(1), nullptr);
+    EXPECT_NE(f.balloon(2), nullptr);
+    EXPECT_EQ(game::poppedBalloons(f.g.w.world), 0);
+    EXPECT_EQ(DB::XP, xp);
+    EXPECT_EQ(DB::currentlevel->HighScore, highScore);
+
+    // The first pop in the new placement clears the old one's items and is recorded in it.
+    f.g.startGame();
+    f.flyThrough(f.balloon(1)->object());
+    EXPECT_EQ(f.g.game.XP, perchScript::kBalloonPoints);
+    EXPECT_TRUE(DB::currentlevel->Ballons->at(0)->collected);
+    EXPECT_FALSE(DB::currentlevel->Ballons->at(1)->collected);
+    EXPECT_EQ(DB::currentlevel->BalloonLayout, placement(f));
+    EXPECT_EQ(game::poppedBalloons(f.g.w.world), 1);
+    f.g.menu->GameOver(f.g.game.XP, f.g.game.deliveries);
+    f.g.progress.relaunch();
+    f.loadLevel();
+    EXPECT_EQ(f.balloon(1), nullptr);
+    EXPECT_NE(f.balloon(2), nullptr);
+    EXPECT_EQ(collectedItems(), 1);
+    EXPECT_EQ(DB::XP, xp + perchScript::kBalloonPoints) << "the earlier points stay";
+}
+
+TEST(Balloons, a_record_saved_before_placements_were_told_apart_keeps_its_pops_by_number) {
+    CollectFixture f;
+    f.loadLevel();
+    popAndSave(f, 2);
+    // The record as an earlier version stored it: no placement named beside the items.
+    DB::currentlevel->BalloonLayout.reset();
+    DB::Save();
+    f.g.progress.relaunch();
+    f.loadLevel();
+    EXPECT_FALSE(DB::currentlevel->BalloonLayout);
+    EXPECT_EQ(f.balloon(2), nullptr) << "taken as of the placement that stands";
+    EXPECT_EQ(game::poppedBalloons(f.g.w.world), 1);
+    f.g.startGame();
+    f.flyThrough(f.balloon(1)->object());
+    EXPECT_EQ(collectedItems(), 2) << "nothing cleared";
+    EXPECT_EQ(DB::currentlevel->BalloonLayout, placement(f));
 }
 
 } // namespace

@@ -81,6 +81,7 @@ void CollectFixture::loadLevel() {
         g.game.raceScripts.emplace_back(r);
     }
     g.game.lhs = find("Letters") ? find("Letters")->get<game::letterHolderScript>() : nullptr;
+    if (beforeStart) beforeStart(*this);
     g.frame(0.0f);
     g.w.world.clearDestroyedNow();
 }

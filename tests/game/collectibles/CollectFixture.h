@@ -6,6 +6,7 @@
 #include "engine/reflect/Fields.h"
 #include "tests/game/gameplay/GameFixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     // Builds the fixture scene's objects and runs a frame, so that they start. A second call is
     // the level's next loading: the objects of the first are destroyed before.
     void loadLevel();
+    // Runs on the level's objects after they are built and before they start (a level whose
+    // balloons were placed anew, for instance).
+    std::function<void(CollectFixture&)> beforeStart;
     // Moves the bird into the middle of `target` for two physics steps, then out of the way.
     void flyThrough(const engine::Object* target);
     void flyThrough(const std::string& path);

@@ -57,7 +57,7 @@ std::string freshLevelText(int level) {
            R"(,"Delivery1":false,"Delivery2":false,"Delivery3":false,"BlueRace":false,"YellowRace":false,)"
            R"("PurpleRace":false,"Letters":false,"Ballons":)" +
            items(50) + R"(,"SecretItems":)" + items(3) +
-           R"(,"TimesPlayed":0,"DeliveriesMade":0,"HighScore":0})";
+           R"(,"TimesPlayed":0,"DeliveriesMade":0,"HighScore":0,"BalloonLayout":null})";
 }
 
 std::set<std::string> storedKeys(const fs::path& file) {

@@ -44,6 +44,7 @@ void expectSame(const LevelModel& a, const LevelModel& b) {
     EXPECT_EQ(a.TimesPlayed, b.TimesPlayed);
     EXPECT_EQ(a.DeliveriesMade, b.DeliveriesMade);
     EXPECT_EQ(a.HighScore, b.HighScore);
+    EXPECT_EQ(a.BalloonLayout, b.BalloonLayout);
 }
 
 void expectSame(const LevelLock& a, const LevelLock& b) {
@@ -84,6 +85,7 @@ std::shared_ptr<LevelModel> fullLevel() {
     l->TimesPlayed = std::numeric_limits<int32_t>::max();
     l->DeliveriesMade = 41;
     l->HighScore = std::numeric_limits<int32_t>::min();
+    l->BalloonLayout = "3-00000000000000ff";
     return l;
 }
 
@@ -128,6 +130,7 @@ TEST(Records, new_records_hold_zero_values) {
     EXPECT_FALSE(l.Ballons);
     EXPECT_FALSE(l.SecretItems);
     EXPECT_EQ(l.TimesPlayed + l.DeliveriesMade + l.HighScore, 0);
+    EXPECT_FALSE(l.BalloonLayout);
 
     LevelLock k;
     EXPECT_EQ(k.LevelId, 0);
@@ -150,11 +153,12 @@ TEST(RecordJson, members_are_written_compact_in_declaration_order_with_null_for_
               R"("YellowRace":true,"PurpleRace":false,"Letters":true,)"
               R"("Ballons":[{"type":0,"id":3,"collected":true},{"type":2,"id":1,"collected":false},)"
               R"({"type":0,"id":2,"collected":true}],"SecretItems":[],)"
-              R"("TimesPlayed":2147483647,"DeliveriesMade":41,"HighScore":-2147483648})");
+              R"("TimesPlayed":2147483647,"DeliveriesMade":41,"HighScore":-2147483648,)"
+              R"("BalloonLayout":"3-00000000000000ff"})");
     EXPECT_EQ(RecordJson::write(std::make_shared<LevelModel>()),
               R"({"LevelId":0,"Delivery1":false,"Delivery2":false,"Delivery3":false,"BlueRace":false,)"
               R"("YellowRace":false,"PurpleRace":false,"Letters":false,"Ballons":null,"SecretItems":null,)"
-              R"("TimesPlayed":0,"DeliveriesMade":0,"HighScore":0})");
+              R"("TimesPlayed":0,"DeliveriesMade":0,"HighScore":0,"BalloonLayout":null})");
     EXPECT_EQ(RecordJson::write(fullColor()),
               "{\"Id\":3,\"body\":\"C62828\",\"belly\":\"\",\"beak\":\"quote \\\" backslash \\\\ tab \\t "
               "\xc3\xbc\","

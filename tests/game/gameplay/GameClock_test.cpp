@@ -38,24 +38,35 @@ TEST_F(GameClock, stands_at_01_30_until_the_first_press_of_the_game) {
     f.game.GetStarted();
     f.run(1.5f);
     EXPECT_NEAR(f.game.timeLeft(), 88.5f, 0.03f);
-    EXPECT_EQ(f.simTime->text, "01:28");
+    EXPECT_EQ(f.simTime->text, "01:29");
     EXPECT_EQ(f.scoreText->text, "SCORE: 0");
 }
 
-TEST_F(GameClock, shows_minutes_and_seconds_floored_and_00_00_below_one_second_and_below_zero) {
-    f.startGame();
+TEST_F(GameClock, counts_down_whole_seconds_begun_and_reads_00_00_only_when_the_time_is_up) {
     struct Step {
         float frame;
         float left;
         const char* text;
+        bool over;
     };
-    // Frames of any length: the clock takes the frame's game time.
-    for (const Step s : {Step{0.0f, 90.0f, "01:30"}, Step{29.0f, 61.0f, "01:01"}, Step{1.5f, 59.5f, "00:59"},
-                         Step{59.1f, 0.4f, "00:00"}, Step{0.5f, -0.1f, "00:00"}}) {
-        SCOPED_TRACE(s.text);
-        f.frame(s.frame);
-        EXPECT_NEAR(f.game.timeLeft(), s.left, 1e-3f);
-        EXPECT_EQ(f.simTime->text, s.text);
+    // Frames of any length: the clock takes the frame's game time. Through the last second it
+    // reads 00:01; 00:00 comes with the end of the game, never before it.
+    // Binary fractions, so that the sums are exact and the last frame ends at 0 or past it.
+    for (const float last : {-0.125f, 0.0f}) {
+        SCOPED_TRACE(last);
+        f.startGame();
+        for (const Step s : {Step{0.0f, 90.0f, "01:30", false}, Step{29.0f, 61.0f, "01:01", false},
+                             Step{0.5f, 60.5f, "01:01", false}, Step{0.5f, 60.0f, "01:00", false},
+                             Step{1.5f, 58.5f, "00:59", false}, Step{58.125f, 0.375f, "00:01", false},
+                             Step{0.375f - last, last, "00:00", true}}) {
+            SCOPED_TRACE(s.text);
+            f.frame(s.frame);
+            EXPECT_NEAR(f.game.timeLeft(), s.left, 1e-3f);
+            EXPECT_EQ(f.simTime->text, s.text);
+            EXPECT_EQ(f.shown(f.gameOverText), s.over);
+            EXPECT_EQ(f.game.inGame(), !s.over);
+        }
+        f.run(3.5f);
     }
 }
 

@@ -82,7 +82,7 @@ TEST(SandboxGame, a_whole_game_take_off_pick_up_deliver_and_run_out) {
     // results screen has the game.
     const int xp = game.XP;
     ASSERT_TRUE(g.runUntil([&] { return !game.started; }, 100.0f));
-    EXPECT_EQ(textAt(g, "TimeBox/Time").text, "00:00");
+    EXPECT_EQ(textAt(g, "TimeBox/Time").text, "00:00") << "the clock reads 00:00 with TIME'S UP";
     EXPECT_TRUE(textAt(g, "GameOver").object()->activeSelf());
     EXPECT_TRUE(g.bird().get<engine::RigidBody>()->isKinematic());
     ASSERT_TRUE(g.runOut(3.2f));

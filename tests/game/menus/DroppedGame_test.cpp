@@ -9,6 +9,7 @@
 #include "game/data/DB.h"
 #include "game/data/LevelModel.h"
 #include "game/data/RecordJson.h"
+#include "game/gameplay/ballonPlacerScript.h"
 #include "game/gameplay/ballonScript.h"
 #include "game/gameplay/letterScript.h"
 #include "game/gameplay/perchScript.h"
@@ -194,6 +195,10 @@ TEST_P(DroppedGame, keeps_nothing_after_back_to_menu_the_next_game_and_a_new_pro
     ASSERT_TRUE(w.endTheGame());
     nlohmann::json expected = before.level;
     expected["Ballons"][1]["collected"] = true;
+    // The record names the placement of the balloons its pop was recorded in.
+    const auto placers = all<game::ballonPlacerScript>(w);
+    ASSERT_EQ(placers.size(), 1u);
+    expected["BalloonLayout"] = placers.front()->layout();
     expected["HighScore"] = std::max(before.level["HighScore"].get<int>(), 25);
     const Stored after = stored(w);
     EXPECT_EQ(after.level, expected);

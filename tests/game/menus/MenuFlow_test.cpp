@@ -1,7 +1,8 @@
 // The way from launch into a level and between levels, headless on a real settings store: the
-// loading scene, the level buttons (locked, new, current, and one whose level the lock list does
-// not know), picking a level, the next launch, the review request of level 2 (also with a review
-// service that fails or never answers), the pause, and the options panel.
+// loading scene, the level buttons (locked, new, current, a locked level opened by name, and one
+// whose level the lock list does not know), picking a level, the next launch, the review request
+// of level 2 (also with a review service that fails or never answers, and a game started under
+// its prompt), the pause, and the options panel.
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
@@ -174,6 +175,25 @@ TEST(MenuFlow, a_button_whose_level_has_no_lock_shows_locked_cannot_be_pressed_a
     EXPECT_EQ(w.currentScene(), "1");
 }
 
+TEST(MenuFlow, a_locked_level_opened_by_name_is_the_one_marked_playing_and_the_players_level_is_a_press_away) {
+    LevelWorld w;
+    w.open("2");
+    ASSERT_EQ(DB::currentLevelID, 1) << "a locked level opened by name leaves the player's level";
+    ASSERT_EQ(DB::recordLevelID(), 2);
+    w.menu().OpenLevelSelect();
+    w.run(0.1f);
+    EXPECT_EQ(lookOf(w, 2), kCurrent) << "the level PLAY plays";
+    EXPECT_EQ(lookOf(w, 1), kOpen);
+    EXPECT_EQ(lookOf(w, 3), kLocked);
+    w.tap(w.object(levelPath(1)));
+    w.run(0.1f);
+    ASSERT_EQ(w.currentScene(), "1");
+    w.menu().OpenLevelSelect();
+    w.run(0.1f);
+    EXPECT_EQ(lookOf(w, 1), kCurrent);
+    EXPECT_EQ(lookOf(w, 2), kLocked);
+}
+
 TEST(MenuFlow, a_saved_level_without_a_scene_starts_level_one_with_one_line) {
     LevelWorld w;
     w.progress.store().setInt("LevelID", 9);
@@ -258,6 +278,28 @@ TEST(MenuFlow, the_local_review_panel_comes_up_in_level_two_and_not_in_level_one
     EXPECT_EQ(w.world().findObject("ReviewPanel"), nullptr);
 }
 
+TEST(MenuFlow, a_game_started_under_the_review_prompt_closes_it_and_one_started_before_it_comes_keeps_it_away) {
+    for (const bool promptUp : {true, false}) {
+        SCOPED_TRACE(promptUp ? "PLAY with the prompt up" : "PLAY before the request completes");
+        LevelWorld w;
+        w.progress.store().setInt("LevelID", 2);
+        w.progress.store().flush();
+        w.open("2");
+        if (promptUp) {
+            ASSERT_TRUE(w.runUntil([&] { return w.review()->panel() != nullptr; }, 1.0f));
+        }
+        w.menu().Play();
+        w.run(0.5f);
+        ASSERT_TRUE(w.game().inGame());
+        EXPECT_EQ(w.review()->panel(), nullptr);
+        EXPECT_EQ(w.world().findObject("ReviewPanel"), nullptr) << "nothing of the prompt over the game";
+        EXPECT_EQ(w.review()->shown(), promptUp);
+        ASSERT_TRUE(w.endTheGame());
+        w.run(1.0f);
+        EXPECT_EQ(w.world().findObject("ReviewPanel"), nullptr) << "nor over the results";
+    }
+}
+
 TEST(MenuFlow, escape_pauses_a_running_game_and_its_clock_then_resumes_or_drops_the_game_for_the_menu) {
     LevelWorld w;
     w.launch();
@@ -291,6 +333,30 @@ TEST(MenuFlow, escape_pauses_a_running_game_and_its_clock_then_resumes_or_drops_
     EXPECT_FALSE(w.game().inGame());
     EXPECT_EQ(w.menu().gamesOver(), 0) << "a dropped game is not counted";
     EXPECT_EQ(DB::XP, 0);
+}
+
+// The end reads as one moment: through the last second the clock shows 00:01 and the game can
+// still be paused (and dropped); 00:00 comes with TIME'S UP, and from then on there is no game to
+// pause or drop, only the results 3 s later.
+TEST(MenuFlow, the_clock_reads_00_00_with_times_up_and_the_pause_is_offered_only_before) {
+    LevelWorld w;
+    w.launch();
+    w.menu().Play();
+    w.game().GetStarted();
+    ASSERT_TRUE(w.runUntil([&] { return w.game().timeLeft() < 0.5f; }, 100.0f));
+    EXPECT_EQ(w.text("Level/Hud/GameHud/TimeBox/Time").text, "00:01");
+    EXPECT_FALSE(w.shown("Level/Hud/GameHud/GameOver"));
+    w.key("Escape", 0.0f);
+    ASSERT_TRUE(w.pause().paused()) << "a game still in play pauses";
+    w.key("Escape", 0.0f);
+    ASSERT_FALSE(w.pause().paused());
+    ASSERT_TRUE(w.runUntil([&] { return !w.game().inGame(); }, 2.0f));
+    EXPECT_EQ(w.text("Level/Hud/GameHud/TimeBox/Time").text, "00:00");
+    EXPECT_TRUE(w.shown("Level/Hud/GameHud/GameOver"));
+    w.key("Escape");
+    EXPECT_FALSE(w.pause().paused()) << "no pause over TIME'S UP";
+    EXPECT_FALSE(w.shown("Pause/Panel"));
+    EXPECT_TRUE(w.runUntil([&] { return w.menu().gamesOver() == 1; }, 3.5f)) << "the game is counted";
 }
 
 TEST(MenuFlow, the_escape_that_answers_the_extra_time_offer_does_not_pause) {

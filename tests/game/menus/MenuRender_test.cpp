@@ -111,6 +111,22 @@ protected:
     }
 };
 
+// A locked level opened by name: its button reads PLAYING over its label, the player's own level
+// stands open beside it, and every text of the panel is in place.
+TEST_P(MenuRender, the_level_panel_of_a_locked_level_opened_by_name_has_every_text_in_place) {
+    const Screen s = GetParam();
+    LevelWorld w(drawn(s));
+    w.open("3");
+    w.menu().OpenLevelSelect();
+    w.run(0.2f);
+    ASSERT_TRUE(w.shown("Menu/LevelSelectPanel/Level3/Current"));
+    ASSERT_FALSE(w.shown("Menu/LevelSelectPanel/Level3/Locked"));
+    ASSERT_TRUE(w.shown("Menu/LevelSelectPanel/Level2/Locked"));
+    const auto image = w.scene->draw();
+    expectTextsInPlace(w, "Menu/LevelSelectPanel", image, s);
+    w.scene->drawTo(::testing::TempDir() + "levels-opened-by-name-" + std::to_string(s.width) + ".png");
+}
+
 TEST_P(MenuRender, the_menu_and_the_results_screen_have_every_text_in_place) {
     const Screen s = GetParam();
     LevelWorld w(drawn(s));

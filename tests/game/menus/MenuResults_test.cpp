@@ -11,6 +11,8 @@
 #include "engine/ui/Text.h"
 #include "game/data/DB.h"
 #include "game/data/RecordJson.h"
+#include "game/gameplay/ballonPlacerScript.h"
+#include "game/gameplay/ballonScript.h"
 #include "game/gameplay/perchScript.h"
 #include "game/menus/menuScript.h"
 #include "tests/game/menus/LevelWorld.h"
@@ -348,6 +350,40 @@ TEST(MenuResults, the_menu_comes_back_over_the_game_and_its_marks_start_hidden_t
     EXPECT_TRUE(w.shown("Menu/MainPanel"));
     EXPECT_TRUE(w.shown("Level/MenuCamera"));
     EXPECT_FALSE(w.shown("Level/Hud"));
+}
+
+// A record whose 12 popped balloons were recorded in another placement of level 1's balloons (the
+// level built anew since) marks none of the balloons that stand now, and the menu counts none.
+TEST(MenuResults, balloons_popped_in_another_placement_of_the_level_are_neither_removed_nor_counted) {
+    std::string placement;
+    {
+        LevelWorld w;
+        w.open("1");
+        std::vector<game::ballonPlacerScript*> placers;
+        w.world().findAll(placers);
+        ASSERT_EQ(placers.size(), 1u);
+        placement = placers.front()->layout();
+    }
+    struct Case {
+        const char* what;
+        std::optional<std::string> recordedIn;
+        const char* count;
+        size_t balloons;
+    };
+    for (const Case& c : {Case{"this placement", placement, "12/50", 38}, Case{"none named", std::nullopt, "12/50", 38},
+                          Case{"another placement", std::string("50-0123456789abcdef"), "0/50", 50}}) {
+        SCOPED_TRACE(c.what);
+        LevelWorld w;
+        nlohmann::ordered_json record = nlohmann::ordered_json::parse(levelRecord({}));
+        if (c.recordedIn) record["BalloonLayout"] = *c.recordedIn;
+        w.progress.store().setText("Level1", record.dump());
+        w.progress.store().flush();
+        w.open("1");
+        EXPECT_EQ(w.text("Menu/MainPanel/Balloons/Count").text, c.count);
+        std::vector<game::ballonScript*> balloons;
+        w.world().findAll(balloons);
+        EXPECT_EQ(balloons.size(), c.balloons);
+    }
 }
 
 } // namespace
