@@ -230,116 +230,209 @@ double SoundLayer::end(double secondsPerBeat) const {
             last = std::max(last, start + (n.time + static_cast<double>(n.length)) * secondsPerBeat +
                                       envelope.release);
     }
-    if (hasEcho()) last += static_cast<double>(echoDelay) * echoRepeats(echoFeedback);
-    return last;
+    return last + echoLength();
+}
+
+double SoundLayer::echoLength() const {
+    return hasEcho() ? static_cast<double>(echoDelay) * echoRepeats(echoFeedback) : 0.0;
 }
 
 void SoundLayer::mixInto(std::vector<float>& out, int sampleRate, double secondsPerBeat) const {
-    const Wave w = parseName<Wave>(wave, kWaveNames);
-    const FilterKind fk = parseName<FilterKind>(filter, kFilterNames);
-    const float glide = frequencyEnd > 0.0f && frequency > 0.0f ? frequencyEnd / frequency : 1.0f;
-    const float cutoffGlide = cutoffEnd > 0.0f ? cutoffEnd / cutoff : 1.0f;
-    const double rate = sampleRate;
+    SoundLayerStream(*this, sampleRate, secondsPerBeat).mixInto(out.data(), out.size());
+}
 
-    std::vector<NoteToRender> toRender;
-    if (notes.empty()) {
-        toRender.push_back({start, duration, frequency, 1.0f});
+struct SoundLayerStream::Impl {
+    Impl(const SoundLayer& l, int sampleRate, double secondsPerBeat, size_t from);
+    // The samples of one note, `noteVolume` included, from its start.
+    void render(const NoteToRender& note, float noteVolume, std::vector<float>& samples);
+    // Adds the notes that start before frame `end` into `pending`.
+    void startNotes(size_t end);
+
+    SoundLayer layer;
+    Wave w;
+    FilterKind fk;
+    float glide, cutoffGlide;
+    int sampleRate;
+    double rate;
+    int voices;
+    std::vector<double> voiceRatio;
+    float voiceGain;
+
+    std::vector<NoteToRender> notes; // as listed
+    std::vector<size_t> firstFrame;  // of each note
+    std::vector<size_t> order;       // notes by their first frame, ties as listed
+    size_t nextNote = 0;             // in `order`
+    NoiseSource noise;
+    // A note's samples depend only on its pitch and length, and its volume scales them (noise
+    // aside, which runs on from note to note), so repeated notes of a tune are made once; kept
+    // until the last note that sounds them has started.
+    struct Made {
+        std::vector<float> samples;
+        int usesLeft = 0;
+    };
+    std::map<std::pair<float, double>, Made> made;
+    std::vector<float> fresh;
+
+    // The notes' sound from frame `at` on, already started: pending[skip + i] is frame at + i.
+    std::vector<float> pending;
+    size_t skip = 0;
+    size_t at;
+
+    // The echo: the last `delay` frames of the layer's own sound and of the echo, as a ring.
+    size_t delay = 0;
+    std::vector<float> ownRing, echoRing;
+    size_t ring = 0;
+};
+
+SoundLayerStream::Impl::Impl(const SoundLayer& l, int sampleRate_, double secondsPerBeat, size_t from)
+    : layer(l), w(parseName<Wave>(l.wave, kWaveNames)), fk(parseName<FilterKind>(l.filter, kFilterNames)),
+      glide(l.frequencyEnd > 0.0f && l.frequency > 0.0f ? l.frequencyEnd / l.frequency : 1.0f),
+      cutoffGlide(l.cutoffEnd > 0.0f ? l.cutoffEnd / l.cutoff : 1.0f), sampleRate(sampleRate_),
+      rate(sampleRate_), noise(static_cast<uint32_t>(l.seed)), at(from) {
+    if (l.notes.empty()) {
+        notes.push_back({l.start, l.duration, l.frequency, 1.0f});
     } else {
-        for (const SoundNote& n : notes) {
+        for (const SoundNote& n : l.notes) {
             const float hz = n.pitch.empty() ? n.frequency : SoundNote::frequencyOf(n.pitch);
-            toRender.push_back({start + n.time * secondsPerBeat, n.length * secondsPerBeat, hz, n.volume});
+            notes.push_back({l.start + n.time * secondsPerBeat, n.length * secondsPerBeat, hz, n.volume});
         }
     }
+    for (const NoteToRender& note : notes)
+        firstFrame.push_back(static_cast<size_t>(std::llround(note.start * rate)));
+    order.resize(notes.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return firstFrame[a] < firstFrame[b]; });
+    // Notes that ended before the first frame are never heard.
+    while (nextNote < order.size()) {
+        const NoteToRender& n = notes[order[nextNote]];
+        const size_t count = static_cast<size_t>(std::ceil(l.envelope.length(static_cast<float>(n.gate)) * rate));
+        if (firstFrame[order[nextNote]] + count > from || w == Wave::Noise) break;
+        ++nextNote;
+    }
+    if (w != Wave::Noise)
+        for (size_t k = nextNote; k < order.size(); ++k)
+            ++made[{notes[order[k]].frequency, notes[order[k]].gate}].usesLeft;
 
     // Unison voices: pitch ratios spread evenly over the detune, at a gain that keeps the
     // loudness of one voice.
-    const int voices = w == Wave::Noise ? 1 : std::clamp(unison, 1, kMaxUnison);
-    std::vector<double> voiceRatio(static_cast<size_t>(voices), 1.0);
+    voices = w == Wave::Noise ? 1 : std::clamp(l.unison, 1, SoundLayer::kMaxUnison);
+    voiceRatio.assign(static_cast<size_t>(voices), 1.0);
     for (int v = 0; v < voices && voices > 1; ++v) {
-        const double cents = detune * (static_cast<double>(v) / (voices - 1) - 0.5);
+        const double cents = l.detune * (static_cast<double>(v) / (voices - 1) - 0.5);
         voiceRatio[static_cast<size_t>(v)] = std::exp2(cents / 1200.0);
     }
-    const float voiceGain = 1.0f / std::sqrt(static_cast<float>(voices));
+    voiceGain = 1.0f / std::sqrt(static_cast<float>(voices));
 
-    NoiseSource noise(static_cast<uint32_t>(seed));
-    // A note's samples depend only on its pitch and length, and its volume scales them (noise
-    // aside, which runs on from note to note), so repeated notes of a tune are made once.
-    std::map<std::pair<float, double>, std::vector<float>> made;
-    std::vector<float> fresh;
-    auto render = [&](const NoteToRender& note, float noteVolume, std::vector<float>& samples) {
-        const size_t count =
-            static_cast<size_t>(std::ceil(envelope.length(static_cast<float>(note.gate)) * rate));
-        samples.assign(count, 0.0f);
-        const float gate = static_cast<float>(note.gate);
-        for (int v = 0; v < voices; ++v) {
-            StateVariableFilter svf(fk, resonance);
-            svf.setCutoff(cutoff, sampleRate);
-            double phase = 0.0;
-            for (size_t i = 0; i < count; ++i) {
-                const float t = static_cast<float>(static_cast<double>(i) / rate);
-                const float progress = gate > 0.0f ? std::min(t / gate, 1.0f) : 1.0f;
-                float x;
-                if (w == Wave::Noise) {
-                    x = noise.next();
-                } else {
-                    double hz = note.frequency * voiceRatio[static_cast<size_t>(v)];
-                    if (glide != 1.0f) hz *= std::pow(glide, progress);
-                    if (vibratoDepth != 0.0f && vibratoRate > 0.0f)
-                        hz *= std::exp2(vibratoDepth / 12.0 *
-                                        std::sin(2.0 * std::numbers::pi * vibratoRate * t));
-                    const double dt = std::min(hz / rate, 0.5);
-                    x = waveSample(w, phase, dt);
-                    phase += dt;
-                    phase -= std::floor(phase);
-                }
-                if (fk != FilterKind::None) {
-                    if (cutoffGlide != 1.0f)
-                        svf.setCutoff(cutoff * std::pow(cutoffGlide, progress), sampleRate);
-                    x = svf.process(x);
-                }
-                float gain = volume * noteVolume * envelope.level(t, gate);
-                if (tremoloDepth > 0.0f && tremoloRate > 0.0f)
-                    gain *= 1.0f - tremoloDepth * (0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> *
-                                                                          tremoloRate * t));
-                if (voices > 1) gain *= voiceGain;
-                samples[i] += gain * x;
+    if (l.hasEcho()) {
+        delay = std::max<size_t>(1, static_cast<size_t>(std::llround(l.echoDelay * rate)));
+        ownRing.assign(delay, 0.0f);
+        echoRing.assign(delay, 0.0f);
+    }
+}
+
+void SoundLayerStream::Impl::render(const NoteToRender& note, float noteVolume, std::vector<float>& samples) {
+    const SoundLayer& l = layer;
+    const size_t count = static_cast<size_t>(std::ceil(l.envelope.length(static_cast<float>(note.gate)) * rate));
+    samples.assign(count, 0.0f);
+    const float gate = static_cast<float>(note.gate);
+    for (int v = 0; v < voices; ++v) {
+        StateVariableFilter svf(fk, l.resonance);
+        svf.setCutoff(l.cutoff, sampleRate);
+        double phase = 0.0;
+        for (size_t i = 0; i < count; ++i) {
+            const float t = static_cast<float>(static_cast<double>(i) / rate);
+            const float progress = gate > 0.0f ? std::min(t / gate, 1.0f) : 1.0f;
+            float x;
+            if (w == Wave::Noise) {
+                x = noise.next();
+            } else {
+                double hz = note.frequency * voiceRatio[static_cast<size_t>(v)];
+                if (glide != 1.0f) hz *= std::pow(glide, progress);
+                if (l.vibratoDepth != 0.0f && l.vibratoRate > 0.0f)
+                    hz *= std::exp2(l.vibratoDepth / 12.0 * std::sin(2.0 * std::numbers::pi * l.vibratoRate * t));
+                const double dt = std::min(hz / rate, 0.5);
+                x = waveSample(w, phase, dt);
+                phase += dt;
+                phase -= std::floor(phase);
             }
+            if (fk != FilterKind::None) {
+                if (cutoffGlide != 1.0f) svf.setCutoff(l.cutoff * std::pow(cutoffGlide, progress), sampleRate);
+                x = svf.process(x);
+            }
+            float gain = l.volume * noteVolume * l.envelope.level(t, gate);
+            if (l.tremoloDepth > 0.0f && l.tremoloRate > 0.0f)
+                gain *= 1.0f - l.tremoloDepth *
+                                   (0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * l.tremoloRate * t));
+            if (voices > 1) gain *= voiceGain;
+            samples[i] += gain * x;
         }
-    };
+    }
+}
 
-    // With an echo the layer is made on its own first, then echoed into `out`.
-    std::vector<float> own;
-    std::vector<float>& target = hasEcho() ? own : out;
-    if (hasEcho()) own.assign(out.size(), 0.0f);
-    for (const NoteToRender& note : toRender) {
+void SoundLayerStream::Impl::startNotes(size_t end) {
+    for (; nextNote < order.size() && firstFrame[order[nextNote]] < end; ++nextNote) {
+        const NoteToRender& note = notes[order[nextNote]];
+        const size_t first = firstFrame[order[nextNote]];
         const std::vector<float>* samples = &fresh;
         float scale = 1.0f;
+        auto it = made.end();
         if (w == Wave::Noise) {
             render(note, note.volume, fresh);
         } else {
-            auto key = std::make_pair(note.frequency, note.gate);
-            auto it = made.find(key);
-            if (it == made.end()) {
-                it = made.emplace(key, std::vector<float>()).first;
-                render(note, 1.0f, it->second);
-            }
-            samples = &it->second;
+            it = made.find({note.frequency, note.gate});
+            if (it->second.samples.empty()) render(note, 1.0f, it->second.samples);
+            samples = &it->second.samples;
             scale = note.volume;
         }
-        const size_t first = static_cast<size_t>(std::llround(note.start * rate));
-        const size_t n = first < target.size() ? std::min(samples->size(), target.size() - first) : 0;
-        for (size_t i = 0; i < n; ++i)
-            target[first + i] += scale * (*samples)[i];
+        // The part of the note from frame `at` on (a note begun before the stream is heard from there).
+        const size_t from = first < at ? at - first : 0;
+        if (from < samples->size()) {
+            const size_t offset = skip + (first + from - at);
+            const size_t n = samples->size() - from;
+            if (pending.size() < offset + n) pending.resize(offset + n, 0.0f);
+            for (size_t i = 0; i < n; ++i)
+                pending[offset + i] += scale * (*samples)[from + i];
+        }
+        if (it != made.end() && --it->second.usesLeft == 0) made.erase(it);
     }
-    if (!hasEcho()) return;
+}
 
-    // echo[n] = own[n - d] + feedback * echo[n - d]: each repeat the one before, quieter.
-    const size_t d = std::max<size_t>(1, static_cast<size_t>(std::llround(echoDelay * rate)));
-    std::vector<float> echo(own.size(), 0.0f);
-    for (size_t i = d; i < own.size(); ++i)
-        echo[i] = own[i - d] + echoFeedback * echo[i - d];
-    for (size_t i = 0; i < own.size(); ++i)
-        out[i] += own[i] + echoMix * echo[i];
+SoundLayerStream::SoundLayerStream(const SoundLayer& layer, int sampleRate, double secondsPerBeat, size_t from)
+    : impl_(std::make_unique<Impl>(layer, sampleRate, secondsPerBeat, from)) {}
+
+SoundLayerStream::~SoundLayerStream() = default;
+
+void SoundLayerStream::mixInto(float* out, size_t count) {
+    Impl& s = *impl_;
+    s.startNotes(s.at + count);
+    const size_t have = s.pending.size() > s.skip ? std::min(count, s.pending.size() - s.skip) : 0;
+    const float* own = s.pending.data() + s.skip;
+    if (!s.delay) {
+        for (size_t i = 0; i < have; ++i)
+            out[i] += own[i];
+    } else {
+        // echo[n] = own[n - d] + feedback * echo[n - d]: each repeat the one before, quieter.
+        const SoundLayer& l = s.layer;
+        for (size_t i = 0; i < count; ++i) {
+            const float dry = i < have ? own[i] : 0.0f;
+            const float echo = s.ownRing[s.ring] + l.echoFeedback * s.echoRing[s.ring];
+            s.ownRing[s.ring] = dry;
+            s.echoRing[s.ring] = echo;
+            if (++s.ring == s.delay) s.ring = 0;
+            out[i] += dry + l.echoMix * echo;
+        }
+    }
+    s.at += count;
+    s.skip += have;
+    // What has been heard goes, now and then, so the notes ahead stay a short buffer.
+    if (s.skip >= s.pending.size()) {
+        s.pending.clear();
+        s.skip = 0;
+    } else if (s.skip > s.pending.size() / 2) {
+        s.pending.erase(s.pending.begin(), s.pending.begin() + static_cast<std::ptrdiff_t>(s.skip));
+        s.skip = 0;
+    }
 }
 
 } // namespace engine
