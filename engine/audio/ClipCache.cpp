@@ -199,12 +199,11 @@ int ClipCache::workerCount() {
 #endif
 }
 
-void ClipCache::start() {
+void ClipCache::start(int workers) {
     if (started_) return;
     started_ = true;
     State& st = state();
-    const int n = workerCount();
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < workers; ++i)
         st.workers.emplace_back([shared = state_] { work(*shared); });
 }
 

@@ -65,7 +65,9 @@ public:
     bool deferred() const { return deferred_; }
     // Starts making the queued clips: on worker threads where there are some, else through
     // makeSome(). Later requests are made as they come. Called once the first frame is shown.
-    void start();
+    void start() { start(workerCount()); }
+    // The same with `workers` threads (0: makeSome() makes them on the calling thread).
+    void start(int workers);
     bool started() const { return started_; }
     // Main thread, once a frame, where there are no workers: steps of the clips at the front for
     // about kSliceTime.
