@@ -98,6 +98,7 @@ float waveSample(Wave w, double phase, double dt) {
 class NoiseSource {
 public:
     explicit NoiseSource(uint32_t seed) : state_(seed ? seed : 0x9e3779b9u) {}
+    uint32_t state() const { return state_; }
     float next() {
         state_ ^= state_ << 13;
         state_ ^= state_ >> 17;
@@ -241,12 +242,19 @@ void SoundLayer::mixInto(std::vector<float>& out, int sampleRate, double seconds
     SoundLayerStream(*this, sampleRate, secondsPerBeat).mixInto(out.data(), out.size());
 }
 
+// Where the making of one note has got to: each voice's filter and phase, the noise, the samples done.
+struct NoteState {
+    std::vector<StateVariableFilter> filters;
+    std::vector<double> phases;
+    NoiseSource noise{1};
+    size_t done = 0;
+};
+
 struct SoundLayerStream::Impl {
     Impl(const SoundLayer& l, int sampleRate, double secondsPerBeat, size_t from);
-    // The samples of one note, `noteVolume` included, from its start.
-    void render(const NoteToRender& note, float noteVolume, std::vector<float>& samples);
-    // Adds the notes that start before frame `end` into `pending`.
-    void startNotes(size_t end);
+    // Adds samples [state.done, upTo) of a note, `noteVolume` included, into out[0, upTo - done).
+    void render(const NoteToRender& note, float noteVolume, NoteState& state, size_t upTo, float* out);
+    NoteState fresh(uint32_t noiseState) const;
 
     SoundLayer layer;
     Wave w;
@@ -260,23 +268,31 @@ struct SoundLayerStream::Impl {
 
     std::vector<NoteToRender> notes; // as listed
     std::vector<size_t> firstFrame;  // of each note
+    std::vector<size_t> frameCount;  // of each note, release included
+    std::vector<uint32_t> noiseAt;   // the noise's state where each note starts
     std::vector<size_t> order;       // notes by their first frame, ties as listed
     size_t nextNote = 0;             // in `order`
-    NoiseSource noise;
+
     // A note's samples depend only on its pitch and length, and its volume scales them (noise
-    // aside, which runs on from note to note), so repeated notes of a tune are made once; kept
-    // until the last note that sounds them has started.
+    // aside, which runs on from note to note), so repeated notes of a tune are made once, as far
+    // as the note furthest along needs them, and kept until the last of them has ended.
     struct Made {
         std::vector<float> samples;
-        int usesLeft = 0;
+        NoteState state;
+        int users = 0;  // notes that sound it and have not ended
+        int future = 0; // notes that will sound it and have not started
     };
     std::map<std::pair<float, double>, Made> made;
-    std::vector<float> fresh;
-
-    // The notes' sound from frame `at` on, already started: pending[skip + i] is frame at + i.
-    std::vector<float> pending;
-    size_t skip = 0;
-    size_t at;
+    struct Sounding {
+        size_t note;
+        Made* made = nullptr; // tonal notes
+        NoteState own;        // noise notes
+    };
+    std::vector<Sounding> sounding; // in the order they started
+    std::vector<float> noise, own;
+    size_t from, at;
+    // Whether note k is heard at all from the stream's first frame on.
+    bool heard(size_t k) const { return frameCount[k] > 0 && firstFrame[k] + frameCount[k] > from; }
 
     // The echo: the last `delay` frames of the layer's own sound and of the echo, as a ring.
     size_t delay = 0;
@@ -284,11 +300,11 @@ struct SoundLayerStream::Impl {
     size_t ring = 0;
 };
 
-SoundLayerStream::Impl::Impl(const SoundLayer& l, int sampleRate_, double secondsPerBeat, size_t from)
+SoundLayerStream::Impl::Impl(const SoundLayer& l, int sampleRate_, double secondsPerBeat, size_t from_)
     : layer(l), w(parseName<Wave>(l.wave, kWaveNames)), fk(parseName<FilterKind>(l.filter, kFilterNames)),
       glide(l.frequencyEnd > 0.0f && l.frequency > 0.0f ? l.frequencyEnd / l.frequency : 1.0f),
       cutoffGlide(l.cutoffEnd > 0.0f ? l.cutoffEnd / l.cutoff : 1.0f), sampleRate(sampleRate_),
-      rate(sampleRate_), noise(static_cast<uint32_t>(l.seed)), at(from) {
+      rate(sampleRate_), from(from_), at(from_) {
     if (l.notes.empty()) {
         notes.push_back({l.start, l.duration, l.frequency, 1.0f});
     } else {
@@ -297,22 +313,23 @@ SoundLayerStream::Impl::Impl(const SoundLayer& l, int sampleRate_, double second
             notes.push_back({l.start + n.time * secondsPerBeat, n.length * secondsPerBeat, hz, n.volume});
         }
     }
-    for (const NoteToRender& note : notes)
+    NoiseSource noiseRun(static_cast<uint32_t>(l.seed));
+    for (const NoteToRender& note : notes) {
         firstFrame.push_back(static_cast<size_t>(std::llround(note.start * rate)));
+        frameCount.push_back(static_cast<size_t>(std::ceil(l.envelope.length(static_cast<float>(note.gate)) * rate)));
+        if (w != Wave::Noise) continue;
+        // Noise runs on from note to note as they are listed.
+        noiseAt.push_back(noiseRun.state());
+        for (size_t i = 0; i < frameCount.back(); ++i)
+            noiseRun.next();
+    }
     order.resize(notes.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return firstFrame[a] < firstFrame[b]; });
-    // Notes that ended before the first frame are never heard.
-    while (nextNote < order.size()) {
-        const NoteToRender& n = notes[order[nextNote]];
-        const size_t count = static_cast<size_t>(std::ceil(l.envelope.length(static_cast<float>(n.gate)) * rate));
-        if (firstFrame[order[nextNote]] + count > from || w == Wave::Noise) break;
-        ++nextNote;
-    }
     if (w != Wave::Noise)
-        for (size_t k = nextNote; k < order.size(); ++k)
-            ++made[{notes[order[k]].frequency, notes[order[k]].gate}].usesLeft;
+        for (size_t k = 0; k < notes.size(); ++k)
+            if (heard(k)) ++made[{notes[k].frequency, notes[k].gate}].future;
 
     // Unison voices: pitch ratios spread evenly over the detune, at a gain that keeps the
     // loudness of one voice.
@@ -331,21 +348,29 @@ SoundLayerStream::Impl::Impl(const SoundLayer& l, int sampleRate_, double second
     }
 }
 
-void SoundLayerStream::Impl::render(const NoteToRender& note, float noteVolume, std::vector<float>& samples) {
+NoteState SoundLayerStream::Impl::fresh(uint32_t noiseState) const {
+    NoteState s;
+    s.filters.assign(static_cast<size_t>(voices), StateVariableFilter(fk, layer.resonance));
+    for (StateVariableFilter& f : s.filters)
+        f.setCutoff(layer.cutoff, sampleRate);
+    s.phases.assign(static_cast<size_t>(voices), 0.0);
+    s.noise = NoiseSource(noiseState);
+    return s;
+}
+
+void SoundLayerStream::Impl::render(const NoteToRender& note, float noteVolume, NoteState& state, size_t upTo,
+                                    float* out) {
     const SoundLayer& l = layer;
-    const size_t count = static_cast<size_t>(std::ceil(l.envelope.length(static_cast<float>(note.gate)) * rate));
-    samples.assign(count, 0.0f);
     const float gate = static_cast<float>(note.gate);
     for (int v = 0; v < voices; ++v) {
-        StateVariableFilter svf(fk, l.resonance);
-        svf.setCutoff(l.cutoff, sampleRate);
-        double phase = 0.0;
-        for (size_t i = 0; i < count; ++i) {
+        StateVariableFilter& svf = state.filters[static_cast<size_t>(v)];
+        double& phase = state.phases[static_cast<size_t>(v)];
+        for (size_t i = state.done; i < upTo; ++i) {
             const float t = static_cast<float>(static_cast<double>(i) / rate);
             const float progress = gate > 0.0f ? std::min(t / gate, 1.0f) : 1.0f;
             float x;
             if (w == Wave::Noise) {
-                x = noise.next();
+                x = state.noise.next();
             } else {
                 double hz = note.frequency * voiceRatio[static_cast<size_t>(v)];
                 if (glide != 1.0f) hz *= std::pow(glide, progress);
@@ -365,37 +390,10 @@ void SoundLayerStream::Impl::render(const NoteToRender& note, float noteVolume, 
                 gain *= 1.0f - l.tremoloDepth *
                                    (0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * l.tremoloRate * t));
             if (voices > 1) gain *= voiceGain;
-            samples[i] += gain * x;
+            out[i - state.done] += gain * x;
         }
     }
-}
-
-void SoundLayerStream::Impl::startNotes(size_t end) {
-    for (; nextNote < order.size() && firstFrame[order[nextNote]] < end; ++nextNote) {
-        const NoteToRender& note = notes[order[nextNote]];
-        const size_t first = firstFrame[order[nextNote]];
-        const std::vector<float>* samples = &fresh;
-        float scale = 1.0f;
-        auto it = made.end();
-        if (w == Wave::Noise) {
-            render(note, note.volume, fresh);
-        } else {
-            it = made.find({note.frequency, note.gate});
-            if (it->second.samples.empty()) render(note, 1.0f, it->second.samples);
-            samples = &it->second.samples;
-            scale = note.volume;
-        }
-        // The part of the note from frame `at` on (a note begun before the stream is heard from there).
-        const size_t from = first < at ? at - first : 0;
-        if (from < samples->size()) {
-            const size_t offset = skip + (first + from - at);
-            const size_t n = samples->size() - from;
-            if (pending.size() < offset + n) pending.resize(offset + n, 0.0f);
-            for (size_t i = 0; i < n; ++i)
-                pending[offset + i] += scale * (*samples)[from + i];
-        }
-        if (it != made.end() && --it->second.usesLeft == 0) made.erase(it);
-    }
+    state.done = std::max(state.done, upTo);
 }
 
 SoundLayerStream::SoundLayerStream(const SoundLayer& layer, int sampleRate, double secondsPerBeat, size_t from)
@@ -405,17 +403,72 @@ SoundLayerStream::~SoundLayerStream() = default;
 
 void SoundLayerStream::mixInto(float* out, size_t count) {
     Impl& s = *impl_;
-    s.startNotes(s.at + count);
-    const size_t have = s.pending.size() > s.skip ? std::min(count, s.pending.size() - s.skip) : 0;
-    const float* own = s.pending.data() + s.skip;
-    if (!s.delay) {
-        for (size_t i = 0; i < have; ++i)
-            out[i] += own[i];
-    } else {
+    const size_t end = s.at + count;
+    // Notes that start before the end of the stretch begin to sound; those that ended before the
+    // stream's first frame are never heard (noise notes keep their place in the noise).
+    for (; s.nextNote < s.order.size() && s.firstFrame[s.order[s.nextNote]] < end; ++s.nextNote) {
+        const size_t k = s.order[s.nextNote];
+        if (!s.heard(k)) continue;
+        Impl::Sounding note{k, nullptr, {}};
+        if (s.w == Wave::Noise) {
+            note.own = s.fresh(s.noiseAt[k]);
+        } else {
+            Impl::Made& m = s.made[{s.notes[k].frequency, s.notes[k].gate}];
+            if (m.samples.empty()) {
+                m.samples.assign(s.frameCount[k], 0.0f);
+                m.state = s.fresh(0);
+            }
+            ++m.users;
+            --m.future;
+            note.made = &m;
+        }
+        s.sounding.push_back(std::move(note));
+    }
+
+    // With an echo the layer's own sound is gathered first, then echoed into `out`.
+    float* target = out;
+    if (s.delay) {
+        s.own.assign(count, 0.0f);
+        target = s.own.data();
+    }
+    for (Impl::Sounding& n : s.sounding) {
+        const size_t first = s.firstFrame[n.note];
+        const size_t from = std::max(s.at, first) - first;
+        const size_t to = std::min(end - first, s.frameCount[n.note]);
+        if (from >= to) continue;
+        float* dst = target + (first + from - s.at);
+        if (n.made) {
+            Impl::Made& m = *n.made;
+            // A note further along than the one made so far makes it up to where it is.
+            if (m.state.done < to) s.render(s.notes[n.note], 1.0f, m.state, to, m.samples.data() + m.state.done);
+            const float scale = s.notes[n.note].volume;
+            for (size_t i = from; i < to; ++i)
+                dst[i - from] += scale * m.samples[i];
+        } else {
+            // Noise notes are made as they sound; frames before the stream's first are made and dropped.
+            if (n.own.done < from) {
+                s.noise.assign(from - n.own.done, 0.0f);
+                s.render(s.notes[n.note], s.notes[n.note].volume, n.own, from, s.noise.data());
+            }
+            s.noise.assign(to - from, 0.0f);
+            s.render(s.notes[n.note], s.notes[n.note].volume, n.own, to, s.noise.data());
+            for (size_t i = 0; i < to - from; ++i)
+                dst[i] += 1.0f * s.noise[i];
+        }
+    }
+    // Notes that have ended go; a note's samples go with the last note that sounds them.
+    std::erase_if(s.sounding, [&](Impl::Sounding& n) {
+        if (s.firstFrame[n.note] + s.frameCount[n.note] > end) return false;
+        if (n.made && --n.made->users == 0 && n.made->future == 0)
+            s.made.erase({s.notes[n.note].frequency, s.notes[n.note].gate});
+        return true;
+    });
+
+    if (s.delay) {
         // echo[n] = own[n - d] + feedback * echo[n - d]: each repeat the one before, quieter.
         const SoundLayer& l = s.layer;
         for (size_t i = 0; i < count; ++i) {
-            const float dry = i < have ? own[i] : 0.0f;
+            const float dry = s.own[i];
             const float echo = s.ownRing[s.ring] + l.echoFeedback * s.echoRing[s.ring];
             s.ownRing[s.ring] = dry;
             s.echoRing[s.ring] = echo;
@@ -423,16 +476,7 @@ void SoundLayerStream::mixInto(float* out, size_t count) {
             out[i] += dry + l.echoMix * echo;
         }
     }
-    s.at += count;
-    s.skip += have;
-    // What has been heard goes, now and then, so the notes ahead stay a short buffer.
-    if (s.skip >= s.pending.size()) {
-        s.pending.clear();
-        s.skip = 0;
-    } else if (s.skip > s.pending.size() / 2) {
-        s.pending.erase(s.pending.begin(), s.pending.begin() + static_cast<std::ptrdiff_t>(s.skip));
-        s.skip = 0;
-    }
+    s.at = end;
 }
 
 } // namespace engine

@@ -75,8 +75,8 @@ struct SoundLayer {
 };
 
 // A layer's samples made in time order, a stretch at a time: the sound of SoundLayer::mixInto
-// for a clip that is heard while it is being made. Each note is made when the stretch reaches
-// its start and rings on into the stretches after it.
+// for a clip that is heard while it is being made. Each stretch makes only its own frames of the
+// notes sounding in it, so its work is bounded by its length and the notes at once.
 class SoundLayerStream {
 public:
     // Starts at frame `from`: notes begun before it are heard from there on; the echo of what
