@@ -1,9 +1,12 @@
 #include "engine/audio/ClipCache.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -36,6 +39,9 @@ struct ClipCache::State {
     std::map<std::string, std::shared_ptr<Entry>, std::less<>> entries;
     std::deque<std::shared_ptr<Entry>> queue;
     std::shared_ptr<Entry> current; // made a step at a time by makeSome()
+    // makeSome()'s frames so far and the longest of its calls, for one log line at the end.
+    int slices = 0;
+    double longestSliceMs = 0.0;
     std::vector<std::thread> workers;
     std::atomic<bool> stopping{false};
 };
@@ -231,12 +237,30 @@ void ClipCache::makeSome() {
     State& st = state();
     if (!st.workers.empty()) return;
     // Steps of a few thousand samples each, while this frame's share of time lasts.
-    const auto until = std::chrono::steady_clock::now() + kSliceTime;
+    const auto begun = std::chrono::steady_clock::now();
+    const auto until = begun + kSliceTime;
+    const auto account = [&] {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+        ++st.slices;
+        st.longestSliceMs = std::max(st.longestSliceMs, ms);
+    };
     do {
         {
             std::lock_guard lock(st.mutex);
             if (!st.current) {
-                if (st.queue.empty()) return;
+                if (st.queue.empty()) {
+                    if (st.slices > 0) {
+                        account();
+                        char line[160];
+                        std::snprintf(line, sizeof line,
+                                      "Audio: the clips were made on the main thread over %d frames, at most %.1f ms a frame",
+                                      st.slices, st.longestSliceMs);
+                        Log::info(line);
+                        st.slices = 0;
+                        st.longestSliceMs = 0.0;
+                    }
+                    return;
+                }
                 st.current = st.queue.front();
                 st.queue.pop_front();
                 st.current->queued = false;
@@ -251,6 +275,7 @@ void ClipCache::makeSome() {
             st.current.reset();
         }
     } while (std::chrono::steady_clock::now() < until);
+    account();
 }
 
 int ClipCache::pending() const {

@@ -255,6 +255,8 @@ struct SoundLayerStream::Impl {
     // Adds samples [state.done, upTo) of a note, `noteVolume` included, into out[0, upTo - done).
     void render(const NoteToRender& note, float noteVolume, NoteState& state, size_t upTo, float* out);
     NoteState fresh(uint32_t noiseState) const;
+    // Notes that start before frame `end` begin to sound.
+    void startNotes(size_t end);
 
     SoundLayer layer;
     Wave w;
@@ -401,29 +403,58 @@ SoundLayerStream::SoundLayerStream(const SoundLayer& layer, int sampleRate, doub
 
 SoundLayerStream::~SoundLayerStream() = default;
 
-void SoundLayerStream::mixInto(float* out, size_t count) {
-    Impl& s = *impl_;
-    const size_t end = s.at + count;
-    // Notes that start before the end of the stretch begin to sound; those that ended before the
-    // stream's first frame are never heard (noise notes keep their place in the noise).
-    for (; s.nextNote < s.order.size() && s.firstFrame[s.order[s.nextNote]] < end; ++s.nextNote) {
-        const size_t k = s.order[s.nextNote];
-        if (!s.heard(k)) continue;
-        Impl::Sounding note{k, nullptr, {}};
-        if (s.w == Wave::Noise) {
-            note.own = s.fresh(s.noiseAt[k]);
+void SoundLayerStream::Impl::startNotes(size_t end) {
+    // Those that ended before the stream's first frame are never heard (noise notes keep their
+    // place in the noise all the same).
+    for (; nextNote < order.size() && firstFrame[order[nextNote]] < end; ++nextNote) {
+        const size_t k = order[nextNote];
+        if (!heard(k)) continue;
+        Sounding note{k, nullptr, {}};
+        if (w == Wave::Noise) {
+            note.own = fresh(noiseAt[k]);
         } else {
-            Impl::Made& m = s.made[{s.notes[k].frequency, s.notes[k].gate}];
+            Made& m = made[{notes[k].frequency, notes[k].gate}];
             if (m.samples.empty()) {
-                m.samples.assign(s.frameCount[k], 0.0f);
-                m.state = s.fresh(0);
+                m.samples.assign(frameCount[k], 0.0f);
+                m.state = fresh(0);
             }
             ++m.users;
             --m.future;
             note.made = &m;
         }
-        s.sounding.push_back(std::move(note));
+        sounding.push_back(std::move(note));
     }
+}
+
+bool SoundLayerStream::prepare(size_t budget) {
+    Impl& s = *impl_;
+    s.startNotes(s.at);
+    size_t left = budget;
+    for (Impl::Sounding& n : s.sounding) {
+        const size_t first = s.firstFrame[n.note];
+        const size_t upTo = std::min(s.at - std::min(s.at, first), s.frameCount[n.note]);
+        NoteState& state = n.made ? n.made->state : n.own;
+        if (state.done >= upTo) continue;
+        if (left == 0) return false;
+        const size_t to = std::min(upTo, state.done + left);
+        const size_t did = to - state.done;
+        if (n.made) {
+            s.render(s.notes[n.note], 1.0f, state, to, n.made->samples.data() + state.done);
+        } else {
+            // Noise before the stream's first frame is made and dropped.
+            s.noise.assign(did, 0.0f);
+            s.render(s.notes[n.note], s.notes[n.note].volume, state, to, s.noise.data());
+        }
+        left -= did;
+        if (to < upTo) return false;
+    }
+    return true;
+}
+
+void SoundLayerStream::mixInto(float* out, size_t count) {
+    Impl& s = *impl_;
+    const size_t end = s.at + count;
+    s.startNotes(end);
 
     // With an echo the layer's own sound is gathered first, then echoed into `out`.
     float* target = out;

@@ -88,6 +88,10 @@ public:
 
     // Adds the next `count` frames of the layer, with its echo, into out[0, count).
     void mixInto(float* out, size_t count);
+    // A stream that starts late: makes, about `budget` samples per call, the notes already
+    // sounding at its first frame up to it, so no one call does it all. True once done (or
+    // nothing was to be done); mixInto() does what is left.
+    bool prepare(size_t budget);
 
 private:
     struct Impl;

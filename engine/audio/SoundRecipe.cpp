@@ -107,6 +107,13 @@ struct SoundRendering::Mixer {
         if (r.reverb.active()) reverb = std::make_unique<SoundReverbStream>(r.reverb, r.sampleRate);
     }
 
+    // Makes the notes already sounding at the first frame, about `budget` samples per call; true once done.
+    bool prepare(size_t budget) {
+        for (auto& l : layers)
+            if (!l->prepare(budget)) return false;
+        return true;
+    }
+
     // Adds the next `count` frames of the mix into `out`.
     void mix(float* out, size_t count) {
         if (!reverb) {
@@ -198,6 +205,11 @@ bool SoundRendering::step() {
         return true;
     }
 
+    if (tailMixer_ && !tailPrepared_) {
+        // The notes already sounding where the tail's stretch begins, a step's worth at a time.
+        tailPrepared_ = tailMixer_->prepare(kStepFrames);
+        return false;
+    }
     if (tailMixer_) {
         // The wrapped tail: the stretch before the end only lets the echoes and the reverb build up.
         const size_t end = frames_ + tail_.size();

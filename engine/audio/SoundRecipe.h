@@ -73,7 +73,7 @@ struct SoundRecipe {
 class SoundRendering {
 public:
     enum class Mode { Whole, Pieces };
-    static constexpr size_t kStepFrames = 4096;
+    static constexpr size_t kStepFrames = 2048;
     // How far before the end a wrapped tail is begun: the reverb's decay (60 dB) and the echoes'
     // fall to 60 dB, each this many times.
     static constexpr double kWarmUpDecays = 2.0;
@@ -113,6 +113,7 @@ private:
     std::vector<float> tail_;
     size_t tailStart_ = 0; // first frame the tail's mixer makes
     std::unique_ptr<Mixer> tailMixer_;
+    bool tailPrepared_ = false;
     std::vector<float> piece_;
     size_t pieceStart_ = 0;
     std::unique_ptr<Mixer> mixer_;
