@@ -196,9 +196,11 @@ TEST_F(ClipCacheTest, MusicThatPlaysFasterThanItIsMadeWaitsAndGoesOnWhereItStopp
     std::vector<float> heard;
     int silences = 0;
     size_t quiet = 0;
-    for (int f = 0; f < 100000 && heard.size() < 25u * LoopbackAudio::kSampleRate; ++f) {
+    // (Bounds only against a hang: a few thousand short frames to start, forty long ones.)
+    for (int f = 0, longFrames = 0; f < 100000 && longFrames < 40 && heard.size() < 25u * LoopbackAudio::kSampleRate; ++f) {
         ClipCache::instance().makeSome();
         const bool playing = source.isPlaying();
+        longFrames += playing;
         const std::vector<float> left = audio.frame(playing ? 8.0f : 0.001f).channel(0);
         if (!source.isPlaying()) {
             EXPECT_FALSE(playing) << "waiting for its next piece, it still plays";
