@@ -100,6 +100,8 @@ int runSounds(const std::vector<std::string>& args) {
     }
 
     int problems = 0;
+    // How far a recipe's mixPeak may lie from the measured one (0.02 dB).
+    constexpr float kMixPeakTolerance = 0.002f;
     std::printf("%-28s %8s %10s %10s %12s %9s\n", "clip", "seconds", "peak dBFS", "RMS dBFS", "loudest dBFS",
                 "made ms");
     for (const std::string& path : paths) {
@@ -119,6 +121,19 @@ int runSounds(const std::vector<std::string>& args) {
                     decibels(l.peak), decibels(l.rms), decibels(l.loudestWindow), ms,
                     clipped ? "  CLIPS" : "");
         if (clipped) ++problems;
+        // A long clip with a peak is heard while the game makes it at the level of the mix peak
+        // its recipe carries: measured here from the whole mix.
+        const engine::SoundRecipe& recipe = clip->recipe();
+        const bool isLong = static_cast<double>(recipe.frames()) >=
+                           engine::SoundRecipe::kPiecesFromSeconds * recipe.sampleRate;
+        if (!recipe.layers.empty() && recipe.peak > 0.0f && (recipe.mixPeak > 0.0f || isLong)) {
+            const float measured = recipe.measureMixPeak();
+            const bool stale = measured > 0.0f && std::fabs(recipe.mixPeak / measured - 1.0f) > kMixPeakTolerance;
+            std::printf("%-28s mixPeak %.4f", "", measured);
+            if (stale) std::printf("  STALE: the recipe says %.4f; write this value into it", recipe.mixPeak);
+            std::printf("\n");
+            if (stale) ++problems;
+        }
         if (!wavFolder.empty()) {
             engine::WavFile wav;
             wav.sampleRate = clip->sampleRate();

@@ -38,6 +38,8 @@ try {
     null, { timeout: 600000, polling: 250 });
   const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   console.log(`browser ${width}x${height} (canvas ${canvas[0]}x${canvas[1]}): ${await line.jsonValue()}`);
+  // The sound's own lines: when the music is first heard, how long the clips' making held a frame.
+  for (const l of await page.evaluate(() => (window.zorvekLog || []).filter((l) => /Audio:/.test(l)))) console.log(l);
 } finally {
   await browser.close();
   server.close();

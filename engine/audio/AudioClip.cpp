@@ -32,11 +32,23 @@ void AudioClip::useRecipe() {
     made_ = ClipCache::instance().entryFor(key.dump(), recipe_);
 }
 
+bool AudioClip::streamed() const {
+    if (made_) return ClipCache::inPieces(*made_);
+    return static_cast<double>(frames()) >= SoundRecipe::kPiecesFromSeconds * sampleRate_;
+}
+
+bool AudioClip::canStart() const {
+    if (synthesised()) return true;
+    if (!ClipCache::inPieces(*made_)) return false;
+    const size_t first = static_cast<size_t>(kStartAfterSeconds * sampleRate_);
+    return framesReady() >= std::min(first, totalFrames());
+}
+
 bool AudioClip::readyToPlay() const {
     if (synthesised()) return true;
     if (ClipCache::instance().deferred()) {
         ClipCache::instance().request(made_, true);
-        return false;
+        return canStart();
     }
     synthesise();
     return true;

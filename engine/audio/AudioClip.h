@@ -40,14 +40,9 @@ public:
         synthesise();
         return made_ ? ClipCache::samples(*made_) : samples_;
     }
-    int channels() const {
-        synthesise();
-        return channels_;
-    }
-    int sampleRate() const {
-        synthesise();
-        return sampleRate_;
-    }
+    // Known before the samples are made (a recipe's clip is mono at the recipe's rate).
+    int channels() const { return channels_; }
+    int sampleRate() const { return sampleRate_; }
     size_t frames() const {
         synthesise();
         return channels_ > 0 ? samples().size() / static_cast<size_t>(channels_) : 0;
@@ -65,9 +60,26 @@ public:
     }
     // Whether the samples exist yet (a recipe clip's are made on first use, or by the workers).
     bool synthesised() const { return !made_ || ClipCache::ready(*made_); }
-    // Whether the clip can start playing now without waiting for it to be made. Where the game
-    // makes clips after its first frame, one that is not made yet is moved to the front of the
-    // queue and this says no; elsewhere it is made now.
+
+    // A long clip (the music) plays from a few pieces queued ahead of where it is heard, rather
+    // than from one buffer of all its samples; a long recipe is also made in pieces, in time
+    // order, and can be heard while the rest is made.
+    bool streamed() const;
+    // Frames of the clip, known before it is made; never waits.
+    size_t totalFrames() const { return made_ ? ClipCache::frames(*made_) : frames(); }
+    // Frames from the start that are made and can be read now (data()); never waits.
+    size_t framesReady() const { return made_ ? ClipCache::available(*made_) : frames(); }
+    // The samples of which framesReady() frames can be read (nullptr while there are none).
+    const float* data() const {
+        return made_ ? ClipCache::data(*made_) : (samples_.empty() ? nullptr : samples_.data());
+    }
+    // A clip made in pieces may start once this much of it is made.
+    static constexpr double kStartAfterSeconds = 1.0;
+    // Whether it can start playing now: made, or its first kStartAfterSeconds are.
+    bool canStart() const;
+    // Whether the clip can start playing now without waiting for it to be made (canStart()).
+    // Where the game makes clips after its first frame, one that cannot is moved to the front of
+    // the queue and this says no; elsewhere it is made now.
     bool readyToPlay() const;
 
 private:

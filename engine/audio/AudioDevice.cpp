@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace engine {
 
@@ -55,8 +56,12 @@ bool AudioDevice::openDefault() {
     close();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return false;
+    // Unpanned sounds are heard as they are: no head-related filtering, the same panning as the
+    // loopback device that measures it.
+    const bool hrtf = alcIsExtensionPresent(device, "ALC_SOFT_HRTF") == ALC_TRUE;
+    const ALCint noHrtf[] = {ALC_HRTF_SOFT, ALC_FALSE, 0};
     ALCcontext* context = nullptr;
-    if (!makeContext(device, nullptr, context)) return false;
+    if (!makeContext(device, hrtf ? noHrtf : nullptr, context)) return false;
     impl_->device = device;
     impl_->context = context;
     impl_->kind = Kind::Default;
@@ -129,6 +134,62 @@ int AudioDevice::sampleRate() const {
 
 bool AudioDevice::hasDirectChannels() const {
     return impl_->directChannels;
+}
+
+namespace {
+
+// The level on the left output of a mono sound of level 1 straight ahead, on a loopback device
+// set up as the game's devices are; 0 when no loopback device can be opened.
+float centreLevel() {
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) return 0.0f;
+    auto openLoopbackDevice = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (!openLoopbackDevice || !render) return 0.0f;
+    ALCdevice* device = openLoopbackDevice(nullptr);
+    if (!device) return 0.0f;
+    constexpr int kRate = 48000;
+    const ALCint attributes[] = {ALC_FREQUENCY,     kRate,         ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_HRTF_SOFT,            ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,  0};
+    ALCcontext* previous = alcGetCurrentContext();
+    ALCcontext* context = nullptr;
+    if (!makeContext(device, attributes, context)) {
+        alcMakeContextCurrent(previous);
+        return 0.0f;
+    }
+    constexpr int kFrames = 1024;
+    std::vector<ALshort> ones(kFrames, 16384);
+    ALuint buffer = 0, source = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, ones.data(), kFrames * sizeof(ALshort), kRate);
+    alGenSources(1, &source);
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, 0.0f, 0.0f, -1.0f);
+    alSourcePlay(source);
+    std::vector<float> out(2 * kFrames);
+    render(device, out.data(), kFrames);
+    // Past the mixer's first smoothing of the gain.
+    const float level = out[2 * (kFrames - 64)] / (16384.0f / 32768.0f);
+    alSourceStop(source);
+    alDeleteSources(1, &source);
+    alDeleteBuffers(1, &buffer);
+    alcMakeContextCurrent(previous);
+    alcDestroyContext(context);
+    alcCloseDevice(device);
+    return level;
+}
+
+} // namespace
+
+float AudioDevice::centreBoost() const {
+    static const float boost = [] {
+        const float level = centreLevel();
+        return level > 0.1f && level <= 1.0f ? 1.0f / level : 1.0f;
+    }();
+    return boost;
 }
 
 void AudioDevice::makeCurrent() const {

@@ -29,6 +29,10 @@ public:
     int sampleRate() const;
     // Whether stereo clips can bypass panning and play straight to the left and right outputs.
     bool hasDirectChannels() const;
+    // The gain that brings a mono sound panned straight ahead to its own level on each of the
+    // two outputs (the mixer's panning sends 0.6 of it to each side): measured once per process
+    // on a loopback device, where there is one (else 1).
+    float centreBoost() const;
 
     // Makes this device's context the one later sound calls go to.
     void makeCurrent() const;

@@ -55,7 +55,7 @@ void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
     waiting_ = false;
     if (system_ && main_.id) {
         system_->makeCurrent();
-        alSourceStop(main_.id);
+        silence(main_);
     }
 }
 
@@ -103,21 +103,29 @@ void AudioSource::setDistances(float minDistance, float maxDistance) {
 bool AudioSource::start(Voice& voice, const std::shared_ptr<AudioClip>& clip, float volumeScale,
                         bool looping) {
     const bool spatial = std::clamp(spatialBlend_, 0.0f, 1.0f) > 0.0f;
-    const unsigned buffer = system_->bufferFor(clip, spatial);
-    if (!buffer) return false;
+    // A long clip plays from pieces queued ahead; any other from one buffer of all its samples.
+    const bool streamed = clip && clip->streamed();
+    const unsigned buffer = streamed ? 0 : system_->bufferFor(clip, spatial);
+    if (!buffer && !streamed) return false;
     if (!voice.id) voice.id = system_->acquireVoice();
     if (!voice.id) return false;
     voice.clip = clip;
     voice.volumeScale = std::max(volumeScale, 0.0f);
     voice.spatial = spatial;
+    voice.centred = !spatial && (clip->channels() == 1 || system_->mixedToMono(*clip, spatial));
     const unsigned id = voice.id;
-    alSourceStop(id);
-    alSourcei(id, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcei(id, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+    silence(voice);
+    alSourcei(id, AL_BUFFER, static_cast<ALint>(streamed ? 0 : buffer));
+    alSourcei(id, AL_LOOPING, looping && !streamed ? AL_TRUE : AL_FALSE);
     alSourcef(id, AL_PITCH, std::clamp(pitch_, kMinPitch, kMaxPitch));
     alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
     if (system_->directChannels()) alSourcei(id, AL_DIRECT_CHANNELS_SOFT, spatial ? AL_FALSE : AL_TRUE);
+    alSourcef(id, AL_MAX_GAIN, voice.centred ? system_->centreBoost() : 1.0f);
     place(voice);
+    if (streamed) {
+        if (!voice.stream) voice.stream = std::make_shared<AudioStream>();
+        if (!system_->startStream(id, *clip, looping, spatial, *voice.stream)) return false;
+    }
     alSourcePlay(id);
     return true;
 }
@@ -125,7 +133,7 @@ bool AudioSource::start(Voice& voice, const std::shared_ptr<AudioClip>& clip, fl
 void AudioSource::place(const Voice& voice) const {
     float gain = std::clamp(volume_, 0.0f, 1.0f) * voice.volumeScale;
     // Listener space is left-handed (z forward); the mixer's is right-handed (-z forward).
-    Vector3 direction;
+    Vector3 direction = Vector3::forward();
     if (voice.spatial) {
         const float blend = std::clamp(spatialBlend_, 0.0f, 1.0f);
         const float nearest = std::max(minDistance_, kSmallestDistance);
@@ -137,13 +145,26 @@ void AudioSource::place(const Voice& voice) const {
         direction = Vector3::forward() * (1.0f - blend) + towards * blend;
         direction = direction.length() > kSmallestDistance ? direction.normalized() : towards;
     }
-    alSourcef(voice.id, AL_GAIN, std::min(gain, 1.0f));
+    alSourcef(voice.id, AL_GAIN, std::min(gain, 1.0f) * (voice.centred ? system_->centreBoost() : 1.0f));
     alSource3f(voice.id, AL_POSITION, direction.x, direction.y, -direction.z);
 }
 
 bool AudioSource::sounding(const Voice& voice) const {
     const ALint state = stateOf(voice.id);
+    // A stream that ran dry while its clip is being made plays on once there is more.
+    if (state == AL_STOPPED && voice.stream && !voice.stream->ended) return !paused_;
     return state == AL_PLAYING || (state == AL_PAUSED && !paused_);
+}
+
+void AudioSource::silence(Voice& voice) {
+    if (!voice.id) return;
+    alSourceStop(voice.id);
+    if (voice.stream) system_->endStream(voice.id, *voice.stream);
+}
+
+void AudioSource::free(Voice& voice) {
+    if (voice.stream) system_->endStream(voice.id, *voice.stream);
+    system_->releaseVoice(voice.id);
 }
 
 void AudioSource::play() {
@@ -152,19 +173,19 @@ void AudioSource::play() {
     if (paused_) {
         // The one-shots held by pause() are dropped: play() starts afresh.
         for (Voice& v : oneShots_)
-            system_->releaseVoice(v.id);
+            free(v);
         oneShots_.clear();
         paused_ = false;
     }
     if (!clip_->readyToPlay()) {
         // Whatever the source played ends now, as it would for the new start.
-        if (main_.id) alSourceStop(main_.id);
+        silence(main_);
         waiting_ = true;
         return;
     }
     waiting_ = false;
     if (!start(main_, clip_, 1.0f, loop_)) {
-        system_->releaseVoice(main_.id);
+        free(main_);
         main_ = Voice{};
     }
 }
@@ -174,9 +195,9 @@ void AudioSource::stop() {
     waiting_ = false;
     if (!system_) return;
     system_->makeCurrent();
-    if (main_.id) alSourceStop(main_.id);
+    silence(main_);
     for (Voice& v : oneShots_)
-        system_->releaseVoice(v.id);
+        free(v);
     oneShots_.clear();
 }
 
@@ -184,7 +205,7 @@ void AudioSource::stopClip() {
     waiting_ = false;
     if (!system_ || !main_.id) return;
     system_->makeCurrent();
-    alSourceStop(main_.id);
+    silence(main_);
 }
 
 void AudioSource::pause() {
@@ -217,6 +238,11 @@ bool AudioSource::isPlaying() const {
 float AudioSource::time() const {
     if (!system_ || !main_.id) return 0.0f;
     system_->makeCurrent();
+    if (main_.stream) {
+        if (!sounding(main_) && !paused_) return 0.0f;
+        return static_cast<float>(system_->streamFrame(main_.id, *main_.clip, *main_.stream)) /
+               static_cast<float>(main_.clip->sampleRate());
+    }
     const ALint state = stateOf(main_.id);
     if (state != AL_PLAYING && state != AL_PAUSED) return 0.0f;
     ALfloat seconds = 0.0f;
@@ -231,13 +257,13 @@ void AudioSource::playOneShot(std::shared_ptr<AudioClip> clip, float volumeScale
     dropFinishedOneShots();
     Voice voice;
     if (static_cast<int>(oneShots_.size()) >= kMaxOneShots) {
-        voice.id = oneShots_.front().id;
+        voice = std::move(oneShots_.front());
         oneShots_.erase(oneShots_.begin());
     }
     if (start(voice, clip, level(volumeScale), false))
         oneShots_.push_back(std::move(voice));
     else
-        system_->releaseVoice(voice.id);
+        free(voice);
 }
 
 int AudioSource::oneShotsPlaying() const {
@@ -249,16 +275,21 @@ int AudioSource::oneShotsPlaying() const {
 
 void AudioSource::dropFinishedOneShots() {
     std::erase_if(oneShots_, [this](Voice& v) {
-        if (stateOf(v.id) != AL_STOPPED) return false;
-        system_->releaseVoice(v.id);
+        if (stateOf(v.id) != AL_STOPPED || (v.stream && !v.stream->ended)) return false;
+        free(v);
         return true;
     });
 }
 
 void AudioSource::refreshVoices() {
-    if (waiting_ && !paused_ && !system_->paused() && clip_ && clip_->synthesised()) play();
-    if (main_.id && stateOf(main_.id) == AL_STOPPED) {
-        system_->releaseVoice(main_.id);
+    if (waiting_ && !paused_ && !system_->paused() && clip_ && clip_->canStart()) play();
+    // Streamed voices get their next pieces.
+    const bool resume = !paused_ && !system_->paused();
+    forEachVoice([&](Voice& v) {
+        if (v.stream && v.clip) system_->feedStream(v.id, *v.clip, v.spatial, *v.stream, resume);
+    });
+    if (main_.id && stateOf(main_.id) == AL_STOPPED && (!main_.stream || main_.stream->ended)) {
+        free(main_);
         main_ = Voice{};
     }
     dropFinishedOneShots();
@@ -267,10 +298,10 @@ void AudioSource::refreshVoices() {
 
 void AudioSource::releaseVoices() {
     if (!system_) return;
-    system_->releaseVoice(main_.id);
+    free(main_);
     main_ = Voice{};
     for (Voice& v : oneShots_)
-        system_->releaseVoice(v.id);
+        free(v);
     oneShots_.clear();
     paused_ = false;
     waiting_ = false;

@@ -11,6 +11,7 @@ namespace engine {
 
 class AudioClip;
 class AudioSystem;
+struct AudioStream;
 
 class AudioSource : public ComponentOf<AudioSource> {
 public:
@@ -87,12 +88,19 @@ private:
         std::shared_ptr<AudioClip> clip; // kept alive while it plays
         float volumeScale = 1.0f;
         bool spatial = false;
+        // A mono buffer played unpanned: sent straight ahead, raised to its level on each side.
+        bool centred = false;
+        // The pieces of a streamed clip (nullptr for a clip in one buffer).
+        std::shared_ptr<AudioStream> stream;
     };
 
     bool start(Voice& voice, const std::shared_ptr<AudioClip>& clip, float volumeScale, bool looping);
     // Sets the voice's gain and direction from the volume, spatial blend and listener.
     void place(const Voice& voice) const;
     bool sounding(const Voice& voice) const;
+    // Stops the voice (and lets its stream go); free() also gives it back to the pool.
+    void silence(Voice& voice);
+    void free(Voice& voice);
     void dropFinishedOneShots();
     // Gives finished voices back to the pool and places spatial voices anew (once a frame).
     void refreshVoices();

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -92,6 +95,7 @@ void AudioSystem::setPaused(bool paused) {
 }
 
 void AudioSystem::render(World&) {
+    if (!firstFrame_) firstFrame_ = std::chrono::steady_clock::now();
     if (!hasDevice()) return;
     makeCurrent();
     for (AudioSource* s : sources_)
@@ -133,33 +137,49 @@ ALshort toPcm16(float s) {
 
 } // namespace
 
-unsigned AudioSystem::bufferFor(const std::shared_ptr<AudioClip>& clip, bool spatial) {
-    if (!clip || !hasDevice() || clip->frames() == 0) return 0;
-    const auto key = std::make_pair(clip->contentId(), spatial);
-    if (auto it = buffers_.find(key); it != buffers_.end()) return it->second.buffer;
+bool AudioSystem::mixedToMono(const AudioClip& clip, bool spatial) const {
+    return clip.channels() == 2 && (spatial || !directChannels());
+}
 
-    makeCurrent();
-    const std::vector<float>& in = clip->samples();
-    const size_t frames = clip->frames();
-    const bool stereoIn = clip->channels() == 2;
-    // Spatial voices need mono; unpanned voices play stereo straight to the outputs, a mono clip
-    // on both sides at its full level.
-    const bool stereoOut = !spatial && directChannels();
-    std::vector<ALshort> pcm(frames * (stereoOut ? 2 : 1));
-    for (size_t f = 0; f < frames; ++f) {
-        const float left = in[f * clip->channels()];
-        const float right = stereoIn ? in[f * 2 + 1] : left;
-        if (stereoOut) {
+namespace {
+
+// Frames [from, from + count) of a clip's interleaved samples as 16-bit PCM, mono mixed from
+// stereo when `toMono`.
+void toPcm16(const float* in, int channels, size_t from, size_t count, bool toMono, std::vector<ALshort>& pcm) {
+    const bool stereo = channels == 2;
+    pcm.resize(count * (stereo && !toMono ? 2 : 1));
+    for (size_t f = 0; f < count; ++f) {
+        const float left = in[(from + f) * static_cast<size_t>(channels)];
+        const float right = stereo ? in[(from + f) * 2 + 1] : left;
+        if (stereo && !toMono) {
             pcm[2 * f] = toPcm16(left);
             pcm[2 * f + 1] = toPcm16(right);
         } else {
-            pcm[f] = toPcm16(stereoIn ? 0.5f * (left + right) : left);
+            pcm[f] = toPcm16(stereo ? 0.5f * (left + right) : left);
         }
     }
+}
+
+ALenum formatOf(int channels, bool toMono) {
+    return channels == 2 && !toMono ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+}
+
+} // namespace
+
+unsigned AudioSystem::bufferFor(const std::shared_ptr<AudioClip>& clip, bool spatial) {
+    if (!clip || !hasDevice() || clip->frames() == 0) return 0;
+    // A mono clip has one buffer, whether it plays placed or unpanned.
+    const bool toMono = mixedToMono(*clip, spatial);
+    const auto key = std::make_pair(clip->contentId(), toMono);
+    if (auto it = buffers_.find(key); it != buffers_.end()) return it->second.buffer;
+
+    makeCurrent();
+    std::vector<ALshort> pcm;
+    toPcm16(clip->samples().data(), clip->channels(), 0, clip->frames(), toMono, pcm);
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, stereoOut ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, pcm.data(),
+    alBufferData(buffer, formatOf(clip->channels(), toMono), pcm.data(),
                  static_cast<ALsizei>(pcm.size() * sizeof(ALshort)), clip->sampleRate());
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
@@ -167,6 +187,101 @@ unsigned AudioSystem::bufferFor(const std::shared_ptr<AudioClip>& clip, bool spa
     }
     buffers_[key] = CachedBuffer{clip, buffer};
     return buffer;
+}
+
+bool AudioSystem::startStream(unsigned voice, const AudioClip& clip, bool looping, bool spatial,
+                              AudioStream& stream) {
+    if (!hasDevice() || clip.totalFrames() == 0) return false;
+    makeCurrent();
+    endStream(voice, stream);
+    alGetError();
+    stream.buffers.assign(AudioStream::kPieces, 0);
+    alGenBuffers(AudioStream::kPieces, stream.buffers.data());
+    if (alGetError() != AL_NO_ERROR) {
+        stream.buffers.clear();
+        return false;
+    }
+    stream.idle = stream.buffers;
+    stream.looping = looping;
+    stream.ended = false;
+    stream.next = 0;
+    feedStream(voice, clip, spatial, stream, false);
+    if (stream.starts.empty()) {
+        endStream(voice, stream);
+        return false;
+    }
+    if (!streamHeard_ && firstFrame_) {
+        streamHeard_ = true;
+        const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - *firstFrame_).count();
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.2f", after);
+        Log::info("Audio: ", clip.path().empty() ? std::string("a streamed clip") : clip.path(),
+                  " is heard from ", seconds, " s after the first frame");
+    }
+    return true;
+}
+
+void AudioSystem::feedStream(unsigned voice, const AudioClip& clip, bool spatial, AudioStream& stream,
+                             bool resume) {
+    if (stream.buffers.empty()) return;
+    ALint processed = 0;
+    alGetSourcei(voice, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0; --processed) {
+        ALuint b = 0;
+        alSourceUnqueueBuffers(voice, 1, &b);
+        stream.idle.push_back(b);
+        if (!stream.starts.empty()) stream.starts.pop_front();
+    }
+    const size_t total = clip.totalFrames();
+    const size_t piece = std::max<size_t>(1024, static_cast<size_t>(AudioStream::kPieceSeconds * clip.sampleRate()));
+    const bool toMono = mixedToMono(clip, spatial);
+    while (!stream.idle.empty() && !stream.ended) {
+        if (stream.next >= total) {
+            if (!stream.looping) {
+                stream.ended = true;
+                break;
+            }
+            stream.next = 0;
+        }
+        const size_t ready = clip.framesReady();
+        size_t n = std::min(piece, total - stream.next);
+        // While the clip is being made, a piece waits until it is all made.
+        if (stream.next + n > ready) break;
+        toPcm16(clip.data(), clip.channels(), stream.next, n, toMono, pcm_);
+        const ALuint b = stream.idle.back();
+        alBufferData(b, formatOf(clip.channels(), toMono), pcm_.data(),
+                     static_cast<ALsizei>(pcm_.size() * sizeof(ALshort)), clip.sampleRate());
+        alSourceQueueBuffers(voice, 1, &b);
+        stream.idle.pop_back();
+        stream.starts.push_back(stream.next);
+        stream.next += n;
+    }
+    if (!resume || stream.starts.empty()) return;
+    // A voice that ran dry while its clip was still being made goes on once there is more.
+    ALint state = AL_STOPPED;
+    alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED) alSourcePlay(voice);
+}
+
+void AudioSystem::endStream(unsigned voice, AudioStream& stream) {
+    stream.ended = true;
+    if (stream.buffers.empty() || !hasDevice()) return;
+    makeCurrent();
+    if (voice) {
+        alSourceStop(voice);
+        alSourcei(voice, AL_BUFFER, 0);
+    }
+    alDeleteBuffers(static_cast<ALsizei>(stream.buffers.size()), stream.buffers.data());
+    stream.buffers.clear();
+    stream.idle.clear();
+    stream.starts.clear();
+}
+
+size_t AudioSystem::streamFrame(unsigned voice, const AudioClip& clip, const AudioStream& stream) const {
+    if (stream.starts.empty() || clip.totalFrames() == 0) return 0;
+    ALint offset = 0;
+    alGetSourcei(voice, AL_SAMPLE_OFFSET, &offset);
+    return (stream.starts.front() + static_cast<size_t>(std::max(offset, 0))) % clip.totalFrames();
 }
 
 void AudioSystem::dropUnusedBuffers() {

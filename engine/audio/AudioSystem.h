@@ -7,8 +7,12 @@
 #include "engine/core/System.h"
 #include "engine/core/Vector3.h"
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
+#include <optional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -17,6 +21,21 @@ namespace engine {
 
 class AudioClip;
 class AudioSource;
+
+// A voice that plays a long clip from a few pieces queued ahead of where it is heard: each frame
+// the pieces heard go back and the next ones are queued, from the start again for a loop.
+struct AudioStream {
+    // Pieces queued at once, of kPieceSeconds each: about 1.5 s ahead at pitch 1.
+    static constexpr int kPieces = 6;
+    static constexpr double kPieceSeconds = 0.25;
+    std::vector<unsigned> buffers; // all of the stream's
+    std::vector<unsigned> idle;    // those not queued
+    std::deque<size_t> starts;     // the clip frame each queued piece starts at, oldest first
+    size_t next = 0;               // the clip frame the next piece starts at
+    bool looping = false;
+    // Nothing more is queued: the clip is at its end, or the source stopped it.
+    bool ended = false;
+};
 
 class AudioSystem : public System {
 public:
@@ -82,10 +101,23 @@ private:
     unsigned acquireVoice();
     // Stops the voice and returns it to the pool.
     void releaseVoice(unsigned voice);
-    // The sample buffer of `clip`: mono for spatial playback, else laid out to play unpanned.
+    // The sample buffer of `clip`: its own channels (a mono clip is a mono buffer, played straight
+    // ahead when unpanned), a stereo clip made mono for spatial playback or where stereo cannot
+    // play straight to the outputs.
     unsigned bufferFor(const std::shared_ptr<AudioClip>& clip, bool spatial);
-    // Whether 2D buffers are stereo playing straight to the outputs (else mono, panned centre).
+    // Whether a stereo clip's buffer for `spatial` playback is a mono mix of it.
+    bool mixedToMono(const AudioClip& clip, bool spatial) const;
+    // Whether stereo buffers can play straight to the outputs (else they are mixed to mono).
     bool directChannels() const { return device_.hasDirectChannels(); }
+    // The gain that brings a mono sound played straight ahead to its own level on each output.
+    float centreBoost() const { return device_.centreBoost(); }
+    // Streamed voices: queues the first pieces (false when none can be); queues what the clip has
+    // made past the last piece, restarting a voice that ran dry while its clip was made; stops
+    // and lets go of the stream's buffers; the clip frame being heard.
+    bool startStream(unsigned voice, const AudioClip& clip, bool looping, bool spatial, AudioStream& stream);
+    void feedStream(unsigned voice, const AudioClip& clip, bool spatial, AudioStream& stream, bool resume);
+    void endStream(unsigned voice, AudioStream& stream);
+    size_t streamFrame(unsigned voice, const AudioClip& clip, const AudioStream& stream) const;
     void makeCurrent() const { device_.makeCurrent(); }
     void addSource(AudioSource* source);
     void removeSource(AudioSource* source);
@@ -106,6 +138,10 @@ private:
     std::vector<unsigned> pausedBySystem_;
     std::map<std::pair<uint64_t, bool>, CachedBuffer> buffers_;
     std::vector<AudioSource*> sources_;
+    std::vector<short> pcm_; // a stream piece on its way to a buffer
+    // When the first frame rendered, and whether a streamed clip has been heard since.
+    std::optional<std::chrono::steady_clock::time_point> firstFrame_;
+    bool streamHeard_ = false;
 };
 
 } // namespace engine

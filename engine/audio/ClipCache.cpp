@@ -1,8 +1,12 @@
 #include "engine/audio/ClipCache.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -13,7 +17,13 @@ namespace engine {
 struct ClipCache::Entry {
     SoundRecipe recipe;
     uint64_t id = 0;
-    std::vector<float> samples; // written once, before `ready`
+    // A long clip made in time order: its samples are heard while the rest is made.
+    bool inPieces = false;
+    size_t frames = 0;
+    // Made whole: written once, before `ready`. In pieces: sized before the first piece, and each
+    // piece written before `available` covers it.
+    std::vector<float> samples;
+    std::atomic<size_t> available{0};
     std::atomic<bool> ready{false};
     // Under the cache's lock:
     bool queued = false;
@@ -29,6 +39,9 @@ struct ClipCache::State {
     std::map<std::string, std::shared_ptr<Entry>, std::less<>> entries;
     std::deque<std::shared_ptr<Entry>> queue;
     std::shared_ptr<Entry> current; // made a step at a time by makeSome()
+    // makeSome()'s frames so far and the longest of its calls, for one log line at the end.
+    int slices = 0;
+    double longestSliceMs = 0.0;
     std::vector<std::thread> workers;
     std::atomic<bool> stopping{false};
 };
@@ -36,14 +49,35 @@ struct ClipCache::State {
 namespace {
 
 // Hands the finished samples over; every waiter is woken.
-void finish(std::mutex& mutex, std::condition_variable& madeOne, ClipCache::Entry& e, std::vector<float> s) {
+void finish(std::mutex& mutex, std::condition_variable& madeOne, ClipCache::Entry& e, SoundRendering& r) {
     {
         std::lock_guard lock(mutex);
-        e.samples = std::move(s);
+        if (r.mode() == SoundRendering::Mode::Whole) {
+            e.samples = r.take();
+            e.available.store(e.samples.size(), std::memory_order_release);
+        }
         e.making = false;
         e.ready.store(true, std::memory_order_release);
     }
     madeOne.notify_all();
+}
+
+// The entry's rendering, begun by the thread that makes it.
+std::unique_ptr<SoundRendering> begin(ClipCache::Entry& e) {
+    auto r = std::make_unique<SoundRendering>(e.recipe);
+    if (r->mode() == SoundRendering::Mode::Pieces) e.samples.assign(r->frames(), 0.0f);
+    return r;
+}
+
+// One step of the entry's rendering; a piece made final is handed over at once. True when done.
+bool advance(ClipCache::Entry& e, SoundRendering& r) {
+    const bool done = r.step();
+    const std::span<const float> piece = r.piece();
+    if (r.mode() == SoundRendering::Mode::Pieces && !piece.empty()) {
+        std::copy(piece.begin(), piece.end(), e.samples.begin() + static_cast<std::ptrdiff_t>(r.pieceStart()));
+        e.available.store(r.pieceStart() + piece.size(), std::memory_order_release);
+    }
+    return done;
 }
 
 } // namespace
@@ -83,6 +117,8 @@ std::shared_ptr<ClipCache::Entry> ClipCache::entryFor(const std::string& key, co
     auto e = std::make_shared<Entry>();
     e->recipe = recipe;
     e->id = newContentId();
+    e->inPieces = recipe.madeInPieces();
+    e->frames = recipe.frames();
     st.entries.emplace(key, e);
     return e;
 }
@@ -93,6 +129,22 @@ bool ClipCache::ready(const Entry& entry) {
 
 const std::vector<float>& ClipCache::samples(const Entry& entry) {
     return entry.samples;
+}
+
+bool ClipCache::inPieces(const Entry& entry) {
+    return entry.inPieces;
+}
+
+size_t ClipCache::frames(const Entry& entry) {
+    return entry.frames;
+}
+
+size_t ClipCache::available(const Entry& entry) {
+    return entry.available.load(std::memory_order_acquire);
+}
+
+const float* ClipCache::data(const Entry& entry) {
+    return available(entry) > 0 ? entry.samples.data() : nullptr;
 }
 
 uint64_t ClipCache::contentId(const Entry& entry) {
@@ -136,10 +188,10 @@ void ClipCache::makeNow(Entry& entry) {
     if (st.current.get() == &entry) st.current.reset();
     entry.making = true;
     lock.unlock();
-    if (!r) r = std::make_unique<SoundRendering>(entry.recipe);
-    while (!r->step()) {
+    if (!r) r = begin(entry);
+    while (!advance(entry, *r)) {
     }
-    finish(st.mutex, st.madeOne, entry, r->take());
+    finish(st.mutex, st.madeOne, entry, *r);
 }
 
 int ClipCache::workerCount() {
@@ -153,12 +205,11 @@ int ClipCache::workerCount() {
 #endif
 }
 
-void ClipCache::start() {
+void ClipCache::start(int workers) {
     if (started_) return;
     started_ = true;
     State& st = state();
-    const int n = workerCount();
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < workers; ++i)
         st.workers.emplace_back([shared = state_] { work(*shared); });
 }
 
@@ -174,10 +225,10 @@ void ClipCache::work(State& st) {
             e->queued = false;
             e->making = true;
         }
-        SoundRendering r(e->recipe);
-        while (!r.step())
+        std::unique_ptr<SoundRendering> r = begin(*e);
+        while (!advance(*e, *r))
             if (st.stopping) return;
-        finish(st.mutex, st.madeOne, *e, r.take());
+        finish(st.mutex, st.madeOne, *e, *r);
     }
 }
 
@@ -185,23 +236,46 @@ void ClipCache::makeSome() {
     if (!started_) return;
     State& st = state();
     if (!st.workers.empty()) return;
-    {
-        std::lock_guard lock(st.mutex);
-        if (!st.current) {
-            if (st.queue.empty()) return;
-            st.current = st.queue.front();
-            st.queue.pop_front();
-            st.current->queued = false;
-            st.current->making = true;
-            st.current->slicing = std::make_unique<SoundRendering>(st.current->recipe);
+    // Steps of a few thousand samples each, while this frame's share of time lasts.
+    const auto begun = std::chrono::steady_clock::now();
+    const auto until = begun + kSliceTime;
+    const auto account = [&] {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+        ++st.slices;
+        st.longestSliceMs = std::max(st.longestSliceMs, ms);
+    };
+    do {
+        {
+            std::lock_guard lock(st.mutex);
+            if (!st.current) {
+                if (st.queue.empty()) {
+                    if (st.slices > 0) {
+                        account();
+                        char line[160];
+                        std::snprintf(line, sizeof line,
+                                      "Audio: the clips were made on the main thread over %d frames, at most %.1f ms a frame",
+                                      st.slices, st.longestSliceMs);
+                        Log::info(line);
+                        st.slices = 0;
+                        st.longestSliceMs = 0.0;
+                    }
+                    return;
+                }
+                st.current = st.queue.front();
+                st.queue.pop_front();
+                st.current->queued = false;
+                st.current->making = true;
+                st.current->slicing = begin(*st.current);
+            }
         }
-    }
-    Entry& e = *st.current;
-    if (!e.slicing->step()) return;
-    std::vector<float> s = e.slicing->take();
-    e.slicing.reset();
-    st.current.reset();
-    finish(st.mutex, st.madeOne, e, std::move(s));
+        Entry& e = *st.current;
+        if (advance(e, *e.slicing)) {
+            finish(st.mutex, st.madeOne, e, *e.slicing);
+            e.slicing.reset();
+            st.current.reset();
+        }
+    } while (std::chrono::steady_clock::now() < until);
+    account();
 }
 
 int ClipCache::pending() const {

@@ -6,11 +6,16 @@
 // Where the game asks for it (setDeferred), nothing is made on the way to the first frame: clips
 // wait in a queue until start() (after the first frame is shown) hands them to a few worker
 // threads, the clips asked to play first at the front. Without threads (a one-core machine, the
-// browser build) the main thread makes them instead, one step (a layer, the reverb) per call of
-// makeSome(), once a frame. Elsewhere (tests, the authoring tool) a clip is made the moment its
-// samples are needed, as before.
+// browser build) the main thread makes them instead, in steps of a few thousand samples for a
+// few milliseconds per call of makeSome(), once a frame. Elsewhere (tests, the authoring tool) a
+// clip is made the moment its samples are needed, as before.
+//
+// A long clip (the music) is made in pieces in time order: each piece can be heard as soon as
+// it is made, while the rest is being made (available(), data()).
 #include "engine/audio/SoundRecipe.h"
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,6 +41,14 @@ public:
     static bool ready(const Entry& entry);
     // The samples of a ready entry, mono in [-1, 1].
     static const std::vector<float>& samples(const Entry& entry);
+    // Whether the entry is made in pieces, each final as soon as it is made.
+    static bool inPieces(const Entry& entry);
+    // Frames the finished entry has (known before it is made).
+    static size_t frames(const Entry& entry);
+    // Frames from the start whose samples are made (all of them once ready); never waits.
+    static size_t available(const Entry& entry);
+    // The samples, of which available() frames can be read; nullptr while there are none.
+    static const float* data(const Entry& entry);
     // Different for every entry; the players' buffers are cached by it.
     static uint64_t contentId(const Entry& entry);
     // A number no set of samples has had (entries and clips made from samples share the count).
@@ -52,10 +65,14 @@ public:
     bool deferred() const { return deferred_; }
     // Starts making the queued clips: on worker threads where there are some, else through
     // makeSome(). Later requests are made as they come. Called once the first frame is shown.
-    void start();
+    void start() { start(workerCount()); }
+    // The same with `workers` threads (0: makeSome() makes them on the calling thread).
+    void start(int workers);
     bool started() const { return started_; }
-    // Main thread, once a frame, where there are no workers: one step of the clip at the front.
+    // Main thread, once a frame, where there are no workers: steps of the clips at the front for
+    // about kSliceTime.
     void makeSome();
+    static constexpr std::chrono::microseconds kSliceTime{3000};
     // Worker threads this machine gets: none on a one-core machine or without threads, else a few.
     static int workerCount();
     // Clips queued or being made.

@@ -5,6 +5,8 @@
 #include "engine/audio/SoundEnvelope.h"
 #include "engine/audio/SoundNote.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,9 +67,35 @@ struct SoundLayer {
     // Adds the layer, with its echo, into `out` (mono, long enough to hold end() seconds).
     void mixInto(std::vector<float>& out, int sampleRate, double secondsPerBeat) const;
     bool hasEcho() const { return echoDelay > 0.0f && echoMix > 0.0f; }
+    // Seconds for the echo to fall 60 dB below the sound (0 without an echo).
+    double echoLength() const;
 
     static constexpr int kMaxUnison = 8;
     static constexpr float kMaxEchoFeedback = 0.9f;
+};
+
+// A layer's samples made in time order, a stretch at a time: the sound of SoundLayer::mixInto
+// for a clip that is heard while it is being made. Each stretch makes only its own frames of the
+// notes sounding in it, so its work is bounded by its length and the notes at once.
+class SoundLayerStream {
+public:
+    // Starts at frame `from`: notes begun before it are heard from there on; the echo of what
+    // sounded before it is not (start early enough for it to have died away).
+    SoundLayerStream(const SoundLayer& layer, int sampleRate, double secondsPerBeat, size_t from = 0);
+    ~SoundLayerStream();
+    SoundLayerStream(const SoundLayerStream&) = delete;
+    SoundLayerStream& operator=(const SoundLayerStream&) = delete;
+
+    // Adds the next `count` frames of the layer, with its echo, into out[0, count).
+    void mixInto(float* out, size_t count);
+    // A stream that starts late: makes, about `budget` samples per call, the notes already
+    // sounding at its first frame up to it, so no one call does it all. True once done (or
+    // nothing was to be done); mixInto() does what is left.
+    bool prepare(size_t budget);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace engine

@@ -14,6 +14,7 @@ void SoundRecipe::describe(Fields& f) {
     f.field("tempo", tempo);
     f.field("peak", peak);
     f.field("gain", gain);
+    f.field("mixPeak", mixPeak);
     f.field("layers", layers);
     f.field("reverb", reverb);
 }
@@ -43,6 +44,7 @@ std::string SoundRecipe::problem() const {
     if (!std::isfinite(tempo) || tempo < 0.0f) return "tempo must not be negative";
     if (!std::isfinite(peak) || peak < 0.0f || peak > 1.0f) return "peak must lie between 0 and 1";
     if (!std::isfinite(gain) || gain < 0.0f) return "gain must not be negative";
+    if (!std::isfinite(mixPeak) || mixPeak < 0.0f) return "mixPeak must not be negative";
     if (wrap && length <= 0.0f) return "wrap needs a length";
     if (layers.empty()) return "a recipe needs at least one layer";
     if (std::string p = reverb.problem(); !p.empty()) return p;
@@ -56,74 +58,194 @@ std::string SoundRecipe::problem() const {
 
 std::vector<float> SoundRecipe::render() const {
     SoundRendering r(*this);
-    while (!r.step()) {
+    if (r.mode() == SoundRendering::Mode::Whole) {
+        while (!r.step()) {
+        }
+        return r.take();
     }
-    return r.take();
+    std::vector<float> out;
+    out.reserve(r.frames());
+    while (!r.done()) {
+        r.step();
+        out.insert(out.end(), r.piece().begin(), r.piece().end());
+    }
+    return out;
 }
 
-SoundRendering::SoundRendering(const SoundRecipe& recipe) : recipe_(recipe) {
+namespace {
+
+size_t framesOf(double seconds, int sampleRate) {
+    return static_cast<size_t>(std::ceil(seconds * sampleRate));
+}
+
+} // namespace
+
+size_t SoundRecipe::frames() const {
+    if (!problem().empty()) return 0;
+    return framesOf(length > 0.0f ? length : mixEnd(*this), sampleRate);
+}
+
+bool SoundRecipe::madeInPieces() const {
+    const size_t n = frames();
+    if (n == 0 || static_cast<double>(n) < kPiecesFromSeconds * sampleRate) return false;
+    if (peak > 0.0f && mixPeak <= 0.0f) return false;
+    return !wrap || framesOf(mixEnd(*this), sampleRate) <= 2 * n;
+}
+
+float SoundRecipe::measureMixPeak() const {
+    SoundRendering r(*this, SoundRendering::Mode::Whole);
+    while (!r.step()) {
+    }
+    return r.mixPeak();
+}
+
+// The layers and the reverb, a stretch at a time from a given frame on.
+struct SoundRendering::Mixer {
+    Mixer(const SoundRecipe& recipe, size_t from) : r(recipe) {
+        for (const SoundLayer& l : r.layers)
+            layers.push_back(std::make_unique<SoundLayerStream>(l, r.sampleRate, secondsPerBeat(r.tempo), from));
+        if (r.reverb.active()) reverb = std::make_unique<SoundReverbStream>(r.reverb, r.sampleRate);
+    }
+
+    // Makes the notes already sounding at the first frame, about `budget` samples per call; true once done.
+    bool prepare(size_t budget) {
+        for (auto& l : layers)
+            if (!l->prepare(budget)) return false;
+        return true;
+    }
+
+    // Adds the next `count` frames of the mix into `out`.
+    void mix(float* out, size_t count) {
+        if (!reverb) {
+            for (auto& l : layers)
+                l->mixInto(out, count);
+            return;
+        }
+        // Each layer is made on its own, goes into the mix and, at its send level, into the reverb.
+        send.assign(count, 0.0f);
+        for (size_t k = 0; k < layers.size(); ++k) {
+            layer.assign(count, 0.0f);
+            layers[k]->mixInto(layer.data(), count);
+            const float amount = r.layers[k].reverbSend;
+            for (size_t i = 0; i < count; ++i) {
+                out[i] += layer[i];
+                send[i] += amount * layer[i];
+            }
+        }
+        wet.resize(count);
+        reverb->process(send.data(), wet.data(), count);
+        for (size_t i = 0; i < count; ++i)
+            out[i] += wet[i];
+    }
+
+    const SoundRecipe& r;
+    std::vector<std::unique_ptr<SoundLayerStream>> layers;
+    std::unique_ptr<SoundReverbStream> reverb;
+    std::vector<float> layer, send, wet;
+};
+
+SoundRendering::SoundRendering(const SoundRecipe& recipe)
+    : SoundRendering(recipe, recipe.madeInPieces() ? Mode::Pieces : Mode::Whole) {}
+
+SoundRendering::SoundRendering(const SoundRecipe& recipe, Mode mode) : recipe_(recipe), mode_(mode) {
     if (!recipe_.problem().empty()) {
         done_ = true;
         return;
     }
-    const double rate = recipe_.sampleRate;
-    const double mixed = mixEnd(recipe_);
-    frames_ = static_cast<size_t>(std::ceil((recipe_.length > 0.0f ? recipe_.length : mixed) * rate));
-    mix_.assign(std::max(frames_, static_cast<size_t>(std::ceil(mixed * rate))), 0.0f);
-    if (recipe_.reverb.active()) send_.assign(mix_.size(), 0.0f);
+    const SoundRecipe& r = recipe_;
+    frames_ = r.frames();
+    const size_t mixed = std::max(frames_, framesOf(mixEnd(r), r.sampleRate));
+    mixer_ = std::make_unique<Mixer>(recipe_, 0);
+    if (mode_ == Mode::Whole) {
+        mix_.assign(mixed, 0.0f);
+        return;
+    }
+    scale_ = r.gain;
+    if (r.peak > 0.0f && r.mixPeak > 0.0f) scale_ *= r.peak / r.mixPeak;
+    if (r.wrap && mixed > frames_) {
+        // What sounds past the end of a loop is heard at its start: made first.
+        double warmUp = r.reverb.active() ? r.reverb.decay : 0.0;
+        double echo = 0.0;
+        for (const SoundLayer& l : r.layers)
+            echo = std::max(echo, l.echoLength());
+        warmUp = kWarmUpDecays * (warmUp + echo);
+        tailStart_ = frames_ - std::min(frames_, framesOf(warmUp, r.sampleRate));
+        tailMixer_ = std::make_unique<Mixer>(recipe_, tailStart_);
+        tail_.assign(mixed - frames_, 0.0f);
+        made_ = tailStart_;
+    }
 }
+
+SoundRendering::~SoundRendering() = default;
 
 bool SoundRendering::step() {
     if (done_) return true;
     const SoundRecipe& r = recipe_;
-    if (nextLayer_ < r.layers.size()) {
-        const SoundLayer& l = r.layers[nextLayer_++];
-        if (!r.reverb.active()) {
-            l.mixInto(mix_, r.sampleRate, secondsPerBeat(r.tempo));
-        } else {
-            // Each layer is made on its own, goes into the mix and, at its send level, into the reverb.
-            layer_.assign(mix_.size(), 0.0f);
-            l.mixInto(layer_, r.sampleRate, secondsPerBeat(r.tempo));
-            for (size_t i = 0; i < mix_.size(); ++i) {
-                mix_[i] += layer_[i];
-                send_[i] += l.reverbSend * layer_[i];
-            }
+    if (mode_ == Mode::Whole) {
+        if (made_ < mix_.size()) {
+            const size_t n = std::min(kStepFrames, mix_.size() - made_);
+            mixer_->mix(mix_.data() + made_, n);
+            made_ += n;
+            // The last touches are a step of their own.
+            return false;
         }
-        // The reverb and the last touches are steps of their own.
-        return false;
-    }
-    if (r.reverb.active() && !reverbDone_) {
-        reverbDone_ = true;
-        layer_.clear();
-        layer_.shrink_to_fit();
-        const std::vector<float> wet = r.reverb.process(send_, r.sampleRate);
-        for (size_t i = 0; i < mix_.size(); ++i)
-            mix_[i] += wet[i];
-        send_.clear();
-        send_.shrink_to_fit();
-        return false;
-    }
+        if (r.wrap && frames_ > 0)
+            for (size_t i = frames_; i < mix_.size(); ++i)
+                mix_[i % frames_] += mix_[i];
+        mix_.resize(frames_);
+        mixer_.reset();
 
-    if (r.wrap && frames_ > 0)
-        for (size_t i = frames_; i < mix_.size(); ++i)
-            mix_[i % frames_] += mix_[i];
-    mix_.resize(frames_);
-
-    float scale = r.gain;
-    if (r.peak > 0.0f) {
-        float loudest = 0.0f;
+        float scale = r.gain;
         for (float s : mix_)
-            loudest = std::max(loudest, std::fabs(s));
-        if (loudest > 0.0f) scale *= r.peak / loudest;
+            mixPeak_ = std::max(mixPeak_, std::fabs(s));
+        if (r.peak > 0.0f && mixPeak_ > 0.0f) scale *= r.peak / mixPeak_;
+        for (float& s : mix_)
+            s = std::clamp(s * scale, -1.0f, 1.0f);
+        done_ = true;
+        return true;
     }
-    for (float& s : mix_)
-        s = std::clamp(s * scale, -1.0f, 1.0f);
-    done_ = true;
-    return true;
+
+    if (tailMixer_ && !tailPrepared_) {
+        // The notes already sounding where the tail's stretch begins, a step's worth at a time.
+        tailPrepared_ = tailMixer_->prepare(kStepFrames);
+        return false;
+    }
+    if (tailMixer_) {
+        // The wrapped tail: the stretch before the end only lets the echoes and the reverb build up.
+        const size_t end = frames_ + tail_.size();
+        const size_t n = std::min(kStepFrames, end - made_);
+        piece_.assign(n, 0.0f);
+        tailMixer_->mix(piece_.data(), n);
+        for (size_t i = 0; i < n; ++i)
+            if (made_ + i >= frames_) tail_[made_ + i - frames_] = piece_[i];
+        made_ += n;
+        piece_.clear();
+        if (made_ == end) {
+            tailMixer_.reset();
+            made_ = 0;
+        }
+        return false;
+    }
+    const size_t n = std::min(kStepFrames, frames_ - made_);
+    piece_.assign(n, 0.0f);
+    mixer_->mix(piece_.data(), n);
+    for (size_t i = 0; i < n; ++i) {
+        float s = piece_[i];
+        if (made_ + i < tail_.size()) s += tail_[made_ + i];
+        piece_[i] = std::clamp(s * scale_, -1.0f, 1.0f);
+    }
+    pieceStart_ = made_;
+    made_ += n;
+    if (made_ == frames_) {
+        done_ = true;
+        mixer_.reset();
+        tail_ = {};
+    }
+    return done_;
 }
 
 std::vector<float> SoundRendering::take() {
-    if (!done_) return {};
+    if (!done_ || mode_ != Mode::Whole) return {};
     return std::move(mix_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/reflect/Fields.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -40,40 +41,54 @@ int scaled(int samples, int sampleRate) {
 std::vector<float> SoundReverb::process(const std::vector<float>& in, int sampleRate) const {
     std::vector<float> out(in.size(), 0.0f);
     if (!active() || in.empty()) return out;
-    // The combs, each fed the input and summed into the output.
+    SoundReverbStream(*this, sampleRate).process(in.data(), out.data(), in.size());
+    return out;
+}
+
+SoundReverbStream::SoundReverbStream(const SoundReverb& reverb, int sampleRate) : reverb_(reverb) {
     for (int length : kCombSamples) {
         const int n = scaled(length, sampleRate);
+        Line line;
+        line.samples.assign(static_cast<size_t>(n), 0.0f);
         // Gain per round trip that makes the loop fall 60 dB in `decay` seconds.
-        const float feedback =
-            static_cast<float>(std::pow(10.0, -3.0 * n / (static_cast<double>(sampleRate) * decay)));
-        std::vector<float> line(static_cast<size_t>(n), 0.0f);
-        size_t at = 0;
-        float low = 0.0f;
-        for (size_t i = 0; i < in.size(); ++i) {
-            const float delayed = line[at];
-            low = delayed * (1.0f - damping) + low * damping;
-            line[at] = in[i] + low * feedback;
+        line.feedback = static_cast<float>(std::pow(10.0, -3.0 * n / (static_cast<double>(sampleRate) * reverb.decay)));
+        combs_.push_back(std::move(line));
+    }
+    for (int length : kAllPassSamples) {
+        Line line;
+        line.samples.assign(static_cast<size_t>(scaled(length, sampleRate)), 0.0f);
+        allPasses_.push_back(std::move(line));
+    }
+}
+
+void SoundReverbStream::process(const float* in, float* out, size_t count) {
+    std::fill(out, out + count, 0.0f);
+    if (!reverb_.active()) return;
+    const float damping = reverb_.damping;
+    // The combs, each fed the input and summed into the output.
+    for (Line& c : combs_) {
+        for (size_t i = 0; i < count; ++i) {
+            const float delayed = c.samples[c.at];
+            c.low = delayed * (1.0f - damping) + c.low * damping;
+            c.samples[c.at] = in[i] + c.low * c.feedback;
             out[i] += delayed;
-            if (++at == line.size()) at = 0;
+            if (++c.at == c.samples.size()) c.at = 0;
         }
     }
     const float combScale = 1.0f / std::sqrt(static_cast<float>(kCombSamples.size()));
-    for (float& x : out)
-        x *= combScale;
+    for (size_t i = 0; i < count; ++i)
+        out[i] *= combScale;
     // The all-passes smear the combs' echoes into a smooth tail without colouring it.
-    for (int length : kAllPassSamples) {
-        std::vector<float> line(static_cast<size_t>(scaled(length, sampleRate)), 0.0f);
-        size_t at = 0;
-        for (float& x : out) {
-            const float delayed = line[at];
-            line[at] = x + delayed * kAllPassFeedback;
-            x = delayed - x;
-            if (++at == line.size()) at = 0;
+    for (Line& a : allPasses_) {
+        for (size_t i = 0; i < count; ++i) {
+            const float delayed = a.samples[a.at];
+            a.samples[a.at] = out[i] + delayed * kAllPassFeedback;
+            out[i] = delayed - out[i];
+            if (++a.at == a.samples.size()) a.at = 0;
         }
     }
-    for (float& x : out)
-        x *= mix;
-    return out;
+    for (size_t i = 0; i < count; ++i)
+        out[i] *= reverb_.mix;
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 // all-pass filters in series. The layers' sends go in; the reverb's output is added beside them at
 // `mix`. Sound fades by 60 dB over `decay` seconds, with the highs fading sooner the higher
 // `damping` is.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,25 @@ struct SoundReverb {
     std::string problem() const;
     // The reverb's output for the mono input `in` (same length; the caller leaves room for the tail).
     std::vector<float> process(const std::vector<float>& in, int sampleRate) const;
+};
+
+// The reverb run a stretch at a time: its filters keep their state from one stretch to the next,
+// so the stretches together sound exactly as SoundReverb::process of the whole.
+class SoundReverbStream {
+public:
+    SoundReverbStream(const SoundReverb& reverb, int sampleRate);
+    // Writes the reverb's output for the next `count` frames of input `in` to `out`.
+    void process(const float* in, float* out, size_t count);
+
+private:
+    struct Line {
+        std::vector<float> samples;
+        size_t at = 0;
+        float feedback = 0.0f;
+        float low = 0.0f; // a comb's damping state
+    };
+    SoundReverb reverb_;
+    std::vector<Line> combs_, allPasses_;
 };
 
 } // namespace engine

@@ -456,11 +456,17 @@ def music():
         {"wave": "noise", "filter": "highpass", "cutoff": 6500, "volume": 0.05, "seed": 111, "reverbSend": 0.3,
          "envelope": env(attack=0.004, release=0.04, curve=2), "notes": shaker},
     ]
+    # The mix's loudest sample before "peak" scales it (zorvek-author sounds prints it): with it
+    # the music is heard while the game makes it. The game's sound test fails when it is stale.
     return {"sampleRate": 22050, "length": round(length, 4), "wrap": True, "tempo": TEMPO, "peak": 0.68,
+            "mixPeak": MUSIC_MIX_PEAK,
             "reverb": {"mix": 0.35, "decay": 2.6, "damping": 0.5}, "layers": layers}
 
 
 # ---------------------------------------------------------------------------------------------
+
+MUSIC_MIX_PEAK = 2.9422
+
 
 def clips():
     rng = random.Random(2024)

@@ -41,8 +41,10 @@ TEST_F(AudioClipAssetTest, ARecipeFileIsSynthesisedWhenFirstNeededAndShared) {
     ASSERT_NE(clip, nullptr);
     EXPECT_FALSE(clip->synthesised()) << "loading only checks the recipe";
     EXPECT_EQ(clip->sampleRate(), 22050);
-    EXPECT_TRUE(clip->synthesised());
+    EXPECT_EQ(clip->channels(), 1);
+    EXPECT_FALSE(clip->synthesised()) << "its rate and channels are the recipe's";
     EXPECT_NEAR(clip->length(), 0.25f, 1e-3f);
+    EXPECT_TRUE(clip->synthesised());
     RenderedSound s = RenderedSound::of(*clip);
     EXPECT_NEAR(s.peak(), 0.5f, 1e-3f);
     EXPECT_NEAR(s.frequency(0, 0.02f, 0.19f), 880.0f, 1.0f);

@@ -6,6 +6,8 @@
 #include "tests/support/LoopbackAudio.h"
 
 #include <cmath>
+#include <numbers>
+#include <vector>
 #include <gtest/gtest.h>
 
 using engine::AudioSource;
@@ -367,6 +369,41 @@ TEST_F(SpatialAudioTest, SpatialSourcesFollowTheirObjectEveryFrame) {
     RenderedSound out = audio.render(0.25f);
     EXPECT_LT(out.rms(0, kGlide), 0.01f);
     EXPECT_GT(out.rms(1, kGlide), 0.3f);
+}
+
+TEST_F(AudioSourceTest, ALongClipPlaysFromQueuedPiecesInOrderWithoutAGapAndLoops) {
+    // 31 s that never repeat a piece: two sines whose loudness wanders.
+    constexpr int kRate = LoopbackAudio::kSampleRate;
+    std::vector<float> x(static_cast<size_t>(31 * kRate));
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        x[i] = static_cast<float>(0.3 * std::sin(2.0 * std::numbers::pi * 331.0 * t) * (0.6 + 0.4 * std::sin(0.7 * t)) +
+                                  0.2 * std::sin(2.0 * std::numbers::pi * 97.0 * t + 0.3 * t * t));
+    }
+    auto clip = engine::AudioClip::fromSamples(x, kRate);
+    ASSERT_TRUE(clip->streamed());
+    AudioSource& s = audio.addSource(clip);
+    s.setLoop(true);
+    s.play();
+    // Frames as the game runs them, each queueing what the next needs, over the loop's seam.
+    size_t heard = 0;
+    float worst = 0.0f;
+    for (int f = 0; f < 33 * 30; ++f) {
+        const std::vector<float> out = audio.frame(1.0f / 30.0f).channel(0);
+        for (size_t i = 0; i < out.size(); ++i, ++heard) {
+            const float want = x[heard % x.size()];
+            worst = std::max(worst, std::fabs(out[i] - want));
+        }
+        if (f == 15 * 30 - 1) {
+            EXPECT_NEAR(s.time(), 15.0f, 0.01f);
+        }
+    }
+    EXPECT_LT(worst, 2e-4f) << "the clip as it is, sample for sample, at its level on the left";
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_NEAR(s.time(), 2.0f, 0.05f) << "on its second time round";
+    s.stop();
+    EXPECT_LT(audio.frame(0.1f).peak(), kSilence);
+    EXPECT_FALSE(s.isPlaying());
 }
 
 } // namespace

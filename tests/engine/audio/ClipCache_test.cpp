@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 using engine::AssetDatabase;
 using engine::AudioClip;
@@ -130,6 +133,99 @@ TEST_F(ClipCacheTest, OnWorkerThreadsTheQueuedClipsAreMadeAndAWaitingSourceStart
     audio.frame(0.05f);
     EXPECT_TRUE(music.isPlaying());
     EXPECT_NEAR(audio.frame(0.3f).frequency(0), 500.0f, 2.0f);
+}
+
+// A 31 s loop at the loopback's rate, long enough to be made and played in pieces.
+std::string longMusic() {
+    std::string notes;
+    for (int i = 0; i < 31; ++i)
+        notes += std::string(i ? ", " : "") + R"({"time": )" + std::to_string(i) + R"(, "length": 0.8, "pitch": ")" +
+                 (i % 3 == 0 ? "C4" : i % 3 == 1 ? "E4" : "G4") + R"("})";
+    return R"({"type": "AudioClip", "fields": {"sampleRate": 48000, "length": 31, "wrap": true, "gain": 0.5,
+               "reverb": {"mix": 0.2, "decay": 1.0}, "layers": [{"wave": "saw", "unison": 4, "detune": 10,
+               "filter": "lowpass", "cutoff": 2000, "volume": 0.3, "envelope": {"release": 0.5},
+               "notes": [)" + notes + "]}]}}";
+}
+
+TEST_F(ClipCacheTest, TheMusicIsHeardWhileItIsMadeInPiecesAndSoundsAsItsWholeClip) {
+    // Where there are no workers (the browser build), the main thread makes it a slice a frame.
+    LoopbackAudio audio;
+    ClipCache::instance().setDeferred(true);
+    assets.write("Data/Sounds/Music.json", longMusic());
+    auto music = load("Data/Sounds/Music.json");
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(music->streamed());
+    AudioSource& source = audio.addSource(music, "Music");
+    source.setLoop(true);
+    source.play();
+    EXPECT_TRUE(source.waitingForClip());
+    ClipCache::instance().start(0);
+
+    std::vector<float> heard;
+    bool beforeItWasWhole = false;
+    for (int f = 0; f < 100000 && heard.size() < 3u * LoopbackAudio::kSampleRate; ++f) {
+        ClipCache::instance().makeSome();
+        const RenderedSound out = audio.frame(1.0f / 60.0f);
+        if (!source.isPlaying()) continue;
+        beforeItWasWhole = beforeItWasWhole || !music->synthesised();
+        const std::vector<float> left = out.channel(0);
+        heard.insert(heard.end(), left.begin(), left.end());
+    }
+    EXPECT_TRUE(beforeItWasWhole) << "the music starts once its first second is made";
+    ClipCache::instance().makeAll();
+    ASSERT_TRUE(music->synthesised());
+    const std::vector<float>& whole = music->samples();
+    ASSERT_EQ(whole.size(), 31u * LoopbackAudio::kSampleRate);
+    float worst = 0.0f;
+    for (size_t i = 0; i < heard.size(); ++i)
+        worst = std::max(worst, std::fabs(heard[i] - whole[i]));
+    EXPECT_LT(worst, 2e-4f) << "from its start, every piece in order and none missing";
+    EXPECT_GT(RenderedSound(heard, 1, LoopbackAudio::kSampleRate).rms(), 0.02f);
+}
+
+TEST_F(ClipCacheTest, MusicThatPlaysFasterThanItIsMadeWaitsAndGoesOnWhereItStopped) {
+    // Frames of eight seconds each, the making a few milliseconds a frame: the queued pieces run
+    // out, and the music goes on with the next piece once it is made, none skipped.
+    LoopbackAudio audio;
+    ClipCache::instance().setDeferred(true);
+    assets.write("Data/Sounds/Music.json", longMusic());
+    auto music = load("Data/Sounds/Music.json");
+    AudioSource& source = audio.addSource(music, "Music");
+    source.play();
+    ClipCache::instance().start(0);
+    std::vector<float> heard;
+    int silences = 0;
+    size_t quiet = 0;
+    // (Bounds only against a hang: a few thousand short frames to start, forty long ones.)
+    for (int f = 0, longFrames = 0; f < 100000 && longFrames < 40 && heard.size() < 25u * LoopbackAudio::kSampleRate; ++f) {
+        ClipCache::instance().makeSome();
+        const bool playing = source.isPlaying();
+        longFrames += playing;
+        const std::vector<float> left = audio.frame(playing ? 8.0f : 0.001f).channel(0);
+        if (!source.isPlaying()) {
+            EXPECT_FALSE(playing) << "waiting for its next piece, it still plays";
+            continue;
+        }
+        // What is heard, without the stretches where it waited for the next piece.
+        for (float v : left) {
+            if (v == 0.0f) {
+                ++quiet;
+                continue;
+            }
+            heard.insert(heard.end(), quiet < 64 ? quiet : 0, 0.0f);
+            silences += quiet >= 64;
+            quiet = 0;
+            heard.push_back(v);
+        }
+    }
+    EXPECT_GT(silences, 0) << "the pieces never ran out: nothing was tested";
+    ClipCache::instance().makeAll();
+    const std::vector<float>& whole = music->samples();
+    ASSERT_GE(whole.size(), heard.size());
+    float worst = 0.0f;
+    for (size_t i = 0; i < heard.size(); ++i)
+        worst = std::max(worst, std::fabs(heard[i] - whole[i]));
+    EXPECT_LT(worst, 2e-4f) << "every piece in order, none skipped";
 }
 
 } // namespace

@@ -327,3 +327,70 @@ TEST(SoundRecipeTest, AClipFromARecipeHoldsItsMonoSamples) {
 }
 
 } // namespace
+
+namespace {
+
+// A long loop with everything that carries sound from one stretch to the next: notes that ring
+// over many stretches and past the end of the loop, an echo, noise, a reverb.
+SoundRecipe longLoop() {
+    SoundRecipe r;
+    r.sampleRate = 8000;
+    r.length = 32.0f;
+    r.wrap = true;
+    r.tempo = 120.0f;
+    r.peak = 0.7f;
+    r.reverb.mix = 0.3f;
+    r.reverb.decay = 1.5f;
+    SoundLayer pad = tone("saw", 220.0f, 0.0f);
+    pad.unison = 3;
+    pad.detune = 12.0f;
+    pad.filter = "lowpass";
+    pad.envelope = SoundEnvelope{0.5f, 0.5f, 0.7f, 1.5f, 1.0f};
+    SoundLayer lead = tone("sine", 440.0f, 0.0f);
+    lead.echoDelay = 0.375f;
+    lead.echoFeedback = 0.4f;
+    lead.echoMix = 0.3f;
+    SoundLayer shaker = tone("noise", 0.0f, 0.0f);
+    shaker.filter = "highpass";
+    shaker.cutoff = 3000.0f;
+    shaker.volume = 0.1f;
+    const char* pitches[] = {"C3", "F3", "G3", "A3"};
+    for (int beat = 0; beat < 64; ++beat) {
+        if (beat % 8 == 0) pad.notes.push_back({static_cast<float>(beat), 8.5f, pitches[beat / 8 % 4], 0.0f, 1.0f});
+        lead.notes.push_back({static_cast<float>(beat), 0.4f, beat % 3 ? "E5" : "G5", 0.0f, 0.6f});
+        shaker.notes.push_back({beat + 0.5f, 0.05f, "", 0.0f, 1.0f});
+    }
+    r.layers = {pad, lead, shaker};
+    return r;
+}
+
+TEST(SoundRecipeTest, ALongClipMadeInPiecesSoundsAsTheWholeMix) {
+    SoundRecipe r = longLoop();
+    EXPECT_FALSE(r.madeInPieces()) << "with a peak and no mix peak its level needs the whole mix";
+    engine::SoundRendering whole(r, engine::SoundRendering::Mode::Whole);
+    while (!whole.step()) {
+    }
+    r.mixPeak = whole.mixPeak();
+    const std::vector<float> all = whole.take();
+    ASSERT_TRUE(r.madeInPieces());
+    ASSERT_EQ(r.frames(), all.size());
+
+    engine::SoundRendering pieces(r);
+    ASSERT_EQ(pieces.mode(), engine::SoundRendering::Mode::Pieces);
+    size_t next = 0;
+    float worst = 0.0f;
+    while (!pieces.done()) {
+        pieces.step();
+        if (pieces.piece().empty()) continue;
+        // In time order, each piece right after the one before.
+        ASSERT_EQ(pieces.pieceStart(), next);
+        for (float s : pieces.piece())
+            worst = std::max(worst, std::fabs(s - all[next++]));
+    }
+    EXPECT_EQ(next, all.size());
+    // The wrapped tail is made from a stretch before the end, not from the whole loop.
+    EXPECT_LT(worst, 1e-5f);
+    EXPECT_EQ(r.render(), r.render()) << "the same recipe, the same samples";
+}
+
+} // namespace

@@ -155,4 +155,16 @@ TEST(GameSoundsTest, TheMusicIsALongPieceWhosePartsDiffer) {
     EXPECT_GE(clip->length(), 150.0f);
 }
 
+TEST(GameSoundsTest, TheMusicIsMadeInPiecesAtTheLevelOfItsWholeMix) {
+    // Heard while it is made, the music has its level from the mix peak stored in its recipe:
+    // a stale one (the music changed, its recipe's mixPeak not) would make it louder or softer.
+    auto clip = load("Music");
+    ASSERT_NE(clip, nullptr);
+    const engine::SoundRecipe& recipe = clip->recipe();
+    EXPECT_TRUE(recipe.madeInPieces()) << "the music waits to be made whole before it is heard";
+    const float measured = recipe.measureMixPeak();
+    EXPECT_NEAR(recipe.mixPeak / measured, 1.0f, 0.002f)
+        << "Music.json's mixPeak is stale: its mix peaks at " << measured << " (zorvek-author sounds)";
+}
+
 } // namespace
