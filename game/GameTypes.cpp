@@ -15,6 +15,7 @@
 #include "game/gameplay/CollectibleTypes.h"
 #include "game/gameplay/buttonKeyScript.h"
 #include "game/gameplay/arrowDistanceScript.h"
+#include "game/gameplay/arrowPlacementScript.h"
 #include "game/gameplay/followScript.h"
 #include "game/gameplay/landingHintScript.h"
 #include "game/gameplay/landingRingScript.h"
@@ -69,6 +70,7 @@ void registerGameTypes() {
     types.addComponent<landingRingScript>("landingRingScript");
     types.addComponent<messageMarkersScript>("messageMarkersScript");
     types.addComponent<arrowDistanceScript>("arrowDistanceScript");
+    types.addComponent<arrowPlacementScript>("arrowPlacementScript");
     types.addComponent<landingHintScript>("landingHintScript");
     registerCollectibleTypes();
     // Levels.
