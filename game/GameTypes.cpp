@@ -25,6 +25,7 @@
 #include "game/gameplay/playScript.h"
 #include "game/gameplay/pressStartScript.h"
 #include "game/input_camera/CameraCollision.h"
+#include "game/input_camera/CameraFade.h"
 #include "game/input_camera/CameraReset.h"
 #include "game/input_camera/ControllerInputMapping.h"
 #include "game/input_camera/FlightCam.h"
@@ -100,6 +101,7 @@ void registerGameTypes() {
     types.addComponent<InputMerge>("InputMerge");
     types.addComponent<FlightCam>("FlightCam");
     types.addComponent<CameraCollision>("CameraCollision");
+    types.addComponent<CameraFade>("CameraFade");
     types.addComponent<CameraReset>("CameraReset");
     // Small scene scripts.
     types.addComponent<rotateScript>("rotateScript");
