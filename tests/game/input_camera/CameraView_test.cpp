@@ -561,3 +561,116 @@ TEST_F(LevelPicture, the_arrow_stays_clear_of_the_hud_panels_in_every_camera_sta
 }
 
 } // namespace
+
+namespace {
+
+// Turning low beside a wall: level 1's narrow streets and level 3's street canyons (blocks 12 to
+// 38 high), the bird flying along the street a couple of units from one wall and turning towards
+// it or away. On no frame is the bird hidden behind the town, out of the picture, or the picture
+// filled by a wall right in front of the view.
+class TurnByWall : public testing::TestWithParam<const char*> {
+protected:
+    SandboxFlight level{GetParam()};
+    engine::Camera* lens = nullptr;
+    using Filter = engine::PhysicsWorld::CastFilter;
+
+    void SetUp() override {
+        ASSERT_TRUE(level.loaded()) << level.error();
+        level.world.findObject("Menu")->get<game::menuScript>()->Play();
+        level.run(0.5f);
+        lens = level.camera()->get<engine::Camera>();
+        ASSERT_NE(lens, nullptr);
+    }
+    engine::PhysicsWorld& physics() { return level.world.system<engine::PhysicsWorld>(); }
+
+    // Street spots open to the sky with a wall at least 8 high beside them, 2.5 units off it at a
+    // height of 3, and the way along the street clear for 12 units ahead and 14 back.
+    struct Spot {
+        Vector3 at, along, wall;
+    };
+    std::vector<Spot> spots(size_t wanted) {
+        std::vector<Spot> out;
+        for (float z = -150.0f; z <= 150.0f && out.size() < wanted; z += 9.7f)
+            for (float x = -150.0f; x <= 150.0f && out.size() < wanted; x += 8.3f) {
+                const auto down = physics().raycast({x, 80.0f, z}, -Vector3::up(), 100.0f, Filter::StaticOnly);
+                if (!down || down->point.y > 1.0f || down->normal.y < 0.9f) continue;
+                const Vector3 at = down->point + Vector3(0, 3, 0);
+                if (physics().raycast(at, Vector3::up(), 60.0f, Filter::StaticOnly)) continue;
+                for (const Vector3& d : {Vector3(1, 0, 0), Vector3(0, 0, 1), Vector3(-1, 0, 0), Vector3(0, 0, -1)}) {
+                    const auto wall = physics().raycast(at, d, 8.0f, Filter::StaticOnly);
+                    if (!wall || std::fabs(wall->normal.y) > 0.2f) continue;
+                    if (!physics().raycast(wall->point - d * 0.2f + Vector3(0, 5, 0), d, 1.0f, Filter::StaticOnly))
+                        continue; // not tall
+                    const Vector3 by = wall->point - d * 2.5f;
+                    const Vector3 along(d.z, 0, -d.x);
+                    if (physics().raycast(by, along, 12.0f, Filter::StaticOnly) ||
+                        physics().raycast(by, -along, 14.0f, Filter::StaticOnly) ||
+                        physics().raycast(by, -d, 2.3f, Filter::StaticOnly))
+                        continue;
+                    bool near = false;
+                    for (const Spot& s : out) near = near || Vector3::distance(s.at, by) < 20.0f;
+                    if (!near) out.push_back({by, along, d});
+                    break;
+                }
+            }
+        return out;
+    }
+    // How much of the picture a wall fills right in front of the view: the share of a grid of
+    // sight lines through the picture that meet the town within a unit.
+    float wallInFace() {
+        int close = 0, all = 0;
+        for (float u = -0.8f; u <= 0.81f; u += 0.4f)
+            for (float v = -0.8f; v <= 0.81f; v += 0.4f) {
+                const float t = std::tan(0.5f * lens->fieldOfView * 0.0174533f);
+                const Vector3 dir = lens->viewForward() + lens->viewRight() * (u * t * 16.0f / 9.0f) +
+                                    lens->viewUp() * (v * t);
+                ++all;
+                close += physics().raycast(lens->viewPosition(), dir, 1.0f, Filter::StaticOnly).has_value();
+            }
+        return static_cast<float>(close) / static_cast<float>(all);
+    }
+};
+
+TEST_P(TurnByWall, the_bird_stays_in_view_turning_low_beside_a_wall) {
+    const std::vector<Spot> found = spots(4);
+    ASSERT_GE(found.size(), 2u) << "no streets beside tall walls";
+    game::BirdController& controller = *level.controller();
+    engine::Object& bird = *level.bird();
+    for (const Spot& s : found)
+        for (const char* key : {"Left", "Right"}) {
+            SCOPED_TRACE(testing::Message() << "by the wall at " << s.at.x << ", " << s.at.z << ", turning " << key);
+            controller.startUp();
+            bird.setPosition(s.at - s.along * 9.0f);
+            bird.setRotation(engine::Quaternion::lookRotation(s.along, Vector3::up()));
+            controller.replaceState(std::make_unique<game::Flying>(controller, controller.PerchScript));
+            controller.rigidBody()->setKinematic(false);
+            controller.rigidBody()->setVelocity(s.along * 8.0f);
+            // The camera catches up behind the bird flying straight (it was put there at once), then
+            // the bird turns.
+            level.run(1.0f);
+            int frames = 0, hidden = 0, offPicture = 0, walled = 0;
+            level.press(key);
+            for (float t = 0; t < 2.5f; t += SandboxFlight::kFrameSeconds) {
+                if (t > 1.2f) level.release(key);
+                level.run(SandboxFlight::kFrameSeconds);
+                ++frames;
+                const Vector3 b = bird.position(), view = lens->viewPosition();
+                const Vector3 at = lens->worldToViewportPoint(b, 16.0f / 9.0f);
+                const bool inPicture = at.z > 0 && at.x > 0.02f && at.x < 0.98f && at.y > 0.02f && at.y < 0.98f;
+                offPicture += !inPicture;
+                const auto hit = physics().raycast(view, b - view, (b - view).length(), Filter::StaticOnly);
+                const bool behindTown = hit && Vector3::distance(hit->point, b) > 0.3f;
+                hidden += behindTown;
+                walled += (behindTown || !inPicture) && wallInFace() > 0.6f;
+            }
+            level.release(key);
+            EXPECT_EQ(walled, 0) << "frames with a wall filling the picture and the bird hidden, of " << frames;
+            EXPECT_EQ(hidden, 0) << "of " << frames;
+            EXPECT_EQ(offPicture, 0) << "of " << frames;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TurnByWall, testing::Values("1", "3"),
+                         [](const testing::TestParamInfo<const char*>& level) { return std::string("level_") + level.param; });
+
+} // namespace
