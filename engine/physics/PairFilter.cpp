@@ -14,18 +14,20 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 
 
 bool isBox(const btCollisionObject& o) {
-    return o.getCollisionShape() && o.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    btVector3 half;
+    return o.getCollisionShape() && sceneryBox(*o.getCollisionShape(), half);
 }
 
 bool castOntoBox(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar radius,
                  BoxHit& out) {
-    const auto& box = static_cast<const btBoxShape&>(*o.getCollisionShape());
+    btVector3 boxHalf;
+    if (!sceneryBox(*o.getCollisionShape(), boxHalf)) return false;
     const btTransform& pose = o.getWorldTransform();
     // In the box's own frame, against the box grown by the sphere's radius (a swept sphere's
     // middle stops on that; round the box's edges and corners it stops a little early).
     const btVector3 start = pose.invXform(from);
     const btVector3 along = pose.invXform(to) - start;
-    const btVector3 half = box.getHalfExtentsWithMargin() + btVector3(radius, radius, radius);
+    const btVector3 half = boxHalf + btVector3(radius, radius, radius);
     btScalar enter = 0, leave = 1;
     int axis = -1;
     btScalar side = 0;

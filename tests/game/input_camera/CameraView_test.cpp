@@ -450,7 +450,8 @@ std::vector<CrashCase> levelCrashes(engine::PhysicsWorld& physics) {
 // Every frame of a crash from the moment the view has had time to rise (0.4 s) until a second
 // after the bird has stood again: the bird in the picture and clear of the HUD's clock and score,
 // nothing of the town between the view and the bird, the view above the ground and looking down
-// no steeper than a bound; the arrow clear of the HUD. Crashes in the streets and against walls.
+// no steeper than a bound; the arrow clear of the HUD; the ragdoll on the street, not sunk into
+// it. Crashes in the streets and against walls.
 TEST_F(LevelPicture, after_a_crash_the_view_looks_at_the_bird_from_behind_and_above) {
     const std::vector<CrashCase> crashes = levelCrashes(physics());
     ASSERT_GE(crashes.size(), 4u) << "level 1 has too few streets and walls to crash at";
@@ -459,7 +460,7 @@ TEST_F(LevelPicture, after_a_crash_the_view_looks_at_the_bird_from_behind_and_ab
         SCOPED_TRACE(c.name + " from " + std::to_string(c.from.x) + ", " + std::to_string(c.from.z));
         ASSERT_TRUE(crashFrom(c.from, c.velocity));
         (c.name.rfind("wall", 0) == 0 ? walls : streets) += 1;
-        float since = 0.0f, standing = 0.0f, lowest = 99.0f, steepest = 0.0f, behind = 0.0f;
+        float since = 0.0f, standing = 0.0f, lowest = 99.0f, steepest = 0.0f, behind = 0.0f, sunk = 99.0f;
         int frames = 0, hidden = 0, offPicture = 0, underPanel = 0, arrowOnPanel = 0;
         while (standing < 1.0f && since < 12.0f) {
             level.run(SandboxFlight::kFrameSeconds);
@@ -484,6 +485,10 @@ TEST_F(LevelPicture, after_a_crash_the_view_looks_at_the_bird_from_behind_and_ab
                 ++hidden;
             if (level.state() == "Crashing" && since > 0.6f) {
                 lowest = std::min(lowest, viewHeight());
+                // The ragdoll lies on the street, not sunk into it (the spine's capsule is 0.058
+                // thick around the bird's middle).
+                if (auto ground = physics().raycast(bird + Vector3(0, 1, 0), -Vector3::up(), 3.0f, Filter::StaticOnly))
+                    sunk = std::min(sunk, bird.y - ground->point.y);
                 steepest = std::max(steepest, viewDip());
                 // Behind the bird's flight, not in front of it.
                 behind = Vector3::dot(flat(bird - view), flat(c.velocity));
@@ -495,6 +500,7 @@ TEST_F(LevelPicture, after_a_crash_the_view_looks_at_the_bird_from_behind_and_ab
         EXPECT_EQ(arrowOnPanel, 0) << "of " << frames << " frames";
         EXPECT_EQ(hidden, 0) << "of " << frames << " frames";
         EXPECT_GT(lowest, 0.7f) << "the view came down to the street";
+        EXPECT_GT(sunk, 0.03f) << "the bird's body sank into the street";
         EXPECT_LT(steepest, 40.0f) << "the view looked down on the bird";
         EXPECT_GT(behind, 0.7f) << "not behind the bird's flight as it stood up";
     }
