@@ -70,8 +70,8 @@ public:
     float highestView = 35.0f;
     // Where the view stands while the bird has crashed: units from the bird, degrees above it,
     // and the time constant of easing there and back, seconds.
-    float crashDistance = 2.6f;
-    float crashElevation = 26.0f;
+    float crashDistance = 2.0f;
+    float crashElevation = 28.0f;
     float crashEaseSeconds = 0.3f;
 
     void describe(engine::Fields& f) override;
