@@ -55,7 +55,7 @@ std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s) {
 namespace {
 
 // Scenery boxes are built from tiles no larger than this across, units.
-constexpr float kLargestTile = 64.0f;
+constexpr float kLargestTile = 256.0f;
 
 // A large scenery box as a grid of tiles across its horizontal faces, each a box of its own.
 class TiledBox final : public btCompoundShape {

@@ -19,6 +19,11 @@ using engine::Vector3;
 
 namespace {
 
+// The near models are looked for again every this many frames, within this many units more than
+// the view stands from the bird.
+constexpr int kFramesBetweenLooks = 15;
+constexpr float kNearRoom = 8.0f;
+
 // Whether the segment from `a` to `b` passes through the box grown by `grow` on every side.
 bool segmentMeetsBox(const Vector3& a, const Vector3& b, const engine::Bounds& box, float grow) {
     const Vector3 lo = box.min() - Vector3::one() * grow;
@@ -91,13 +96,22 @@ void CameraFade::onFrame() {
         const Vector3 view = cam->viewPosition();
         const Vector3 toBird = b->position() - view;
         const float length = toBird.length();
-        if (length > birdRoom) {
-            const Vector3 end = view + toBird * ((length - birdRoom) / length);
+        if (--framesToLook_ <= 0) {
+            framesToLook_ = kFramesBetweenLooks;
+            near_.clear();
+            const float reach = length + kNearRoom;
             for (engine::MeshRenderer* r : world().system<engine::Renderer>().renderers()) {
                 const engine::Bounds box = r->bounds();
                 const Vector3& e = box.extents;
-                if (std::max({e.x, e.y, e.z}) > largest || !segmentMeetsBox(view, end, box, margin)) continue;
-                if (mayFade(*r, *b)) inTheWay.push_back(r);
+                if (std::max({e.x, e.y, e.z}) > largest) continue;
+                if ((box.center - b->position()).sqrLength() < reach * reach && mayFade(*r, *b)) near_.emplace_back(r);
+            }
+        }
+        if (length > birdRoom) {
+            const Vector3 end = view + toBird * ((length - birdRoom) / length);
+            for (const auto& ref : near_) {
+                engine::MeshRenderer* r = ref.get();
+                if (r && r->enabled() && segmentMeetsBox(view, end, r->bounds(), margin)) inTheWay.push_back(r);
             }
         }
     }

@@ -51,6 +51,10 @@ private:
 
     engine::Ref<engine::Camera> camera_;
     std::vector<engine::Ref<engine::MeshRenderer>> faded_;
+    // The small models near the bird, looked for among all every few frames (a town has thousands
+    // of models; the bird and the view move a few units between two looks).
+    std::vector<engine::Ref<engine::MeshRenderer>> near_;
+    int framesToLook_ = 0;
 };
 
 } // namespace game
