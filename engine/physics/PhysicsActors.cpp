@@ -54,7 +54,9 @@ std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s) {
 
 namespace {
 
-// Scenery boxes are built from tiles no larger than this across, units.
+// Scenery boxes wider than this are built from tiles no larger than a tile across, units (a
+// town's land is kilometres wide; test grounds and town pieces stay whole boxes).
+constexpr float kWidestWholeBox = 1000.0f;
 constexpr float kLargestTile = 256.0f;
 
 // A large scenery box as a grid of tiles across its horizontal faces, each a box of its own.
@@ -84,7 +86,9 @@ private:
 } // namespace
 
 std::unique_ptr<btCollisionShape> makeSceneryShape(const ColliderShape& s) {
-    if (s.kind != ColliderShape::Kind::Box) return makeShape(s);
+    if (s.kind != ColliderShape::Kind::Box ||
+        2.0f * std::max(s.halfExtents.x, s.halfExtents.z) <= kWidestWholeBox)
+        return makeShape(s);
     const int across = static_cast<int>(std::ceil(2.0f * s.halfExtents.x / kLargestTile));
     const int deep = static_cast<int>(std::ceil(2.0f * s.halfExtents.z / kLargestTile));
     if (across <= 1 && deep <= 1) return makeShape(s);

@@ -95,7 +95,7 @@ bool relativePose(const Collider& c, const Object& bodyObject, PartPose& out);
 
 // Bullet's shape for a collider's geometry.
 std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s);
-// The same for scenery (a collider without a body): a box larger than a tile across is built from
+// The same for scenery (a collider without a body): a box over a kilometre wide is built from
 // tiles, since Bullet's general convex contact test loses precision with a box's size (on a town's
 // kilometres-wide land a crashed bird's body sank a tenth of a unit into the street).
 std::unique_ptr<btCollisionShape> makeSceneryShape(const ColliderShape& s);

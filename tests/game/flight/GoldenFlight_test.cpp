@@ -22,7 +22,7 @@ using engine::Vector3;
 using testsupport::BirdTestWorld;
 
 // The stored hash of the scripted flight below.
-constexpr uint64_t kGoldenFlight = 0x9b78dd6c2710c91cull;
+constexpr uint64_t kGoldenFlight = 0xfe2293d920f29ef1ull;
 
 using Hash = testsupport::StateHash;
 

@@ -186,8 +186,9 @@ TEST(CameraFade, the_bird_shows_through_a_balloon_between_the_view_and_it) {
         balloon.setPosition(view + (bird.position() - view) * 0.5f);
         balloon.setLocalScale(engine::Vector3::one() * 0.25f);
     };
+    // Forty frames: the faded models are looked for near the bird every quarter second.
     auto drawWithBalloon = [&] {
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 40; ++i) {
             putBalloon();
             level.run(SandboxFlight::kFrameSeconds);
         }
