@@ -15,6 +15,7 @@
 #include "game/gameplay/CollectibleTypes.h"
 #include "game/gameplay/buttonKeyScript.h"
 #include "game/gameplay/arrowDistanceScript.h"
+#include "game/gameplay/arrowPlacementScript.h"
 #include "game/gameplay/followScript.h"
 #include "game/gameplay/landingHintScript.h"
 #include "game/gameplay/landingRingScript.h"
@@ -24,6 +25,7 @@
 #include "game/gameplay/playScript.h"
 #include "game/gameplay/pressStartScript.h"
 #include "game/input_camera/CameraCollision.h"
+#include "game/input_camera/CameraFade.h"
 #include "game/input_camera/CameraReset.h"
 #include "game/input_camera/ControllerInputMapping.h"
 #include "game/input_camera/FlightCam.h"
@@ -69,6 +71,7 @@ void registerGameTypes() {
     types.addComponent<landingRingScript>("landingRingScript");
     types.addComponent<messageMarkersScript>("messageMarkersScript");
     types.addComponent<arrowDistanceScript>("arrowDistanceScript");
+    types.addComponent<arrowPlacementScript>("arrowPlacementScript");
     types.addComponent<landingHintScript>("landingHintScript");
     registerCollectibleTypes();
     // Levels.
@@ -98,6 +101,7 @@ void registerGameTypes() {
     types.addComponent<InputMerge>("InputMerge");
     types.addComponent<FlightCam>("FlightCam");
     types.addComponent<CameraCollision>("CameraCollision");
+    types.addComponent<CameraFade>("CameraFade");
     types.addComponent<CameraReset>("CameraReset");
     // Small scene scripts.
     types.addComponent<rotateScript>("rotateScript");

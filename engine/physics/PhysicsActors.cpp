@@ -52,6 +52,61 @@ std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s) {
     return nullptr;
 }
 
+namespace {
+
+// Scenery boxes wider than this are built from tiles no larger than a tile across, units (a
+// town's land is kilometres wide; test grounds and town pieces stay whole boxes).
+constexpr float kWidestWholeBox = 1000.0f;
+constexpr float kLargestTile = 256.0f;
+
+// A large scenery box as a grid of tiles across its horizontal faces, each a box of its own.
+class TiledBox final : public btCompoundShape {
+public:
+    TiledBox(const btVector3& half, int across, int deep) : btCompoundShape(true, across * deep), half_(half) {
+        const btVector3 tile(half.x() / btScalar(across), half.y(), half.z() / btScalar(deep));
+        const btScalar thinnest = std::min({tile.x(), tile.y(), tile.z()});
+        for (int i = 0; i < across; ++i)
+            for (int k = 0; k < deep; ++k) {
+                auto box = std::make_unique<btBoxShape>(tile);
+                box->setMargin(std::min(btScalar(kBoxMargin), btScalar(kBoxMarginShare) * thinnest));
+                btTransform at;
+                at.setIdentity();
+                at.setOrigin({-half.x() + btScalar(2 * i + 1) * tile.x(), 0, -half.z() + btScalar(2 * k + 1) * tile.z()});
+                addChildShape(at, box.get());
+                tiles_.push_back(std::move(box));
+            }
+    }
+    const btVector3& half() const { return half_; }
+
+private:
+    btVector3 half_;
+    std::vector<std::unique_ptr<btBoxShape>> tiles_;
+};
+
+} // namespace
+
+std::unique_ptr<btCollisionShape> makeSceneryShape(const ColliderShape& s) {
+    if (s.kind != ColliderShape::Kind::Box ||
+        2.0f * std::max(s.halfExtents.x, s.halfExtents.z) <= kWidestWholeBox)
+        return makeShape(s);
+    const int across = static_cast<int>(std::ceil(2.0f * s.halfExtents.x / kLargestTile));
+    const int deep = static_cast<int>(std::ceil(2.0f * s.halfExtents.z / kLargestTile));
+    if (across <= 1 && deep <= 1) return makeShape(s);
+    return std::make_unique<TiledBox>(toBt(s.halfExtents), std::max(across, 1), std::max(deep, 1));
+}
+
+bool sceneryBox(const btCollisionShape& shape, btVector3& halfExtents) {
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        halfExtents = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+        return true;
+    }
+    if (const auto* tiled = dynamic_cast<const TiledBox*>(&shape)) {
+        halfExtents = tiled->half();
+        return true;
+    }
+    return false;
+}
+
 bool relativePose(const Collider& c, const Object& bodyObject, PartPose& out) {
     Vector3 p = c.center();
     Quaternion q = Quaternion::identity();
@@ -228,7 +283,7 @@ void PhysicsActors::buildColliderActor(ColliderEntry& e) {
     a->collider = &c;
     a->body = e.owner;
     a->carrier = bodyActor(e.owner);
-    a->shape = makeShape(c.shape());
+    a->shape = a->body ? makeShape(c.shape()) : makeSceneryShape(c.shape());
     a->scale = c.object()->lossyScale();
     a->object = newObject(0.0f, a->shape.get(), btVector3(0, 0, 0), *a);
     int flags = a->object->getCollisionFlags();

@@ -95,6 +95,12 @@ bool relativePose(const Collider& c, const Object& bodyObject, PartPose& out);
 
 // Bullet's shape for a collider's geometry.
 std::unique_ptr<btCollisionShape> makeShape(const ColliderShape& s);
+// The same for scenery (a collider without a body): a box over a kilometre wide is built from
+// tiles, since Bullet's general convex contact test loses precision with a box's size (on a town's
+// kilometres-wide land a crashed bird's body sank a tenth of a unit into the street).
+std::unique_ptr<btCollisionShape> makeSceneryShape(const ColliderShape& s);
+// The whole box a scenery shape stands for when it is one (tiled or not): its half extents.
+bool sceneryBox(const btCollisionShape& shape, btVector3& halfExtents);
 
 class PhysicsActors {
 public:

@@ -181,6 +181,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vector3& origin, const Vec
     const btVector3 from = toBt(origin), to = toBt(origin + d * length);
     bridge::SolidRay ray(from, to, filter);
     impl_->dynamics.rayTest(from, to, ray);
+    if (const bridge::BoxHit* box = ray.boxHit())
+        return hitOf(*actorOf(box->object), -1, box->point, box->normal, box->fraction * length);
     if (!ray.hasHit()) return std::nullopt;
     return hitOf(*actorOf(ray.m_collisionObject), ray.part, ray.m_hitPointWorld, ray.m_hitNormalWorld,
                  ray.m_closestHitFraction * length);
@@ -200,8 +202,10 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(const Vector3& origin, float 
     start.setOrigin(from);
     end.setIdentity();
     end.setOrigin(to);
-    bridge::SolidSweep sweep(from, to, filter);
+    bridge::SolidSweep sweep(from, to, filter, radius);
     impl_->dynamics.convexSweepTest(&sphere, start, end, sweep);
+    if (const bridge::BoxHit* box = sweep.boxHit())
+        return hitOf(*actorOf(box->object), -1, box->point, box->normal, box->fraction * length);
     if (!sweep.hasHit()) return std::nullopt;
     return hitOf(*actorOf(sweep.m_hitCollisionObject), sweep.part, sweep.m_hitPointWorld,
                  sweep.m_hitNormalWorld, sweep.m_closestHitFraction * length);

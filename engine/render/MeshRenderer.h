@@ -34,6 +34,11 @@ public:
     // The material of mesh part `part`; nullptr when there is none (drawn white).
     Material* material(size_t part = 0) const;
 
+    // How much of the model is drawn, 0 to 1: below 1 a screen-door pattern leaves that share of
+    // its pixels out, so what stands behind shows through (the game camera fades what comes
+    // between it and the bird). Set from code; scenes do not store it.
+    float opacity = 1.0f;
+
     // The box around the drawn mesh in world space; an empty box at the object's position when
     // there is no mesh.
     Bounds bounds() const;

@@ -328,8 +328,9 @@ void Renderer::drawScene(Camera& camera, int width, int height, double time) {
         const auto& parts = mesh->parts();
         for (size_t p = 0; p < parts.size(); ++p) {
             const Material* m = r->material(p);
-            scene_->add(mesh, static_cast<int>(p), world, m ? m->mainColor() : Color::white(), distance,
-                        size, role);
+            Color color = m ? m->mainColor() : Color::white();
+            color.a = std::clamp(r->opacity, 0.0f, 1.0f);
+            scene_->add(mesh, static_cast<int>(p), world, color, distance, size, role);
         }
     }
 

@@ -72,6 +72,9 @@ public:
     Renderer();
     ~Renderer() override;
 
+    // The enabled mesh renderers, in the order they were enabled.
+    const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+
     // The window to draw into; nullptr detaches. GL objects are made on the first drawn frame and
     // freed when the window goes or is detached.
     void setWindow(Window* window);

@@ -49,7 +49,9 @@ out vec3 vSunLit;
 out vec3 vToPoint;
 out vec3 vFogColor;
 out vec3 vShadow;
+out float vOpacity;
 void main() {
+    vOpacity = iColor.a;
     vec4 p = vec4(aPosition, 1.0);
     vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
     gl_Position = uViewProjection * vec4(world, 1.0);
@@ -88,8 +90,12 @@ in vec3 vSunLit;
 in vec3 vToPoint;
 in vec3 vFogColor;
 in vec3 vShadow;
+in float vOpacity;
 uniform vec2 uFog;
 out vec4 fragColor;
+// A 4 x 4 ordered pattern: the share of a faded model's pixels left out, in steps of a sixteenth,
+// spread evenly so what stands behind it shows through.
+const int kScreenDoor[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);
 #ifdef SHADOW_TAPS
 uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
@@ -110,6 +116,10 @@ float sunReaches(vec3 s) {
 }
 #endif
 void main() {
+    if (vOpacity < 1.0) {
+        ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+        if (vOpacity * 16.0 <= float(kScreenDoor[cell.y * 4 + cell.x]) + 0.5) discard;
+    }
     float dist = length(vToPoint);
     vec3 lit = vAmbientLit;
 #ifdef SHADOW_TAPS

@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiSystem.h"
+#include "game/gameplay/arrowPlacementScript.h"
 #include "game/gameplay/perchScript.h"
 
 #include <algorithm>
@@ -20,9 +21,11 @@ using engine::Vector3;
 void arrowDistanceScript::describe(engine::Fields& f) {
     f.field("farDistance", farDistance);
     f.field("above", above);
+    f.field("gap", gap);
     f.field("topClear", topClear);
     f.field("ps", ps);
     f.field("camera", camera);
+    f.field("placement", placement);
     f.field("text", text);
 }
 
@@ -58,13 +61,21 @@ void arrowDistanceScript::onFrame() {
     if (auto* rect = shownOn->get<engine::UiRect>()) {
         const Object* parent = shownOn->parent();
         const float scale = parent ? std::max(ui.scaleOf(*parent), 0.0001f) : 1.0f;
-        const Vector3 a = cam->worldToViewportPoint(arrow->position(), aspect);
+        const arrowPlacementScript* placed = placement.get();
+        engine::Vector2 arrowAt;
+        float offset = above;
+        if (placed && placed->shownRadius() > 0.0f) {
+            arrowAt = placed->shownAt() / scale;
+            offset = std::max(above, placed->shownRadius() / scale + gap);
+        } else {
+            const Vector3 a = cam->worldToViewportPoint(arrow->position(), aspect);
+            arrowAt = {a.x * px.x / scale, (1.0f - a.y) * px.y / scale};
+        }
         rect->anchorMin = rect->anchorMax = {0, 0};
-        const engine::Vector2 arrowAt{a.x * px.x / scale, (1.0f - a.y) * px.y / scale};
         // Over the arrow; under it where the top of the screen (the clock) would hide it.
-        const bool under = arrowAt.y - above - rect->size.y < topClear;
+        const bool under = arrowAt.y - offset - rect->size.y < topClear;
         rect->pivot = {0.5f, under ? 0.0f : 1.0f};
-        rect->position = {arrowAt.x, under ? arrowAt.y + above : arrowAt.y - above};
+        rect->position = {arrowAt.x, under ? arrowAt.y + offset : arrowAt.y - offset};
     }
 }
 

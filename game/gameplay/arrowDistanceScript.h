@@ -14,20 +14,26 @@ class Text;
 
 namespace game {
 
+class arrowPlacementScript;
 class perchScript;
 
 class arrowDistanceScript : public engine::ComponentOf<arrowDistanceScript> {
 public:
     // Farther than this the distance shows even with the target in view.
     float farDistance = 20.0f;
-    // Reference pixels from the arrow's middle up to the text's bottom.
+    // Reference pixels from the arrow's middle up to the text's bottom, at the least.
     float above = 34.0f;
+    // Reference pixels kept between the arrow's bounding circle and the text.
+    float gap = 8.0f;
     // Reference pixels at the top of the screen the text keeps clear of (the clock's panel): an
     // arrow that high has its distance under it.
     float topClear = 130.0f;
 
     engine::Ref<perchScript> ps;
     engine::Ref<engine::Camera> camera;
+    // Where the arrow was put in the picture and how large it is there; without it the arrow's
+    // position is projected and its size taken as `above` less `gap`.
+    engine::Ref<arrowPlacementScript> placement;
     // The text; its object is shown and hidden, and moved under the arrow.
     engine::Ref<engine::Text> text;
 

@@ -8,6 +8,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/reflect/Fields.h"
 #include "engine/render/Camera.h"
+#include "game/flight/BirdController.h"
+#include "game/flight/Crash.h"
 #include "game/input_camera/FlightCam.h"
 
 #include <algorithm>
@@ -45,6 +47,9 @@ void CameraCollision::describe(engine::Fields& f) {
     f.field("headroom", headroom);
     f.field("steepestDip", steepestDip);
     f.field("highestView", highestView);
+    f.field("crashDistance", crashDistance);
+    f.field("crashElevation", crashElevation);
+    f.field("crashEaseSeconds", crashEaseSeconds);
 }
 
 void CameraCollision::onStart() {
@@ -57,6 +62,7 @@ void CameraCollision::onDisable() {
     if (engine::Camera* c = camera_.get()) c->clearViewPose();
     shownDistance_ = -1.0f;
     lift_ = 0.0f;
+    crashBlend_ = 0.0f;
 }
 
 engine::Object* CameraCollision::bird() const {
@@ -75,9 +81,9 @@ void CameraCollision::onFrame() {
     }
     PhysicsWorld& physics = world().system<PhysicsWorld>();
     const Vector3 B = b->position();
-    const Vector3 F = lowered(B, object()->position());
-    const Quaternion freeRotation = object()->rotation();
     const float dt = time().deltaTime;
+    const Vector3 F = overCrash(*b, lowered(B, object()->position()), dt);
+    const Quaternion freeRotation = object()->rotation();
     // 1 - e^(-dt / T): the share of the way back out covered this frame, whatever the frame rate.
     const float ease = easeOutSeconds > 0.0f ? 1.0f - std::exp(-dt / easeOutSeconds) : 1.0f;
 
@@ -93,8 +99,14 @@ void CameraCollision::onFrame() {
                 : -easeTowards(-lift_, -liftNeeded, ease, kSlowestEaseOut * dt);
     const Vector3 D = F + Vector3(0.0f, lift_, 0.0f);
 
-    // Out of walls: sweep from the bird to that place over the scenery.
-    const Vector3 toCamera = D - B;
+    // Out of walls: sweep from the bird to that place over the scenery. The sweep starts clear of
+    // the surface the bird lies on (a crashed bird rests on the street, and a sphere started in it
+    // stops at once).
+    Vector3 from = B;
+    if (auto floor = physics.raycast(B + Vector3(0.0f, radius, 0.0f), -Vector3::up(), 2.0f * radius,
+                                     PhysicsWorld::CastFilter::StaticOnly))
+        from.y = std::max(B.y, floor->point.y + radius + kSkin);
+    const Vector3 toCamera = D - from;
     freeDistance_ = toCamera.length();
     if (!(freeDistance_ > minDistance)) {
         // The follow camera itself sits this close: nothing can stand in between.
@@ -104,7 +116,13 @@ void CameraCollision::onFrame() {
     }
     Vector3 dir = toCamera / freeDistance_;
     auto clearAlong = [&](const Vector3& d) {
-        auto hit = physics.sphereCast(B, radius, d, freeDistance_, PhysicsWorld::CastFilter::StaticOnly);
+        auto hit = physics.sphereCast(from, radius, d, freeDistance_, PhysicsWorld::CastFilter::StaticOnly);
+        if (hit && hit->distance <= kSkin) {
+            // The sphere starts against a wall (the bird lies at its foot): a thin ray says how far
+            // the view can go, keeping the sphere's radius off what it meets.
+            auto ray = physics.raycast(from, d, freeDistance_, PhysicsWorld::CastFilter::StaticOnly);
+            return ray ? std::max(0.0f, ray->distance - radius) : freeDistance_;
+        }
         return hit ? hit->distance - kSkin : freeDistance_;
     };
     float clear = clearAlong(dir);
@@ -130,8 +148,13 @@ void CameraCollision::onFrame() {
     else
         shownDistance_ = easeTowards(shownDistance_, clear, ease, kSlowestEaseOut * dt);
 
-    const Vector3 P = B + dir * shownDistance_;
-    cam->setViewPose(P, framed(P, keptOnBird(B, freeRotation, P), B, cam->fieldOfView));
+    const Vector3 P = from + dir * shownDistance_;
+    Quaternion rotation = keptOnBird(B, freeRotation, P);
+    // Over a crash the view looks at the bird itself: the follow camera turns slowly into its new
+    // mode and would leave the tumbling bird at the picture's edge or out of it.
+    if (crashBlend_ > 0.0f && (B - P).length() > kSkin)
+        rotation = Quaternion::slerp(rotation, Quaternion::lookRotation(B - P, Vector3::up()), crashBlend_);
+    cam->setViewPose(P, framed(P, rotation, B, cam->fieldOfView));
 }
 
 // Ways round the bird when straight back is blocked, nearest the way back first: turned 45 and 90
@@ -173,6 +196,31 @@ Vector3 CameraCollision::lowered(const Vector3& B, const Vector3& F) const {
     side.y = 0.0f;
     side = side.normalized();
     return B + side * (distance * std::cos(highest)) + Vector3(0.0f, distance * std::sin(highest), 0.0f);
+}
+
+// While the bird has crashed, the place behind and above it the view rises to, blended in and out.
+Vector3 CameraCollision::overCrash(const engine::Object& b, const Vector3& F, float dt) {
+    const BirdController* ctrl = b.get<BirdController>();
+    const bool crashed = ctrl && dynamic_cast<const Crash*>(ctrl->currentState()) != nullptr;
+    const float ease = crashEaseSeconds > 0.0f ? 1.0f - std::exp(-dt / crashEaseSeconds) : 1.0f;
+    crashBlend_ += ((crashed ? 1.0f : 0.0f) - crashBlend_) * ease;
+    if (crashBlend_ < 1e-3f) {
+        crashBlend_ = 0.0f;
+        return F;
+    }
+    // Behind the heading the follow camera keeps through the crash (the flight's, before it).
+    const FlightCam* follow = get<FlightCam>();
+    Vector3 heading = follow ? follow->heading() : Vector3::zero();
+    if (!(heading.length() > kSkin)) {
+        const Vector3 away = b.position() - F;
+        heading = Vector3(away.x, 0.0f, away.z);
+    }
+    if (!(heading.length() > kSkin)) heading = Vector3::forward();
+    heading = heading.normalized();
+    const float e = crashElevation * engine::MathUtil::kDegToRad;
+    const Vector3 raised = b.position() - heading * (crashDistance * std::cos(e)) +
+                           Vector3(0.0f, crashDistance * std::sin(e), 0.0f);
+    return Vector3::lerp(F, raised, crashBlend_);
 }
 
 Quaternion CameraCollision::framed(const Vector3& from, const Quaternion& rotation, const Vector3& B,

@@ -7,6 +7,10 @@
 //     crashed), a camera orbited up over it is brought down the sphere around the bird to at most
 //     `highestView` degrees above it, so the view shows the town around the bird, not only the roof
 //     under it.
+//  0b. Over a crash: while the bird has crashed (the ragdoll tumbling, then the bird righting
+//     itself) the view rises to `crashDistance` behind the bird's heading and `crashElevation`
+//     degrees above it, easing there and back over about `crashEaseSeconds`, so the lying bird is
+//     seen from behind and above rather than from the street's surface or the kerb beside it.
 //  1. Above the ground: where the camera has sunk below the surface under it (orbited down, or
 //     beside a roof it dipped under), it is lifted to `clearance` above that surface.
 //  2. Out of walls: a sphere of `radius` is swept from the bird to that place over the scenery
@@ -64,6 +68,11 @@ public:
     // Outside steady flight the view stands no higher than this above the bird, degrees of
     // elevation seen from the bird.
     float highestView = 35.0f;
+    // Where the view stands while the bird has crashed: units from the bird, degrees above it,
+    // and the time constant of easing there and back, seconds.
+    float crashDistance = 2.0f;
+    float crashElevation = 28.0f;
+    float crashEaseSeconds = 0.3f;
 
     void describe(engine::Fields& f) override;
     void onStart() override;
@@ -75,6 +84,8 @@ public:
     float shownDistance() const { return shownDistance_; }
     float freeDistance() const { return freeDistance_; }
     float lift() const { return lift_; }
+    // How far the view has risen to its place over a crash, 0 to 1.
+    float crashBlend() const { return crashBlend_; }
 
 private:
     engine::Object* bird() const;
@@ -82,6 +93,7 @@ private:
     engine::Quaternion keptOnBird(const engine::Vector3& bird, const engine::Quaternion& freeRotation,
                                   const engine::Vector3& from) const;
     engine::Vector3 lowered(const engine::Vector3& bird, const engine::Vector3& followPlace) const;
+    engine::Vector3 overCrash(const engine::Object& bird, const engine::Vector3& followPlace, float dt);
     engine::Quaternion framed(const engine::Vector3& from, const engine::Quaternion& rotation,
                               const engine::Vector3& bird, float fieldOfView) const;
 
@@ -91,6 +103,7 @@ private:
     float lift_ = 0.0f;
     float shownDistance_ = -1.0f;
     float freeDistance_ = 0.0f;
+    float crashBlend_ = 0.0f;
 };
 
 } // namespace game

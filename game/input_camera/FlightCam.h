@@ -59,6 +59,8 @@ public:
     void resetOrbit() { userLineOfVisionAngles = {}; }
     // The accumulated orbit angles, degrees (x: yaw, y: pitch).
     const engine::Vector2& orbitAngles() const { return userLineOfVisionAngles; }
+    // The flat heading the follow mode sits behind (kept through crashes and steep noses).
+    const engine::Vector3& heading() const { return heading_; }
 
     // Read-outs for tools and tests.
     float blendWeight() const { return transitionLerp; }

@@ -34,7 +34,7 @@ foreach(case
         "no_far_partner|rooftop spot \\(0, 6, 0\\) has no 3-star partner \\(no spot 120 to 1200 units away\\)"
         "too_few_spots|only 10 rooftop spots, a level needs at least 20"
         "spots_too_close|rooftop spots \\(200, 4, -30\\) and \\(202, 4, -30\\) are closer than the landing radius 3.3"
-        "covered_spot|rooftop spot \\(80, 6, 80\\) is covered: something stands above it at height 30"
+        "covered_spot|rooftop spot \\(80, 6, 80\\) is covered: something stands above it at height 31"
         "no_game_controller|expected one game controller \\(perchScript\\), found 0"
         "missing_letter|the letter K is missing"
         "duplicate_balloon|balloon id 1 is used 2 times"

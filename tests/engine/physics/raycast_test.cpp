@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 using engine::Object;
@@ -155,6 +157,37 @@ TEST_F(Raycast, scenery_moved_and_destroyed_between_steps_is_forgotten) {
     EXPECT_FALSE(w.physics.raycast({10, 25, 0}, {0, -1, 0}, 30.0f));
     EXPECT_NEAR(w.physics.raycast({0, 25, 0}, {0, -1, 0}, 30.0f)->point.y, 7.0f, 1e-4f);
     EXPECT_EQ(w.physics.colliderCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A town's land: one box kilometres wide whose top is the street. Rays and swept spheres find
+// its top where it is, however large the box (a general convex test drifts by up to a unit on
+// it), from straight above and at the slant a camera looks down at a bird lying in the street.
+TEST(LandBox, rays_and_swept_spheres_find_the_top_of_a_kilometres_wide_box_where_it_is) {
+    PhysicsTestWorld w;
+    w.staticBox("Land", {0, -2, 0}, {8000, 4, 8000}); // top face at y = 0
+    float worstRay = 0.0f, worstSweep = 0.0f;
+    for (float x = -120.0f; x <= 120.0f; x += 7.3f) {
+        for (const float height : {0.3f, 1.0f, 2.6f}) {
+            for (const Vector3& d : {Vector3(0, -1, 0), Vector3(0.9f, -0.44f, 0), Vector3(-0.5f, -0.3f, 0.8f)}) {
+                const Vector3 from(x, height, -0.37f * x);
+                const auto ray = w.physics.raycast(from, d, 50.0f);
+                ASSERT_TRUE(ray) << from << " along " << d;
+                worstRay = std::max(worstRay, std::fabs(ray->point.y));
+                EXPECT_LT(Vector3::angle(ray->normal, Vector3::up()), 0.5f);
+                const auto sweep = w.physics.sphereCast(from + Vector3(0, 0.4f, 0), 0.35f, d, 50.0f);
+                ASSERT_TRUE(sweep) << from << " along " << d;
+                // Where the sphere stops, its centre stands its radius over the top.
+                const Vector3 centre = from + Vector3(0, 0.4f, 0) + d.normalized() * sweep->distance;
+                worstSweep = std::max(worstSweep, std::fabs(centre.y - 0.35f));
+            }
+        }
+    }
+    EXPECT_LT(worstRay, 1e-3f);
+    EXPECT_LT(worstSweep, 1e-2f);
 }
 
 } // namespace

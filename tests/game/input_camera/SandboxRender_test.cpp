@@ -1,13 +1,21 @@
 // The flight sandbox drawn for real (SDL's offscreen driver on Mesa's software renderer): after a
 // take-off and a few seconds of flight the follow camera keeps the bird in the middle of the frame.
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
 #include "engine/render/FrameCapture.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "game/gameplay/ballonScript.h"
+#include "game/input_camera/CameraFade.h"
+#include "game/menus/menuScript.h"
 #include "tests/game/input_camera/SandboxFlight.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 #include <set>
 
 using inputtest::SandboxFlight;
@@ -130,6 +138,79 @@ TEST(SandboxRender, the_touch_controls_fade_after_keyboard_play_and_come_back_on
     ui.pointerUp(engine::UiSystem::kMousePointer, centre);
     sandbox.run(0.3f);
     EXPECT_GT(knobPixels(sandbox, sandbox.draw()), 10) << "back";
+}
+
+} // namespace
+
+namespace {
+
+// Level 1's start roof with the bird standing and a balloon put on the line from the view to the
+// bird: the balloon is drawn faded and the bird is seen through it; with the fade switched off
+// the same balloon hides the bird.
+TEST(CameraFade, the_bird_shows_through_a_balloon_between_the_view_and_it) {
+    SandboxFlight level(640, 360, "1");
+    if (!level.hasWindow()) GTEST_SKIP() << "no GL window could be opened here";
+    ASSERT_TRUE(level.loaded()) << level.error();
+    level.world.findObject("Menu")->get<game::menuScript>()->Play();
+    level.run(1.5f);
+    ASSERT_EQ(level.state(), "Standing");
+    const engine::Camera* lens = level.camera()->get<engine::Camera>();
+    game::CameraFade* fade = level.camera()->get<game::CameraFade>();
+    ASSERT_NE(fade, nullptr);
+    std::vector<game::ballonScript*> balloons;
+    level.world.findAll(balloons);
+    ASSERT_FALSE(balloons.empty());
+    engine::Object& balloon = *balloons.front()->object();
+
+    // The bird's box in the picture, from its model's corners.
+    engine::Object& bird = *level.bird();
+    std::vector<engine::MeshRenderer*> parts;
+    bird.getAllInChildren(parts);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const engine::MeshRenderer* part : parts) {
+        const engine::Bounds b = part->bounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const engine::Vector3 c(corner & 1 ? b.max().x : b.min().x, corner & 2 ? b.max().y : b.min().y,
+                                    corner & 4 ? b.max().z : b.min().z);
+            const engine::Vector3 v = lens->worldToViewportPoint(c, 640.0f / 360.0f);
+            x0 = std::min(x0, v.x * 640), x1 = std::max(x1, v.x * 640);
+            y0 = std::min(y0, (1 - v.y) * 360), y1 = std::max(y1, (1 - v.y) * 360);
+        }
+    }
+    ASSERT_TRUE(x0 > 0 && y0 > 0 && x1 < 640 && y1 < 360) << "the bird is not all in the picture";
+
+    // Before: no balloon. Then one a little smaller than the bird's box, halfway to the bird.
+    const engine::FrameCapture::Image clear = level.draw();
+    auto putBalloon = [&] {
+        const engine::Vector3 view = lens->viewPosition();
+        balloon.setPosition(view + (bird.position() - view) * 0.5f);
+        balloon.setLocalScale(engine::Vector3::one() * 0.25f);
+    };
+    // Forty frames: the faded models are looked for near the bird every quarter second.
+    auto drawWithBalloon = [&] {
+        for (int i = 0; i < 40; ++i) {
+            putBalloon();
+            level.run(SandboxFlight::kFrameSeconds);
+        }
+        putBalloon();
+        return level.draw();
+    };
+    const engine::FrameCapture::Image faded = drawWithBalloon();
+    EXPECT_GT(fade->fadedCount(), 0u);
+    fade->setEnabled(false);
+    const engine::FrameCapture::Image covered = drawWithBalloon();
+
+    auto same = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 24; };
+    int hidden = 0, seen = 0;
+    for (int y = static_cast<int>(y0); y <= static_cast<int>(y1); ++y)
+        for (int x = static_cast<int>(x0); x <= static_cast<int>(x1); ++x) {
+            if (same(at(covered, x, y), at(clear, x, y))) continue;
+            ++hidden;
+            seen += same(at(faded, x, y), at(clear, x, y));
+        }
+    EXPECT_GT(hidden, 100) << "the balloon does not stand in front of the bird";
+    // Seven pixels in ten of the faded balloon are left out.
+    EXPECT_GT(seen * 2, hidden) << seen << " of the " << hidden << " pixels the balloon hides show the bird";
 }
 
 } // namespace
