@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace app::author {
@@ -39,6 +40,15 @@ constexpr double kRaceSpeed = 8.5;
 constexpr double kRaceSpare = 4;
 // The roof slab on every building: the surface the scan finds and the bird lands on.
 constexpr double kRoofThickness = 0.5;
+// The sea's surface at rest (the swell only rises from it) and the still skirt under and beyond the
+// moving grid; the swell's height, the pond's share of it, and the light band's colour where water
+// meets a quay or a pond's kerb.
+constexpr double kSeaLevel = -0.875;
+constexpr double kSkirtLevel = -1.0;
+constexpr double kWaveHeight = 0.3;
+constexpr double kPondSwell = 0.5;
+// A pond is an ellipse, narrower along z by this much.
+constexpr double kPondAcross = 0.7;
 // The game camera sits this far behind the bird (and a little above it) at the start.
 constexpr double kCameraBehind = 1.36;
 constexpr double kBirdAboveRoof = 0.25;
@@ -306,6 +316,17 @@ private:
     struct Start {
         double x = 0, z = 0, height = 0, heading = 0, base = 0;
     };
+    // The sea south of the quay: a grid that moves with the swell, in chunks the renderer culls,
+    // and a still skirt under and beyond it; returns their objects.
+    json sea(double edge);
+    // A park's pond: a moving disc with a stone kerb round it.
+    void pond(const std::string& name, double cx, double y, double cz, double radius);
+    // The water's material: plain white (the colours are in the vertices), drawn with the water's shader.
+    std::string waterMaterial() {
+        waterMaterials_.insert("Waves");
+        return material("Waves", "FFFFFF");
+    }
+    std::set<std::string> waterMaterials_;
     void readLevel();
     void readPalette();
     void readGrid();
@@ -369,6 +390,8 @@ private:
         } else if (kind == "Boat") {
             const std::string hull = walls_[rnd_.index(walls_.size())];
             // A pointed hull riding at the waterline, a cabin aft and a mast.
+            p["components"] = json::array({json{{"type", "bobScript"},
+                                                 {"fields", {{"height", 0.1}, {"roll", 3}, {"pitch", 1.5}, {"period", 3.5}}}}});
             p["children"] = json::array({solid("Hull", kBoatMesh, 0, 0.2, 0, vec(1, 1, 1), hull, false),
                                          solid("Cabin", "Box", 0, 1.1, -1.1, vec(1.3, 0.9, 1.6), material("Lamp", "FFF2B0"), false),
                                          solid("Mast", "Cylinder", 0, 3.2, 0.8, vec(0.12, 2.6, 0.12), wood, false)});
@@ -485,16 +508,38 @@ void Town::landmark(const json& l, const std::string& where, double (*base)(cons
         parks_.push_back(a);
         if (l.contains("pond")) {
             auto p = r_.numbers(l["pond"], where + ".pond", 3);
-            landmarks_.push_back(solid(name + "Pond", "Cylinder", p[0], b + 0.22, p[1], vec(p[2] * 2, 0.02, p[2] * 1.4),
-                                       material("Water", colourOf_["Water"]), false));
+            pond(name + "Pond", p[0], b + 0.24, p[1], p[2]);
         }
+        // A tree or bench whose place falls in the pond stands on its bank instead, out along the
+        // line from the pond's middle (the random stream is drawn as if the pond were not there).
+        std::vector<double> water;
+        if (l.contains("pond")) water = r_.numbers(l["pond"], where + ".pond", 3);
+        auto onBank = [&](double& x, double& z, double clear) {
+            if (water.empty()) return;
+            const double rx = water[2], rz = water[2] * kPondAcross;
+            const double dx = x - water[0], dz = z - water[1];
+            const double t = std::sqrt(dx * dx / (rx * rx) + dz * dz / (rz * rz));
+            const double bank = 1 + clear / rz;
+            if (t >= bank) return;
+            const double ux = t > 1e-6 ? dx / t : rx, uz = t > 1e-6 ? dz / t : 0;
+            x = quarter(water[0] + ux * bank);
+            z = quarter(water[1] + uz * bank);
+        };
+        auto parkTree = [&](double x, double y, double z, double size) {
+            onBank(x, z, 3);
+            tree(x, y, z, size);
+        };
+        auto parkBench = [&](const std::string& what, double x, double y, double z, double yaw) {
+            onBank(x, z, 2);
+            prop(what, x, y, z, yaw);
+        };
         const int count = static_cast<int>(r_.number(r_.member(l, where, "trees", false), where + ".trees", 20));
         for (int i = 0; i < count; ++i)
-            tree(quarter(rnd_.between(a.x0 + 3, a.x1 - 3)), b + 0.2, quarter(rnd_.between(a.z0 + 3, a.z1 - 3)),
-                 rnd_.between(0.8, 1.3));
+            parkTree(quarter(rnd_.between(a.x0 + 3, a.x1 - 3)), b + 0.2, quarter(rnd_.between(a.z0 + 3, a.z1 - 3)),
+                     rnd_.between(0.8, 1.3));
         for (int i = 0; i < count / 5; ++i)
-            prop("Bench", quarter(rnd_.between(a.x0 + 2, a.x1 - 2)), b + 0.2, quarter(rnd_.between(a.z0 + 2, a.z1 - 2)),
-                 half(rnd_.between(0, 360)));
+            parkBench("Bench", quarter(rnd_.between(a.x0 + 2, a.x1 - 2)), b + 0.2, quarter(rnd_.between(a.z0 + 2, a.z1 - 2)),
+                      half(rnd_.between(0, 360)));
     } else {
         r_.fail(where + ".kind", "unknown landmark kind '" + kind + "' (tower, lighthouse, church, bridge, pier, park)");
     }
@@ -865,6 +910,107 @@ void Town::hills(const json& list) {
     }
 }
 
+namespace {
+
+// The light band where water meets the shore: 1 at the edge, fading out over `width`.
+double shoreBand(double out, double width) {
+    if (out <= 0) return 1;
+    if (out >= width) return 0;
+    const double t = 1 - out / width;
+    return t * t;
+}
+
+const Rgb kFoam{0.86, 0.93, 0.94};
+
+} // namespace
+
+json Town::sea(double edge) {
+    const Rgb water = Rgb::hex(colourOf_["Water"]);
+    // Rows out from the quay's face (the first under the quay): close together at the shore for
+    // the band, then every 6 and every 12 units. The swell is calmer against the quay, and dies
+    // away toward the last row and the grid's sides, where the still skirt takes over.
+    std::vector<double> rows{-1, 0, 1.5, 3.5, 6, 10, 15};
+    for (double out = 21; out <= 81; out += 6) rows.push_back(out);
+    for (double out = 93; out <= 141; out += 12) rows.push_back(out);
+    constexpr double kHalfWidth = 432, kColumn = 8, kChunk = 144, kSides = 60;
+    auto colour = [&](double x, double out) {
+        Rgb c = water.mix(kFoam, 0.65 * shoreBand(out, 8));
+        const double along = out < 10 ? 0.3 + 0.07 * std::max(0.0, out) : out <= 93 ? 1 : std::max(0.0, 1 - (out - 93) / 48);
+        const double across = std::clamp((kHalfWidth - std::abs(x)) / kSides, 0.0, 1.0);
+        c.a = std::min(along, across);
+        return c;
+    };
+    json objects = json::array();
+    const std::string mat = waterMaterial();
+    int chunk = 0;
+    for (double c0 = -kHalfWidth; c0 < kHalfWidth - 0.01; c0 += kChunk, ++chunk) {
+        MeshPart m;
+        for (double x0 = c0; x0 < c0 + kChunk - 0.01; x0 += kColumn) {
+            const double x1 = x0 + kColumn;
+            for (size_t i = 0; i + 1 < rows.size(); ++i) {
+                const double z0 = edge - rows[i], z1 = edge - rows[i + 1];
+                m.quad({x0, kSeaLevel, z0}, {x1, kSeaLevel, z0}, {x1, kSeaLevel, z1}, {x0, kSeaLevel, z1},
+                       colour(x0, rows[i]), colour(x1, rows[i]), colour(x1, rows[i + 1]), colour(x0, rows[i + 1]),
+                       {(x0 + x1) / 2, kSeaLevel + 10, (z0 + z1) / 2});
+            }
+        }
+        const std::string asset = meshFolder_ + "Sea_" + std::to_string(chunk) + ".json";
+        meshes_[asset] = m.document();
+        objects.push_back(json{{"name", "Sea_" + std::to_string(chunk)}, {"components", json::array({renderer(asset, mat)})}});
+    }
+    // The skirt: out to the horizon, a little lower, so no gap shows where the grid ends.
+    MeshPart skirt;
+    Rgb still = water;
+    still.a = 0;
+    const double far = 4000;
+    skirt.quad({-far, kSkirtLevel, -far}, {far, kSkirtLevel, -far}, {far, kSkirtLevel, edge + 1}, {-far, kSkirtLevel, edge + 1}, still,
+               {0, kSkirtLevel + 10, 0});
+    const std::string asset = meshFolder_ + "SeaSkirt.json";
+    meshes_[asset] = skirt.document();
+    objects.push_back(json{{"name", "SeaSkirt"}, {"components", json::array({renderer(asset, mat)})}});
+    return objects;
+}
+
+void Town::pond(const std::string& name, double cx, double y, double cz, double radius) {
+    constexpr int kSides = 32;
+    const double rings[] = {0.0, 0.12, 0.24, 0.36, 0.48, 0.6, 0.7, 0.8, 0.88, 0.94, 1.0};
+    const double across = kPondAcross;
+    const Rgb water = Rgb::hex(colourOf_["Water"]);
+    auto at = [&](double t, int k) {
+        const double a = 2 * kPi * k / kSides;
+        return P3{cx + radius * t * std::cos(a), y, cz + radius * across * t * std::sin(a)};
+    };
+    auto colour = [&](double t) {
+        Rgb c = water.mix(kFoam, 0.6 * shoreBand((1 - t) * radius, 2.5));
+        c.a = t >= 1 ? 0 : t >= 0.94 ? kPondSwell * 0.4 : kPondSwell;
+        return c;
+    };
+    MeshPart m;
+    const P3 up{cx, y + 10, cz};
+    for (int k = 0; k < kSides; ++k) {
+        m.tri(at(0, 0), at(rings[1], k), at(rings[1], k + 1), colour(0), colour(rings[1]), colour(rings[1]), up);
+        for (size_t r = 1; r + 1 < std::size(rings); ++r)
+            m.quad(at(rings[r], k), at(rings[r], k + 1), at(rings[r + 1], k + 1), at(rings[r + 1], k), colour(rings[r]),
+                   colour(rings[r]), colour(rings[r + 1]), colour(rings[r + 1]), up);
+    }
+    const std::string asset = meshFolder_ + name + ".json";
+    meshes_[asset] = m.document();
+    landmarks_.push_back(json{{"name", name}, {"components", json::array({renderer(asset, waterMaterial())})}});
+    // A stone kerb round it: its inner face over the water's still rim, its top, its outer face.
+    MeshPart& kerb = regions_.at(cx, cz);
+    const double wide = 1 + 0.6 / radius, top = y + 0.125, foot = y - 0.125;
+    for (int k = 0; k < kSides; ++k) {
+        const P3 i0 = at(1, k), i1 = at(1, k + 1), o0 = at(wide, k), o1 = at(wide, k + 1);
+        auto lift = [](P3 p, double h) { return P3{p[0], h, p[2]}; };
+        kerb.quad(lift(i0, top), lift(i1, top), lift(o1, top), lift(o0, top), stoneRgb_, {cx, top + 10, cz});
+        kerb.quad(lift(i0, foot), lift(i1, foot), lift(i1, top), lift(i0, top), stoneRgb_ * kFootShade, stoneRgb_ * kFootShade,
+                  stoneRgb_, stoneRgb_, {cx, y, cz});
+        const P3 out = at(wide * 2, k);
+        kerb.quad(lift(o0, foot), lift(o1, foot), lift(o1, top), lift(o0, top), stoneRgb_ * kFootShade, stoneRgb_ * kFootShade,
+                  stoneRgb_, stoneRgb_, lift(out, y));
+    }
+}
+
 // One object a region for the region meshes, in the buildings' group; the hills in the world's.
 void Town::regionObjects() {
     const std::string white = material("Town", "FFFFFF");
@@ -1148,9 +1294,11 @@ json Town::worldGround() {
     if (seaEdge_) {
         const double landDepth = far - *seaEdge_;
         world.push_back(solid("Land", "Box", 0, -1, *seaEdge_ + landDepth / 2, vec(2 * far, 2, landDepth), ground, true));
-        json sea = solid("Sea", "Plane", 0, -0.8, 0, vec(2 * far / 10, 1, 2 * far / 10), material("Water", colourOf_["Water"]), false);
-        sea["components"].push_back(json{{"type", "BoxCollider"}, {"fields", {{"size", vec(10, 1, 10)}, {"center", vec(0, -0.5, 0)}}}});
-        world.push_back(std::move(sea));
+        // The sea's collider; what is drawn of it moves with the swell.
+        json collider{{"name", "Sea"}, {"position", vec(0, -0.8, 0)}, {"scale", vec(2 * far / 10, 1, 2 * far / 10)}};
+        collider["components"] = json::array({json{{"type", "BoxCollider"}, {"fields", {{"size", vec(10, 1, 10)}, {"center", vec(0, -0.5, 0)}}}}});
+        world.push_back(std::move(collider));
+        for (json& o : sea(*seaEdge_)) world.push_back(std::move(o));
         // The quay wall along the water's edge.
         world.push_back(solid("Quay", "Box", 0, -0.5, *seaEdge_ + 1, vec(2 * far, 1.2, 2), stone, false));
         quay(*seaEdge_, g.gx0 - g.street, g.gx0 + g.nx * g.px);
@@ -1382,6 +1530,10 @@ std::map<std::string, nlohmann::ordered_json> Town::materialFiles() const {
         nlohmann::ordered_json m;
         m["type"] = "Material";
         m["fields"]["colors"] = nlohmann::ordered_json::array({nlohmann::ordered_json{{"name", "_ColorMain"}, {"color", colour}}});
+        if (waterMaterials_.count(name)) {
+            m["fields"]["shader"] = "water";
+            m["fields"]["waveHeight"] = kWaveHeight;
+        }
         files[matFolder_ + name + ".json"] = std::move(m);
     }
     return files;

@@ -324,6 +324,11 @@ void Renderer::drawScene(Camera& camera, int width, int height, double time) {
         const auto& parts = mesh->parts();
         for (size_t p = 0; p < parts.size(); ++p) {
             const Material* m = r->material(p);
+            if (m && m->isWater()) {
+                if (role & ScenePass::kDrawn)
+                    scene_->addWater(mesh, static_cast<int>(p), world, m->mainColor(), distance, m->waveHeight());
+                continue;
+            }
             scene_->add(mesh, static_cast<int>(p), world, m ? m->mainColor() : Color::white(), distance,
                         size, role);
         }
