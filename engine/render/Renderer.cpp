@@ -38,10 +38,14 @@ constexpr double kNoFrameGapMs = 250.0;
 // camera) whose shadows fall into it.
 constexpr float kCasterReach = 250.0f;
 
-// A part lies flat when its height is under a sixteenth of its width: ground, water and paving
-// cast no shadow worth a pass over the whole map.
+// A part lies flat when its height is under a sixteenth of its width; a wide flat part (ground,
+// water, paving, a park's lawn) casts no shadow worth a pass over the whole map. A small one does: a
+// roof slab closes the top of its house, and without it the sun would reach the ground behind the
+// house through the open top of its walls.
+constexpr float kWideFlatHalf = 40.0f;
 bool castsShadow(const Bounds& b) {
-    return b.extents.y * 16.0f >= std::max(b.extents.x, b.extents.z);
+    const float across = std::max(b.extents.x, b.extents.z);
+    return b.extents.y * 16.0f >= across || across <= kWideFlatHalf;
 }
 
 // The sun's view of the part of the camera's view that takes shadows: an orthographic box around
