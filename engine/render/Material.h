@@ -45,6 +45,7 @@ public:
     float waveHeight() const { return water_ ? waveHeight_ : 0.0f; }
     // "lit" or "water"; anything else draws lit.
     void setShader(std::string_view name);
+    void setWaveHeight(float units) { waveHeight_ = units > 0.0f ? units : 0.0f; }
 
 private:
     std::vector<NamedColor> colors_;
