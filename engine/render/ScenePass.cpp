@@ -320,6 +320,18 @@ const GlProgram& ScenePass::litProgram(int taps) {
     return p.valid() ? p : meshProgram_;
 }
 
+ScenePass::Instance ScenePass::instanceOf(const Matrix4& world, const Color& color) {
+    Instance inst;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            inst.rows[r * 4 + c] = world.at(r, c);
+    inst.color[0] = color.r;
+    inst.color[1] = color.g;
+    inst.color[2] = color.b;
+    inst.color[3] = color.a;
+    return inst;
+}
+
 const GlProgram& ScenePass::waterProgram(bool shadowed) {
     GlProgram& p = shadowed ? waterShadowedProgram_ : waterProgram_;
     if (!p.valid()) {
@@ -337,19 +349,11 @@ void ScenePass::addWater(const std::shared_ptr<const Mesh>& mesh, int part, cons
     w.part = part;
     w.distance = distance;
     w.waveHeight = waveHeight;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            w.instance.rows[r * 4 + c] = world.at(r, c);
-    w.instance.color[0] = color.r;
-    w.instance.color[1] = color.g;
-    w.instance.color[2] = color.b;
-    w.instance.color[3] = color.a;
+    w.instance = instanceOf(world, color);
     water_.push_back(std::move(w));
 }
 
-void ScenePass::drawWater(const View& v, bool shadowed, size_t first) {
-    const GlProgram& program = waterProgram(shadowed);
-    if (!program.valid()) return;
+void ScenePass::useLit(const GlProgram& program, const View& v, bool shadowed) {
     program.use();
     glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE, v.viewProjection.m.data());
     glUniformMatrix4fv(program.uniform("uLightViewProjection"), 1, GL_FALSE, v.lightViewProjection.m.data());
@@ -358,16 +362,23 @@ void ScenePass::drawWater(const View& v, bool shadowed, size_t first) {
     setColor3(program, "uAmbient", v.ambient);
     setVec3(program, "uCameraPosition", v.cameraPosition);
     glUniform2f(program.uniform("uFog"), v.fogStart, v.fogEnd);
-    // The swell's phase: game time, kept small enough for a float's precision.
-    glUniform1f(program.uniform("uTime"), static_cast<float>(std::fmod(v.time, 10000.0)));
     setSkyUniforms(program, v);
     if (shadowed) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
         glUniform1i(program.uniform("uShadowMap"), 0);
+        glUniform1f(program.uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
         glUniform2f(program.uniform("uShadowFade"), v.shadowFadeStart, v.shadowFadeEnd);
         glUniform1f(program.uniform("uShadowNormalOffset"), 2.0f * v.shadowTexelWorld);
     }
+}
+
+void ScenePass::drawWater(const View& v, bool shadowed, size_t first) {
+    const GlProgram& program = waterProgram(shadowed);
+    if (!program.valid()) return;
+    useLit(program, v, shadowed);
+    // The swell's phase: game time, kept small enough for a float's precision.
+    glUniform1f(program.uniform("uTime"), static_cast<float>(std::fmod(v.time, 10000.0)));
     for (size_t i = 0; i < water_.size(); ++i) {
         const Water& w = water_[i];
         const Mesh::Part& part = w.mesh->parts()[static_cast<size_t>(w.part)];
@@ -525,15 +536,7 @@ void ScenePass::add(const std::shared_ptr<const Mesh>& mesh, int part, const Mat
     if (role & kDrawn) b.largest = std::max(b.largest, size);
     const int group = !(role & kCasts) ? 0 : (role & kDrawn) ? 1 : 2;
     b.nearFirst.push_back({group, distance, static_cast<uint32_t>(b.instances.size())});
-    Instance inst;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            inst.rows[r * 4 + c] = world.at(r, c);
-    inst.color[0] = color.r;
-    inst.color[1] = color.g;
-    inst.color[2] = color.b;
-    inst.color[3] = color.a;
-    b.instances.push_back(inst);
+    b.instances.push_back(instanceOf(world, color));
 }
 
 ScenePass::GpuMesh& ScenePass::gpuMesh(const std::shared_ptr<const Mesh>& mesh) {
@@ -641,24 +644,7 @@ void ScenePass::draw(const View& v) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
-        const GlProgram& program = shadowed ? litProgram(v.shadowTaps) : meshProgram_;
-        program.use();
-        glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE, v.viewProjection.m.data());
-        glUniformMatrix4fv(program.uniform("uLightViewProjection"), 1, GL_FALSE, v.lightViewProjection.m.data());
-        setVec3(program, "uSunDirection", v.sunDirection);
-        setColor3(program, "uSunColor", v.sunColor);
-        setColor3(program, "uAmbient", v.ambient);
-        setVec3(program, "uCameraPosition", v.cameraPosition);
-        glUniform2f(program.uniform("uFog"), v.fogStart, v.fogEnd);
-        setSkyUniforms(program, v);
-        if (shadowed) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-            glUniform1i(program.uniform("uShadowMap"), 0);
-            glUniform1f(program.uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
-            glUniform2f(program.uniform("uShadowFade"), v.shadowFadeStart, v.shadowFadeEnd);
-            glUniform1f(program.uniform("uShadowNormalOffset"), 2.0f * v.shadowTexelWorld);
-        }
+        useLit(shadowed ? litProgram(v.shadowTaps) : meshProgram_, v, shadowed);
 
         size_t first = 0;
         for (size_t i : batchOrder_) {

@@ -119,6 +119,11 @@ private:
     const GlProgram& litProgram(int taps);
     // The water's shader, with the shadow map or without; made when water is first drawn.
     const GlProgram& waterProgram(bool shadowed);
+    // The instance data of a world matrix and a colour.
+    static Instance instanceOf(const Matrix4& world, const Color& color);
+    // Uses a lit program (the scene's or the water's) with the frame's view, light, fog and sky, and
+    // the shadow map when the frame has one.
+    void useLit(const GlProgram& program, const View& view, bool shadowed);
     // Draws the frame's water from the instance `first` of the upload on.
     void drawWater(const View& view, bool shadowed, size_t first);
 
