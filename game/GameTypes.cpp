@@ -47,6 +47,7 @@
 #include "game/menus/optionMenuScript.h"
 #include "game/menus/pauseScript.h"
 #include "game/menus/setBirdColorScript.h"
+#include "game/scene_utils/bobScript.h"
 #include "game/scene_utils/markerScripts.h"
 #include "game/scene_utils/rotateScript.h"
 #include "game/scene_utils/screenshotScript.h"
@@ -105,6 +106,7 @@ void registerGameTypes() {
     types.addComponent<CameraReset>("CameraReset");
     // Small scene scripts.
     types.addComponent<rotateScript>("rotateScript");
+    types.addComponent<bobScript>("bobScript");
     types.addComponent<screenshotScript>("screenshotScript");
     types.addComponent<dataScript>("dataScript");
     types.addComponent<landingScript>("landingScript");

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace app::author {
@@ -39,6 +40,15 @@ constexpr double kRaceSpeed = 8.5;
 constexpr double kRaceSpare = 4;
 // The roof slab on every building: the surface the scan finds and the bird lands on.
 constexpr double kRoofThickness = 0.5;
+// The sea's surface at rest (the swell only rises from it) and the still skirt under and beyond the
+// moving grid; the swell's height, the pond's share of it, and the light band's colour where water
+// meets a quay or a pond's kerb.
+constexpr double kSeaLevel = -0.875;
+constexpr double kSkirtLevel = -1.0;
+constexpr double kWaveHeight = 0.3;
+constexpr double kPondSwell = 0.5;
+// A pond is an ellipse, narrower along z by this much.
+constexpr double kPondAcross = 0.7;
 // The game camera sits this far behind the bird (and a little above it) at the start.
 constexpr double kCameraBehind = 1.36;
 constexpr double kBirdAboveRoof = 0.25;
@@ -294,6 +304,54 @@ private:
     void quay(double seaEdge, double x0, double x1);
     void regionObjects();
 
+    // The sections of the build, in the order they run: each reads its part of the description
+    // (with messages naming the member) and adds what it makes to the scene being built.
+    struct Grid {
+        double sizeX = 0, sizeZ = 0, blockX = 0, blockZ = 0, street = 0;
+        double low = 0, high = 0;  // building heights, unless a district says
+        double px = 0, pz = 0;     // a block and its street
+        int nx = 0, nz = 0;        // blocks along x and z
+        double gx0 = 0, gz0 = 0;   // the grid's first corner
+    };
+    struct Start {
+        double x = 0, z = 0, height = 0, heading = 0, base = 0;
+    };
+    // The sea south of the quay: a grid that moves with the swell, in chunks the renderer culls,
+    // and a still skirt under and beyond it; returns their objects.
+    json sea(double edge);
+    // A park's pond: a moving disc with a stone kerb round it.
+    void pond(const std::string& name, double cx, double y, double cz, double radius);
+    // The water's material: plain white (the colours are in the vertices), drawn with the water's shader.
+    std::string waterMaterial() {
+        waterMaterials_.insert("Waves");
+        return material("Waves", "FFFFFF");
+    }
+    std::set<std::string> waterMaterials_;
+    void readLevel();
+    void readPalette();
+    void readGrid();
+    void readDistricts();
+    void readTerrain();
+    void startRoof();
+    void landmarks();
+    void terraces();
+    void lots();
+    void streetTreesAndProps();
+    json worldGround();
+    json boundaryRing() const;
+    json readSky(json& sun) const;
+    json levelInstance(const json& camSky) const;
+    json letters() const;
+    void balloons(json& templatesGroup, json& placer);
+    json races();
+    std::map<std::string, nlohmann::ordered_json> materialFiles() const;
+    Grid grid_;
+    Start start_;
+    std::vector<District> districts_;
+    std::optional<double> seaEdge_;
+    const json* palette_ = nullptr;
+    const json* terrain_ = nullptr;
+
     void tree(double x, double y, double z, double size) {
         const std::string leaf = leaves_[rnd_.index(leaves_.size())];
         const double h = quarter(size * rnd_.between(3.0, 4.5));
@@ -332,6 +390,8 @@ private:
         } else if (kind == "Boat") {
             const std::string hull = walls_[rnd_.index(walls_.size())];
             // A pointed hull riding at the waterline, a cabin aft and a mast.
+            p["components"] = json::array({json{{"type", "bobScript"},
+                                                 {"fields", {{"height", 0.1}, {"roll", 3}, {"pitch", 1.5}, {"period", 3.5}}}}});
             p["children"] = json::array({solid("Hull", kBoatMesh, 0, 0.2, 0, vec(1, 1, 1), hull, false),
                                          solid("Cabin", "Box", 0, 1.1, -1.1, vec(1.3, 0.9, 1.6), material("Lamp", "FFF2B0"), false),
                                          solid("Mast", "Cylinder", 0, 3.2, 0.8, vec(0.12, 2.6, 0.12), wood, false)});
@@ -448,16 +508,38 @@ void Town::landmark(const json& l, const std::string& where, double (*base)(cons
         parks_.push_back(a);
         if (l.contains("pond")) {
             auto p = r_.numbers(l["pond"], where + ".pond", 3);
-            landmarks_.push_back(solid(name + "Pond", "Cylinder", p[0], b + 0.22, p[1], vec(p[2] * 2, 0.02, p[2] * 1.4),
-                                       material("Water", colourOf_["Water"]), false));
+            pond(name + "Pond", p[0], b + 0.24, p[1], p[2]);
         }
+        // A tree or bench whose place falls in the pond stands on its bank instead, out along the
+        // line from the pond's middle (the random stream is drawn as if the pond were not there).
+        std::vector<double> water;
+        if (l.contains("pond")) water = r_.numbers(l["pond"], where + ".pond", 3);
+        auto onBank = [&](double& x, double& z, double clear) {
+            if (water.empty()) return;
+            const double rx = water[2], rz = water[2] * kPondAcross;
+            const double dx = x - water[0], dz = z - water[1];
+            const double t = std::sqrt(dx * dx / (rx * rx) + dz * dz / (rz * rz));
+            const double bank = 1 + clear / rz;
+            if (t >= bank) return;
+            const double ux = t > 1e-6 ? dx / t : rx, uz = t > 1e-6 ? dz / t : 0;
+            x = quarter(water[0] + ux * bank);
+            z = quarter(water[1] + uz * bank);
+        };
+        auto parkTree = [&](double x, double y, double z, double size) {
+            onBank(x, z, 3);
+            tree(x, y, z, size);
+        };
+        auto parkBench = [&](const std::string& what, double x, double y, double z, double yaw) {
+            onBank(x, z, 2);
+            prop(what, x, y, z, yaw);
+        };
         const int count = static_cast<int>(r_.number(r_.member(l, where, "trees", false), where + ".trees", 20));
         for (int i = 0; i < count; ++i)
-            tree(quarter(rnd_.between(a.x0 + 3, a.x1 - 3)), b + 0.2, quarter(rnd_.between(a.z0 + 3, a.z1 - 3)),
-                 rnd_.between(0.8, 1.3));
+            parkTree(quarter(rnd_.between(a.x0 + 3, a.x1 - 3)), b + 0.2, quarter(rnd_.between(a.z0 + 3, a.z1 - 3)),
+                     rnd_.between(0.8, 1.3));
         for (int i = 0; i < count / 5; ++i)
-            prop("Bench", quarter(rnd_.between(a.x0 + 2, a.x1 - 2)), b + 0.2, quarter(rnd_.between(a.z0 + 2, a.z1 - 2)),
-                 half(rnd_.between(0, 360)));
+            parkBench("Bench", quarter(rnd_.between(a.x0 + 2, a.x1 - 2)), b + 0.2, quarter(rnd_.between(a.z0 + 2, a.z1 - 2)),
+                      half(rnd_.between(0, 360)));
     } else {
         r_.fail(where + ".kind", "unknown landmark kind '" + kind + "' (tower, lighthouse, church, bridge, pier, park)");
     }
@@ -828,6 +910,107 @@ void Town::hills(const json& list) {
     }
 }
 
+namespace {
+
+// The light band where water meets the shore: 1 at the edge, fading out over `width`.
+double shoreBand(double out, double width) {
+    if (out <= 0) return 1;
+    if (out >= width) return 0;
+    const double t = 1 - out / width;
+    return t * t;
+}
+
+const Rgb kFoam{0.86, 0.93, 0.94};
+
+} // namespace
+
+json Town::sea(double edge) {
+    const Rgb water = Rgb::hex(colourOf_["Water"]);
+    // Rows out from the quay's face (the first under the quay): close together at the shore for
+    // the band, then every 6 and every 12 units. The swell is calmer against the quay, and dies
+    // away toward the last row and the grid's sides, where the still skirt takes over.
+    std::vector<double> rows{-1, 0, 1.5, 3.5, 6, 10, 15};
+    for (double out = 21; out <= 81; out += 6) rows.push_back(out);
+    for (double out = 93; out <= 141; out += 12) rows.push_back(out);
+    constexpr double kHalfWidth = 432, kColumn = 8, kChunk = 144, kSides = 60;
+    auto colour = [&](double x, double out) {
+        Rgb c = water.mix(kFoam, 0.65 * shoreBand(out, 8));
+        const double along = out < 10 ? 0.3 + 0.07 * std::max(0.0, out) : out <= 93 ? 1 : std::max(0.0, 1 - (out - 93) / 48);
+        const double across = std::clamp((kHalfWidth - std::abs(x)) / kSides, 0.0, 1.0);
+        c.a = std::min(along, across);
+        return c;
+    };
+    json objects = json::array();
+    const std::string mat = waterMaterial();
+    int chunk = 0;
+    for (double c0 = -kHalfWidth; c0 < kHalfWidth - 0.01; c0 += kChunk, ++chunk) {
+        MeshPart m;
+        for (double x0 = c0; x0 < c0 + kChunk - 0.01; x0 += kColumn) {
+            const double x1 = x0 + kColumn;
+            for (size_t i = 0; i + 1 < rows.size(); ++i) {
+                const double z0 = edge - rows[i], z1 = edge - rows[i + 1];
+                m.quad({x0, kSeaLevel, z0}, {x1, kSeaLevel, z0}, {x1, kSeaLevel, z1}, {x0, kSeaLevel, z1},
+                       colour(x0, rows[i]), colour(x1, rows[i]), colour(x1, rows[i + 1]), colour(x0, rows[i + 1]),
+                       {(x0 + x1) / 2, kSeaLevel + 10, (z0 + z1) / 2});
+            }
+        }
+        const std::string asset = meshFolder_ + "Sea_" + std::to_string(chunk) + ".json";
+        meshes_[asset] = m.document();
+        objects.push_back(json{{"name", "Sea_" + std::to_string(chunk)}, {"components", json::array({renderer(asset, mat)})}});
+    }
+    // The skirt: out to the horizon, a little lower, so no gap shows where the grid ends.
+    MeshPart skirt;
+    Rgb still = water;
+    still.a = 0;
+    const double far = 4000;
+    skirt.quad({-far, kSkirtLevel, -far}, {far, kSkirtLevel, -far}, {far, kSkirtLevel, edge + 1}, {-far, kSkirtLevel, edge + 1}, still,
+               {0, kSkirtLevel + 10, 0});
+    const std::string asset = meshFolder_ + "SeaSkirt.json";
+    meshes_[asset] = skirt.document();
+    objects.push_back(json{{"name", "SeaSkirt"}, {"components", json::array({renderer(asset, mat)})}});
+    return objects;
+}
+
+void Town::pond(const std::string& name, double cx, double y, double cz, double radius) {
+    constexpr int kSides = 32;
+    const double rings[] = {0.0, 0.12, 0.24, 0.36, 0.48, 0.6, 0.7, 0.8, 0.88, 0.94, 1.0};
+    const double across = kPondAcross;
+    const Rgb water = Rgb::hex(colourOf_["Water"]);
+    auto at = [&](double t, int k) {
+        const double a = 2 * kPi * k / kSides;
+        return P3{cx + radius * t * std::cos(a), y, cz + radius * across * t * std::sin(a)};
+    };
+    auto colour = [&](double t) {
+        Rgb c = water.mix(kFoam, 0.6 * shoreBand((1 - t) * radius, 2.5));
+        c.a = t >= 1 ? 0 : t >= 0.94 ? kPondSwell * 0.4 : kPondSwell;
+        return c;
+    };
+    MeshPart m;
+    const P3 up{cx, y + 10, cz};
+    for (int k = 0; k < kSides; ++k) {
+        m.tri(at(0, 0), at(rings[1], k), at(rings[1], k + 1), colour(0), colour(rings[1]), colour(rings[1]), up);
+        for (size_t r = 1; r + 1 < std::size(rings); ++r)
+            m.quad(at(rings[r], k), at(rings[r], k + 1), at(rings[r + 1], k + 1), at(rings[r + 1], k), colour(rings[r]),
+                   colour(rings[r]), colour(rings[r + 1]), colour(rings[r + 1]), up);
+    }
+    const std::string asset = meshFolder_ + name + ".json";
+    meshes_[asset] = m.document();
+    landmarks_.push_back(json{{"name", name}, {"components", json::array({renderer(asset, waterMaterial())})}});
+    // A stone kerb round it: its inner face over the water's still rim, its top, its outer face.
+    MeshPart& kerb = regions_.at(cx, cz);
+    const double wide = 1 + 0.6 / radius, top = y + 0.125, foot = y - 0.125;
+    for (int k = 0; k < kSides; ++k) {
+        const P3 i0 = at(1, k), i1 = at(1, k + 1), o0 = at(wide, k), o1 = at(wide, k + 1);
+        auto lift = [](P3 p, double h) { return P3{p[0], h, p[2]}; };
+        kerb.quad(lift(i0, top), lift(i1, top), lift(o1, top), lift(o0, top), stoneRgb_, {cx, top + 10, cz});
+        kerb.quad(lift(i0, foot), lift(i1, foot), lift(i1, top), lift(i0, top), stoneRgb_ * kFootShade, stoneRgb_ * kFootShade,
+                  stoneRgb_, stoneRgb_, {cx, y, cz});
+        const P3 out = at(wide * 2, k);
+        kerb.quad(lift(o0, foot), lift(o1, foot), lift(o1, top), lift(o0, top), stoneRgb_ * kFootShade, stoneRgb_ * kFootShade,
+                  stoneRgb_, stoneRgb_, lift(out, y));
+    }
+}
+
 // One object a region for the region meshes, in the buildings' group; the hills in the world's.
 void Town::regionObjects() {
     const std::string white = material("Town", "FFFFFF");
@@ -840,7 +1023,8 @@ void Town::regionObjects() {
     }
 }
 
-GeneratedTown Town::build() {
+// The description's level number and seed: where the town's files go and its random streams.
+void Town::readLevel() {
     const json& d = r_.doc();
     if (!d.is_object()) r_.fail("", "expected an object");
     level_ = static_cast<int>(r_.number(r_.member(d, "", "level", true), "level", 0, true));
@@ -851,9 +1035,13 @@ GeneratedTown Town::build() {
     if (seed < 0 || seed != std::floor(seed)) r_.fail("seed", "expected a whole number 0 or more");
     rnd_ = Random(static_cast<uint64_t>(seed));
     looks_ = Random(static_cast<uint64_t>(seed) ^ 0x5DEECE66Dull);
+}
 
-    // Palette.
-    const json& pal = r_.member(d, "", "palette", true);
+// The palette: the materials of walls, roofs, leaves and the named surfaces, and the colours drawn
+// into the town's own meshes.
+void Town::readPalette() {
+    const json& pal = r_.member(r_.doc(), "", "palette", true);
+    palette_ = &pal;
     walls_.clear();
     roofs_.clear();
     leaves_.clear();
@@ -879,7 +1067,6 @@ GeneratedTown Town::build() {
             mat[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(mat[0])));
             colourOf_[mat] = r_.colour(pal[name], std::string("palette.") + name);
         }
-    // The colours drawn into the town's own meshes.
     auto optionalColour = [&](const char* name, const char* fallback) {
         return Rgb::hex(pal.contains(name) ? r_.colour(pal[name], std::string("palette.") + name) : std::string(fallback));
     };
@@ -894,8 +1081,11 @@ GeneratedTown Town::build() {
     for (const std::string& c : pal.contains("awnings") ? r_.colours(pal["awnings"], "palette.awnings")
                                                         : std::vector<std::string>{"C8442F", "2F6FA8", "E0A030", "3E8A5A"})
         awnings_.push_back(Rgb::hex(c));
+}
 
-    // Town area and street grid.
+// The town's extent, its street grid and the building heights.
+void Town::readGrid() {
+    const json& d = r_.doc();
     auto size = r_.numbers(r_.member(d, "", "size", true), "size", 2);
     if (size[0] < 100 || size[1] < 100 || size[0] > 3000 || size[1] > 3000) r_.fail("size", "expected 100 to 3000 units a side");
     const json& streets = r_.member(d, "", "streets", true);
@@ -905,9 +1095,25 @@ GeneratedTown Town::build() {
     if (street < 3) r_.fail("streets.width", "expected streets of 3 units or more");
     auto heights = r_.numbers(r_.member(d, "", "heights", true), "heights", 2);
     if (heights[0] < 2 || heights[1] < heights[0] || heights[1] > 39) r_.fail("heights", "expected 2 <= low <= high < 40");
+    grid_.sizeX = size[0];
+    grid_.sizeZ = size[1];
+    grid_.blockX = block[0];
+    grid_.blockZ = block[1];
+    grid_.street = street;
+    grid_.low = heights[0];
+    grid_.high = heights[1];
+    grid_.px = block[0] + street;
+    grid_.pz = block[1] + street;
+    grid_.nx = std::max(1, static_cast<int>((size[0] + street) / grid_.px));
+    grid_.nz = std::max(1, static_cast<int>((size[1] + street) / grid_.pz));
+    grid_.gx0 = -(grid_.nx * grid_.px - street) / 2;
+    grid_.gz0 = -(grid_.nz * grid_.pz - street) / 2;
+}
 
-    std::vector<District> districts;
-    const json& ds = r_.member(d, "", "districts", false);
+// The districts: areas with their own heights, lots, terrace and looks.
+void Town::readDistricts() {
+    districts_.clear();
+    const json& ds = r_.member(r_.doc(), "", "districts", false);
     if (!ds.is_null() && !ds.is_array()) r_.fail("districts", "expected a list");
     for (size_t i = 0; ds.is_array() && i < ds.size(); ++i) {
         const std::string w = "districts[" + std::to_string(i) + "]";
@@ -915,7 +1121,7 @@ GeneratedTown Town::build() {
         District di;
         di.name = j.value("name", w);
         di.area = r_.area(r_.member(j, w, "area", true), w + ".area");
-        auto h = r_.numbers(r_.member(j, w, "heights", false), w + ".heights", 2, heights);
+        auto h = r_.numbers(r_.member(j, w, "heights", false), w + ".heights", 2, {grid_.low, grid_.high});
         di.hlo = h[0];
         di.hhi = h[1];
         if (di.hlo < 2 || di.hhi < di.hlo || di.hhi > 39) r_.fail(w + ".heights", "expected 2 <= low <= high < 40");
@@ -952,58 +1158,70 @@ GeneratedTown Town::build() {
             di.bandWindows = win == "bands";
             di.columnWindows = win == "columns";
         }
-        districts.push_back(di);
+        districts_.push_back(di);
     }
+}
 
-    const json& terrain = r_.member(d, "", "terrain", false);
-    std::optional<double> seaEdge;
-    if (terrain.is_object() && terrain.contains("sea")) seaEdge = r_.number(terrain["sea"], "terrain.sea", 0, true);
+// The terrain: where the sea begins, and the far hills (read when the world is built).
+void Town::readTerrain() {
+    const json& terrain = r_.member(r_.doc(), "", "terrain", false);
+    terrain_ = &terrain;
+    seaEdge_.reset();
+    if (terrain.is_object() && terrain.contains("sea")) seaEdge_ = r_.number(terrain["sea"], "terrain.sea", 0, true);
+}
 
-    // The start: the roof the bird stands on when the level opens.
+// The start: the roof the bird stands on when the level opens, drawn as a house of its district
+// with a flat roof to stand on.
+void Town::startRoof() {
+    const json& d = r_.doc();
     auto start = r_.numbers(r_.member(d, "", "start", true), "start", 2);
-    const double startHeight = r_.number(r_.member(d, "", "startHeight", false), "startHeight", 6);
-    const double heading = r_.number(r_.member(d, "", "heading", false), "heading", 0);
-    const double startBase = baseAt(districts, start[0], start[1]);
-    // Drawn as a house of its district, with a flat roof to stand on.
+    start_.x = start[0];
+    start_.z = start[1];
+    start_.height = r_.number(r_.member(d, "", "startHeight", false), "startHeight", 6);
+    start_.heading = r_.number(r_.member(d, "", "heading", false), "heading", 0);
+    start_.base = baseAt(districts_, start_.x, start_.z);
     District startLook;
-    if (const District* own = districtAt(districts, start[0], start[1])) startLook = *own;
+    if (const District* own = districtAt(districts_, start_.x, start_.z)) startLook = *own;
     startLook.roofShapes = {"flat"};
     startLook.shops = startLook.balconies = 0;
-    building("Start", start[0], start[1], 8, 8, startBase, startHeight, false, &startLook, {}, false);
+    building("Start", start_.x, start_.z, 8, 8, start_.base, start_.height, false, &startLook, {}, false);
+}
 
-    // Landmarks first: the street grid builds around them.
-    const json& lms = r_.member(d, "", "landmarks", false);
+// Landmarks come first: the street grid builds around them.
+void Town::landmarks() {
+    const json& lms = r_.member(r_.doc(), "", "landmarks", false);
     if (!lms.is_null() && !lms.is_array()) r_.fail("landmarks", "expected a list");
     for (size_t i = 0; lms.is_array() && i < lms.size(); ++i)
-        landmark(lms[i], "landmarks[" + std::to_string(i) + "]", &baseAt, districts);
+        landmark(lms[i], "landmarks[" + std::to_string(i) + "]", &baseAt, districts_);
+}
 
-    // Terraces: the raised ground of districts that stand above the rest.
+// The raised ground of districts that stand above the rest.
+void Town::terraces() {
     const std::string stone = material("Stone", colourOf_["Stone"]);
     const std::string ground = material("Ground", colourOf_["Ground"]);
-    for (const District& di : districts)
+    for (const District& di : districts_)
         if (di.base > 0)
             scenery_.push_back(solid("Terrace_" + di.name, "Box", di.area.cx(), di.base / 2, di.area.cz(),
                                      vec(di.area.w(), di.base, di.area.d()), di.base > 6 ? ground : stone, true));
+}
 
-    // Blocks of the grid, each split into lots; a lot holds a building or stays open.
-    const double px = block[0] + street, pz = block[1] + street;
-    const int nx = std::max(1, static_cast<int>((size[0] + street) / px));
-    const int nz = std::max(1, static_cast<int>((size[1] + street) / pz));
-    const double gx0 = -(nx * px - street) / 2, gz0 = -(nz * pz - street) / 2;
-    for (int bx = 0; bx < nx; ++bx)
-        for (int bz = 0; bz < nz; ++bz) {
-            Rect b{gx0 + bx * px, gz0 + bz * pz, gx0 + bx * px + block[0], gz0 + bz * pz + block[1]};
-            if (seaEdge && b.z0 < *seaEdge + 4) continue;
+// The blocks of the grid, each split into lots; a lot holds a building or stays open.
+void Town::lots() {
+    const Grid& g = grid_;
+    for (int bx = 0; bx < g.nx; ++bx)
+        for (int bz = 0; bz < g.nz; ++bz) {
+            Rect b{g.gx0 + bx * g.px, g.gz0 + bz * g.pz, g.gx0 + bx * g.px + g.blockX, g.gz0 + bz * g.pz + g.blockZ};
+            if (seaEdge_ && b.z0 < *seaEdge_ + 4) continue;
             District di;
-            di.hlo = heights[0];
-            di.hhi = heights[1];
+            di.hlo = g.low;
+            di.hhi = g.high;
             di.roofShapes = {"flat"};
-            for (const District& c : districts)
+            for (const District& c : districts_)
                 if (c.area.contains(b.cx(), b.cz())) {
                     di = c;
                     break;
                 }
-            const double lw = block[0] / di.lotsX, ld = block[1] / di.lotsZ;
+            const double lw = g.blockX / di.lotsX, ld = g.blockZ / di.lotsZ;
             for (int lx = 0; lx < di.lotsX; ++lx)
                 for (int lz = 0; lz < di.lotsZ; ++lz) {
                     if (!rnd_.chance(di.fill)) continue;
@@ -1014,7 +1232,7 @@ GeneratedTown Town::build() {
                     if (!free(foot)) continue;
                     const bool tower = rnd_.chance(di.towerChance);
                     const double h = half(tower ? rnd_.between(di.tlo, di.thi) : rnd_.between(di.hlo, di.hhi));
-                    const double base = baseAt(districts, cx, cz);
+                    const double base = baseAt(districts_, cx, cz);
                     // The door faces the street nearest to the lot.
                     const double ox = (cx - b.cx()) / b.w(), oz = (cz - b.cz()) / b.d();
                     Facing door;
@@ -1025,32 +1243,33 @@ GeneratedTown Town::build() {
                     building(std::to_string(++blockCount_), cx, cz, fx, fz, base, std::max(2.0, h), rnd_.chance(di.gardens), &di, door);
                 }
         }
+}
 
-    streetsAndPavements(gx0, gz0, nx, nz, px, pz, street, districts, seaEdge);
-    terraceWalls(districts, gx0, px, nx, street);
-
-    // Street trees and props along the grid's streets, where nothing stands.
+// Street trees and props along the grid's streets, where nothing stands.
+void Town::streetTreesAndProps() {
+    const json& d = r_.doc();
+    const Grid& g = grid_;
     const int treeCount = static_cast<int>(r_.number(r_.member(d, "", "trees", false), "trees", 40));
     const int propCount = static_cast<int>(r_.number(r_.member(d, "", "props", false), "props", 20));
     auto streetPoint = [&](double& x, double& z) {
         const bool alongX = rnd_.chance(0.5);
         if (alongX) {
-            const int line = static_cast<int>(rnd_.index(static_cast<size_t>(nz + 1)));
-            z = gz0 + line * pz - street / 2 + (rnd_.chance(0.5) ? 1.5 : -1.5);
-            x = rnd_.between(gx0, gx0 + nx * px - street);
+            const int line = static_cast<int>(rnd_.index(static_cast<size_t>(g.nz + 1)));
+            z = g.gz0 + line * g.pz - g.street / 2 + (rnd_.chance(0.5) ? 1.5 : -1.5);
+            x = rnd_.between(g.gx0, g.gx0 + g.nx * g.px - g.street);
         } else {
-            const int line = static_cast<int>(rnd_.index(static_cast<size_t>(nx + 1)));
-            x = gx0 + line * px - street / 2 + (rnd_.chance(0.5) ? 1.5 : -1.5);
-            z = rnd_.between(gz0, gz0 + nz * pz - street);
+            const int line = static_cast<int>(rnd_.index(static_cast<size_t>(g.nx + 1)));
+            x = g.gx0 + line * g.px - g.street / 2 + (rnd_.chance(0.5) ? 1.5 : -1.5);
+            z = rnd_.between(g.gz0, g.gz0 + g.nz * g.pz - g.street);
         }
         x = quarter(x);
         z = quarter(z);
-        return free({x - 1.5, z - 1.5, x + 1.5, z + 1.5}) && (!seaEdge || z > *seaEdge + 2);
+        return free({x - 1.5, z - 1.5, x + 1.5, z + 1.5}) && (!seaEdge_ || z > *seaEdge_ + 2);
     };
     for (int i = 0, tries = 0; i < treeCount && tries < treeCount * 20; ++tries) {
         double x, z;
         if (!streetPoint(x, z)) continue;
-        tree(x, baseAt(districts, x, z), z, rnd_.between(0.7, 1.1));
+        tree(x, baseAt(districts_, x, z), z, rnd_.between(0.7, 1.1));
         taken_.push_back({x - 1, z - 1, x + 1, z + 1});
         ++i;
     }
@@ -1058,33 +1277,41 @@ GeneratedTown Town::build() {
     for (int i = 0, tries = 0; i < propCount && tries < propCount * 20; ++tries) {
         double x, z;
         if (!streetPoint(x, z)) continue;
-        prop(kinds[rnd_.index(4)], x, baseAt(districts, x, z), z, half(rnd_.between(0, 4)) * 90);
+        prop(kinds[rnd_.index(4)], x, baseAt(districts_, x, z), z, half(rnd_.between(0, 4)) * 90);
         taken_.push_back({x - 1, z - 1, x + 1, z + 1});
         ++i;
     }
+}
 
-    // Ground, sea and hills out to the horizon; the paving under the town.
+// Ground, sea and hills out to the horizon; the paving under the town; the region models and the
+// terraces.
+json Town::worldGround() {
+    const Grid& g = grid_;
+    const std::string stone = material("Stone", colourOf_["Stone"]);
+    const std::string ground = material("Ground", colourOf_["Ground"]);
     json world = json::array();
     const double far = 4000;
-    if (seaEdge) {
-        const double landDepth = far - *seaEdge;
-        world.push_back(solid("Land", "Box", 0, -1, *seaEdge + landDepth / 2, vec(2 * far, 2, landDepth), ground, true));
-        json sea = solid("Sea", "Plane", 0, -0.8, 0, vec(2 * far / 10, 1, 2 * far / 10), material("Water", colourOf_["Water"]), false);
-        sea["components"].push_back(json{{"type", "BoxCollider"}, {"fields", {{"size", vec(10, 1, 10)}, {"center", vec(0, -0.5, 0)}}}});
-        world.push_back(std::move(sea));
+    if (seaEdge_) {
+        const double landDepth = far - *seaEdge_;
+        world.push_back(solid("Land", "Box", 0, -1, *seaEdge_ + landDepth / 2, vec(2 * far, 2, landDepth), ground, true));
+        // The sea's collider; what is drawn of it moves with the swell.
+        json collider{{"name", "Sea"}, {"position", vec(0, -0.8, 0)}, {"scale", vec(2 * far / 10, 1, 2 * far / 10)}};
+        collider["components"] = json::array({json{{"type", "BoxCollider"}, {"fields", {{"size", vec(10, 1, 10)}, {"center", vec(0, -0.5, 0)}}}}});
+        world.push_back(std::move(collider));
+        for (json& o : sea(*seaEdge_)) world.push_back(std::move(o));
         // The quay wall along the water's edge.
-        world.push_back(solid("Quay", "Box", 0, -0.5, *seaEdge + 1, vec(2 * far, 1.2, 2), stone, false));
-        quay(*seaEdge, gx0 - street, gx0 + nx * px);
+        world.push_back(solid("Quay", "Box", 0, -0.5, *seaEdge_ + 1, vec(2 * far, 1.2, 2), stone, false));
+        quay(*seaEdge_, g.gx0 - g.street, g.gx0 + g.nx * g.px);
     } else {
-        json g = solid("Ground", "Plane", 0, 0, 0, vec(2 * far / 10, 1, 2 * far / 10), ground, false);
-        g["components"].push_back(json{{"type", "BoxCollider"}, {"fields", {{"size", vec(10, 1, 10)}, {"center", vec(0, -0.5, 0)}}}});
-        world.push_back(std::move(g));
+        json plane = solid("Ground", "Plane", 0, 0, 0, vec(2 * far / 10, 1, 2 * far / 10), ground, false);
+        plane["components"].push_back(json{{"type", "BoxCollider"}, {"fields", {{"size", vec(10, 1, 10)}, {"center", vec(0, -0.5, 0)}}}});
+        world.push_back(std::move(plane));
     }
-    const double pavedZ0 = seaEdge ? std::max(gz0 - street, *seaEdge + 2) : gz0 - street;
-    const double pavedZ1 = gz0 + nz * pz;
-    world.push_back(solid("Paving", "Box", 0, 0.02, (pavedZ0 + pavedZ1) / 2, vec(nx * px + street, 0.04, pavedZ1 - pavedZ0),
+    const double pavedZ0 = seaEdge_ ? std::max(g.gz0 - g.street, *seaEdge_ + 2) : g.gz0 - g.street;
+    const double pavedZ1 = g.gz0 + g.nz * g.pz;
+    world.push_back(solid("Paving", "Box", 0, 0.02, (pavedZ0 + pavedZ1) / 2, vec(g.nx * g.px + g.street, 0.04, pavedZ1 - pavedZ0),
                           colourOf_.count("Road") ? material("Road", colourOf_["Road"]) : material("Paving", colourOf_["Paving"]), false));
-    const json hillList = terrain.is_object() ? terrain.value("hills", json::array()) : json::array();
+    const json hillList = terrain_->is_object() ? terrain_->value("hills", json::array()) : json::array();
     hills(hillList);
     if (!hillMesh_.empty()) {
         const std::string asset = meshFolder_ + "Hills.json";
@@ -1095,11 +1322,14 @@ GeneratedTown Town::build() {
     }
     regionObjects();
     for (auto& s : scenery_) world.push_back(std::move(s));
+    return world;
+}
 
-    // The soft boundary: beyond its radius a headwind turns the bird back toward the town; far
-    // beyond, where the wind is at full strength, an invisible ring of walls stops whatever the
-    // wind did not. Ground reaches the horizon under the fog either way.
-    const double radius = r_.number(r_.member(d, "", "boundary", false), "boundary", std::max(size[0], size[1]) * 1.2);
+// The soft boundary: beyond its radius a headwind turns the bird back toward the town; far
+// beyond, where the wind is at full strength, an invisible ring of walls stops whatever the
+// wind did not. Ground reaches the horizon under the fog either way.
+json Town::boundaryRing() const {
+    const double radius = r_.number(r_.member(r_.doc(), "", "boundary", false), "boundary", std::max(grid_.sizeX, grid_.sizeZ) * 1.2);
     const double ramp = 60;
     json boundary{{"name", "Boundary"}, {"children", json::array()}};
     boundary["components"] = json::array({json{{"type", "boundaryScript"},
@@ -1119,9 +1349,12 @@ GeneratedTown Town::build() {
         wall["components"] = json::array({json{{"type", "BoxCollider"}}});
         boundary["children"].push_back(std::move(wall));
     }
+    return boundary;
+}
 
-    // Sky, fog and sun.
-    const json& sky = r_.member(d, "", "sky", true);
+// Sky, fog and sun: the sun object, and the sky and fog both cameras take.
+json Town::readSky(json& sun) const {
+    const json& sky = r_.member(r_.doc(), "", "sky", true);
     const std::string skyTop = r_.colour(r_.member(sky, "sky", "top", true), "sky.top");
     const std::string skyHorizon = r_.colour(r_.member(sky, "sky", "horizon", true), "sky.horizon");
     const std::string below = r_.colour(r_.member(sky, "sky", "below", true), "sky.below");
@@ -1130,29 +1363,24 @@ GeneratedTown Town::build() {
     const std::string sunColour = r_.colour(r_.member(sky, "sky", "sunColor", true), "sky.sunColor");
     const std::string ambient = r_.colour(r_.member(sky, "sky", "ambient", true), "sky.ambient");
     const double intensity = r_.number(r_.member(sky, "sky", "intensity", false), "sky.intensity", 1.0);
-    json camSky{{"skyTopColor", skyTop}, {"skyHorizonColor", skyHorizon}, {"groundColor", below},
+    sun = json{{"name", "Sun"},
+               {"rotation", vec(sunRot[0], sunRot[1], 0)},
+               {"components", json::array({json{{"type", "Light"},
+                                                 {"fields", {{"color", sunColour}, {"intensity", intensity}, {"ambientColor", ambient}}}}})}};
+    return json{{"skyTopColor", skyTop}, {"skyHorizonColor", skyHorizon}, {"groundColor", below},
                 {"fog", true}, {"fogStart", fog[0]}, {"fogEnd", fog[1]}};
+}
 
-    // The scene: sun, world, buildings, rooftops, landmarks, trees, props, boundary, level.
-    json objects = json::array();
-    objects.push_back(json{{"name", "Sun"},
-                           {"rotation", vec(sunRot[0], sunRot[1], 0)},
-                           {"components", json::array({json{{"type", "Light"},
-                                                              {"fields", {{"color", sunColour}, {"intensity", intensity}, {"ambientColor", ambient}}}}})}});
-    objects.push_back(json{{"name", "World"}, {"children", std::move(world)}});
-    objects.push_back(json{{"name", "Buildings"}, {"id", kBuildingsId}, {"children", std::move(buildings_)}});
-    objects.push_back(json{{"name", "Rooftops"}, {"id", kRoofsId}, {"children", std::move(roofsList_)}});
-    objects.push_back(json{{"name", "Landmarks"}, {"children", std::move(landmarks_)}});
-    objects.push_back(json{{"name", "Trees"}, {"children", std::move(trees_)}});
-    objects.push_back(json{{"name", "Props"}, {"children", std::move(props_)}});
-    objects.push_back(std::move(boundary));
-
-    const double startTop = startBase + startHeight + kBirdAboveRoof;
-    const double hr = heading * kPi / 180.0;
-    const double camX = quarter(start[0] - std::sin(hr) * kCameraBehind);
-    const double camZ = start[1] - std::cos(hr) * kCameraBehind;
-    const double span = std::max(size[0], size[1]);
-    const std::string levelName = d.value("title", "LEVEL " + std::to_string(level_));
+// The level prefab's instance, with the overrides that set it in this town: the game controller's
+// rooftops, letters and races, the start pose of bird and camera, both cameras' sky, the menu
+// camera's circle and the level's name.
+json Town::levelInstance(const json& camSky) const {
+    const double startTop = start_.base + start_.height + kBirdAboveRoof;
+    const double hr = start_.heading * kPi / 180.0;
+    const double camX = quarter(start_.x - std::sin(hr) * kCameraBehind);
+    const double camZ = start_.z - std::cos(hr) * kCameraBehind;
+    const double span = std::max(grid_.sizeX, grid_.sizeZ);
+    const std::string levelName = r_.doc().value("title", "LEVEL " + std::to_string(level_));
     const json lettersRef{{"ref", kLettersId}, {"component", "letterHolderScript"}};
     json overrides = json::array({
         json{{"path", "Game"},
@@ -1160,51 +1388,55 @@ GeneratedTown Town::build() {
                                                            {"NameContains", json::array({"Roof"})},
                                                            {"lhs", lettersRef},
                                                            {"raceScripts", json::array({json{{"ref", kRaceIds[0] + 10}}, json{{"ref", kRaceIds[1] + 10}}, json{{"ref", kRaceIds[2] + 10}}})}}}}}}}},
-        json{{"path", "Bird"}, {"position", vec(start[0], startTop, start[1])}, {"rotation", vec(0, heading, 0)}},
-        json{{"path", "Camera"}, {"position", vec(camX, startTop + 0.05, camZ)}, {"rotation", vec(0, heading, 0)},
+        json{{"path", "Bird"}, {"position", vec(start_.x, startTop, start_.z)}, {"rotation", vec(0, start_.heading, 0)}},
+        json{{"path", "Camera"}, {"position", vec(camX, startTop + 0.05, camZ)}, {"rotation", vec(0, start_.heading, 0)},
              {"components", {{"Camera", {{"fields", camSky}}}}}},
         json{{"path", "Menu/MainPanel/LevelName"}, {"components", {{"Text", {{"fields", {{"text", levelName}}}}}}}},
         json{{"path", "Menu"}, {"components", {{"menuScript", {{"fields", {{"lhs", lettersRef}}}}}}}},
         json{{"path", "MenuCamera"},
              {"components", {{"Camera", {{"fields", camSky}}},
                              {"menuCamScript", {{"fields", {{"centre", vec(0, 0, 0)}, {"radius", half(span * 0.55)},
-                                                            {"height", half(std::max(60.0, heights[1] * 3))}}}}}}}},
+                                                            {"height", half(std::max(60.0, grid_.high * 3))}}}}}}}},
     });
-    objects.push_back(json{{"prefab", "Assets/Prefabs/Level.json"}, {"id", kLevelId}, {"name", "Level"}, {"overrides", overrides}});
+    return json{{"prefab", "Assets/Prefabs/Level.json"}, {"id", kLevelId}, {"name", "Level"}, {"overrides", overrides}};
+}
 
-    // The six letters on the hardest roofs to reach: the highest, spread over the town.
-    json letters = json::array();
-    {
-        std::vector<RoofSpot> byHeight = roofSpots_;
-        std::stable_sort(byHeight.begin(), byHeight.end(), [](const RoofSpot& a, const RoofSpot& b) { return a.top > b.top; });
-        std::vector<RoofSpot> picked;
-        for (double spacing : {90.0, 60.0, 30.0, 0.0}) {
-            for (const RoofSpot& r : byHeight) {
-                if (picked.size() == 6) break;
-                const bool apart = std::all_of(picked.begin(), picked.end(), [&](const RoofSpot& q) {
-                    return std::hypot(q.x - r.x, q.z - r.z) >= spacing && (q.x != r.x || q.z != r.z);
-                });
-                if (apart) picked.push_back(r);
-            }
-        }
-        if (picked.size() < 6) r_.fail("", "the town has fewer than six roofs for the letters");
-        for (int i = 0; i < 6; ++i) {
-            const std::string l(1, kWord[i]);
-            letters.push_back(json{
-                {"prefab", "Assets/Prefabs/Letter.json"}, {"id", kLettersId + 10 + i}, {"name", "Letter" + l},
-                {"position", vec(picked[i].x, picked[i].top + 2.5, picked[i].z)},
-                {"overrides", json::array({json{{"path", ""}, {"components", {{"letterScript", {{"fields", {{"letter", l}, {"ps", gameRef()}}}}}}}},
-                                           json{{"path", "Glyph"}, {"components", {{"MeshRenderer", {{"fields", {{"meshAsset", "Assets/Data/Meshes/Letter" + l + ".json"}}}}}}}}})}});
+// The six letters on the hardest roofs to reach: the highest, spread over the town.
+json Town::letters() const {
+    json children = json::array();
+    std::vector<RoofSpot> byHeight = roofSpots_;
+    std::stable_sort(byHeight.begin(), byHeight.end(), [](const RoofSpot& a, const RoofSpot& b) { return a.top > b.top; });
+    std::vector<RoofSpot> picked;
+    for (double spacing : {90.0, 60.0, 30.0, 0.0}) {
+        for (const RoofSpot& r : byHeight) {
+            if (picked.size() == 6) break;
+            const bool apart = std::all_of(picked.begin(), picked.end(), [&](const RoofSpot& q) {
+                return std::hypot(q.x - r.x, q.z - r.z) >= spacing && (q.x != r.x || q.z != r.z);
+            });
+            if (apart) picked.push_back(r);
         }
     }
+    if (picked.size() < 6) r_.fail("", "the town has fewer than six roofs for the letters");
+    for (int i = 0; i < 6; ++i) {
+        const std::string l(1, kWord[i]);
+        children.push_back(json{
+            {"prefab", "Assets/Prefabs/Letter.json"}, {"id", kLettersId + 10 + i}, {"name", "Letter" + l},
+            {"position", vec(picked[i].x, picked[i].top + 2.5, picked[i].z)},
+            {"overrides", json::array({json{{"path", ""}, {"components", {{"letterScript", {{"fields", {{"letter", l}, {"ps", gameRef()}}}}}}}},
+                                       json{{"path", "Glyph"}, {"components", {{"MeshRenderer", {{"fields", {{"meshAsset", "Assets/Data/Meshes/Letter" + l + ".json"}}}}}}}}})}});
+    }
+    return json{{"name", "Letters"}, {"id", kLettersId},
+                {"components", json::array({json{{"type", "letterHolderScript"}}})}, {"children", children}};
+}
 
-    // The balloons: a placer over the rooftops and three templates; `zorvek-author place-balloons`
-    // (run by the town command after writing) places and numbers them.
-    // The game's red, blue and yellow, or the level's own three (`palette.balloons`).
+// The balloons: a placer over the rooftops and three templates (the game's red, blue and yellow,
+// or the level's own three, `palette.balloons`), kept inactive; `zorvek-author place-balloons`
+// (run by the town command after writing) places and numbers them.
+void Town::balloons(json& templatesGroup, json& placer) {
     json templates = json::array();
     std::vector<std::string> balloonNames{"Red", "Blue", "Yellow"}, balloonMats;
     for (const std::string& c : balloonNames) balloonMats.push_back("Assets/Data/Materials/Balloon" + c + ".json");
-    if (const json& own = r_.member(pal, "palette", "balloons", false); !own.is_null()) {
+    if (const json& own = r_.member(*palette_, "palette", "balloons", false); !own.is_null()) {
         const auto colours = r_.colours(own, "palette.balloons");
         if (colours.size() != 3) r_.fail("palette.balloons", "expected three colours, one for each balloon template");
         for (int i = 0; i < 3; ++i) {
@@ -1221,19 +1453,30 @@ GeneratedTown Town::build() {
     }
     json balloonRefs = json::array();
     for (int i = 0; i < 3; ++i) balloonRefs.push_back(json{{"ref", kBalloonTemplatesId + 1 + i}});
+    templatesGroup = json{{"name", "BalloonTemplates"}, {"id", kBalloonTemplatesId}, {"active", false}, {"children", templates}};
+    placer = json{{"name", "Balloons"}, {"id", kBalloonsId},
+                  {"components", json::array({json{{"type", "ballonPlacerScript"},
+                                                   {"fields", {{"parents", json::array({json{{"ref", kRoofsId}}})},
+                                                               {"NameContains", json::array({"Roof"})},
+                                                               {"NumbertoPlace", kBalloonCount},
+                                                               {"PlacementOffset", vec(0, 3, 0)},
+                                                               {"ballons", balloonRefs}, {"ps", gameRef()}}}}})}};
+}
 
-    // The races: six rings each along the streets, at a height of their own above the ground, the
-    // route turning at crossings; the clock is the route flown well plus a few seconds.
-    const json& raceDesc = r_.member(d, "", "races", false);
+// The races: six rings each along the streets, at a height of their own above the ground, the
+// route turning at crossings; the clock is the route flown well plus a few seconds.
+json Town::races() {
+    const Grid& g = grid_;
+    const json& raceDesc = r_.member(r_.doc(), "", "races", false);
     auto raceHeights = r_.numbers(raceDesc.is_object() ? raceDesc.value("heights", json()) : json(), "races.heights", 3, {12, 16, 20});
     auto raceSteps = r_.numbers(raceDesc.is_object() ? raceDesc.value("blocks", json()) : json(), "races.blocks", 3, {1, 1, 2});
-    json races = json::array();
+    json out = json::array();
     for (int ri = 0; ri < 3; ++ri) {
         // Crossings of the grid's streets: (i, j) is at the corner before block (i, j).
-        auto crossX = [&](int i) { return gx0 + i * px - street / 2; };
-        auto crossZ = [&](int j) { return gz0 + j * pz - street / 2; };
-        int ci = static_cast<int>(rnd_.index(static_cast<size_t>(nx + 1)));
-        int cj = static_cast<int>(rnd_.index(static_cast<size_t>(nz + 1)));
+        auto crossX = [&](int i) { return g.gx0 + i * g.px - g.street / 2; };
+        auto crossZ = [&](int j) { return g.gz0 + j * g.pz - g.street / 2; };
+        int ci = static_cast<int>(rnd_.index(static_cast<size_t>(g.nx + 1)));
+        int cj = static_cast<int>(rnd_.index(static_cast<size_t>(g.nz + 1)));
         int lastDir = -1;
         std::vector<std::pair<double, double>> route{{crossX(ci), crossZ(cj)}};
         const int step = std::max(1, static_cast<int>(raceSteps[ri]));
@@ -1243,7 +1486,7 @@ GeneratedTown Town::build() {
             for (int dir = 0; dir < 4; ++dir) {
                 if (lastDir >= 0 && dirs[dir][0] == -dirs[lastDir][0] && dirs[dir][1] == -dirs[lastDir][1]) continue;
                 const int ni = ci + dirs[dir][0] * step, nj = cj + dirs[dir][1] * step;
-                if (ni < 0 || nj < 0 || ni > nx || nj > nz) continue;
+                if (ni < 0 || nj < 0 || ni > g.nx || nj > g.nz) continue;
                 options.push_back(dir);
             }
             if (options.empty()) break;
@@ -1259,7 +1502,7 @@ GeneratedTown Town::build() {
         const int raceId = kRaceIds[ri];
         for (size_t k = 0; k < route.size(); ++k) {
             if (k > 0) length += std::hypot(route[k].first - route[k - 1].first, route[k].second - route[k - 1].second);
-            const double y = baseAt(districts, route[k].first, route[k].second) + raceHeights[ri];
+            const double y = baseAt(districts_, route[k].first, route[k].second) + raceHeights[ri];
             rings.push_back(json{{"prefab", std::string("Assets/Prefabs/Ring") + kRaceColours[ri] + ".json"},
                                  {"id", raceId + 1 + static_cast<int>(k)}, {"name", "Ring" + std::to_string(k)}, {"active", k == 0},
                                  {"position", vec(quarter(route[k].first), y, quarter(route[k].second))},
@@ -1267,7 +1510,7 @@ GeneratedTown Town::build() {
             spots.push_back(json{{"ref", raceId + 1 + static_cast<int>(k)}});
         }
         const double seconds = std::ceil(length / kRaceSpeed + kRaceSpare);
-        races.push_back(json{{"name", kRaceNames[ri]}, {"id", raceId},
+        out.push_back(json{{"name", kRaceNames[ri]}, {"id", raceId},
                              {"components", json::array({json{{"type", "AudioSource"}, {"id", raceId + 11}, {"fields", {{"loop", true}}}},
                                                          json{{"type", "raceScript"}, {"id", raceId + 10},
                                                               {"fields", {{"TimeToFinish", seconds}, {"racespots", spots}, {"ps", gameRef()},
@@ -1277,29 +1520,68 @@ GeneratedTown Town::build() {
                                                                           {"polereached", "Assets/Data/Sounds/RingReached.json"}}}}})},
                              {"children", rings}});
     }
-    // The objects are put in the scene before the level so that the game controller's overrides can
-    // name them.
-    objects.insert(objects.end() - 1, json{{"name", "Letters"}, {"id", kLettersId},
-                                           {"components", json::array({json{{"type", "letterHolderScript"}}})}, {"children", letters}});
-    objects.insert(objects.end() - 1, json{{"name", "BalloonTemplates"}, {"id", kBalloonTemplatesId}, {"active", false}, {"children", templates}});
-    objects.insert(objects.end() - 1, json{{"name", "Balloons"}, {"id", kBalloonsId},
-                                           {"components", json::array({json{{"type", "ballonPlacerScript"},
-                                                                            {"fields", {{"parents", json::array({json{{"ref", kRoofsId}}})},
-                                                                                        {"NameContains", json::array({"Roof"})},
-                                                                                        {"NumbertoPlace", kBalloonCount},
-                                                                                        {"PlacementOffset", vec(0, 3, 0)},
-                                                                                        {"ballons", balloonRefs}, {"ps", gameRef()}}}}})}});
-    for (auto& r : races) objects.insert(objects.end() - 1, std::move(r));
+    return out;
+}
 
-    GeneratedTown out;
-    out.meshes = std::move(meshes_);
-    out.scene = json{{"settings", {{"fixedDeltaTime", 0.02}, {"gravity", vec(0, -9.81, 0)}}}, {"objects", std::move(objects)}};
+// The palette's colours as material files.
+std::map<std::string, nlohmann::ordered_json> Town::materialFiles() const {
+    std::map<std::string, nlohmann::ordered_json> files;
     for (const auto& [name, colour] : colourOf_) {
         nlohmann::ordered_json m;
         m["type"] = "Material";
         m["fields"]["colors"] = nlohmann::ordered_json::array({nlohmann::ordered_json{{"name", "_ColorMain"}, {"color", colour}}});
-        out.materials[matFolder_ + name + ".json"] = std::move(m);
+        if (waterMaterials_.count(name)) {
+            m["fields"]["shader"] = "water";
+            m["fields"]["waveHeight"] = kWaveHeight;
+        }
+        files[matFolder_ + name + ".json"] = std::move(m);
     }
+    return files;
+}
+
+GeneratedTown Town::build() {
+    readLevel();
+    readPalette();
+    readGrid();
+    readDistricts();
+    readTerrain();
+    startRoof();
+    landmarks();
+    terraces();
+    lots();
+    streetsAndPavements(grid_.gx0, grid_.gz0, grid_.nx, grid_.nz, grid_.px, grid_.pz, grid_.street, districts_, seaEdge_);
+    terraceWalls(districts_, grid_.gx0, grid_.px, grid_.nx, grid_.street);
+    streetTreesAndProps();
+    json world = worldGround();
+    json boundary = boundaryRing();
+    json sun;
+    const json camSky = readSky(sun);
+
+    // The scene: sun, world, buildings, rooftops, landmarks, trees, props, boundary, then letters,
+    // balloons and races, and the level last, so that the game controller's overrides can name
+    // what stands before it.
+    json objects = json::array();
+    objects.push_back(std::move(sun));
+    objects.push_back(json{{"name", "World"}, {"children", std::move(world)}});
+    objects.push_back(json{{"name", "Buildings"}, {"id", kBuildingsId}, {"children", std::move(buildings_)}});
+    objects.push_back(json{{"name", "Rooftops"}, {"id", kRoofsId}, {"children", std::move(roofsList_)}});
+    objects.push_back(json{{"name", "Landmarks"}, {"children", std::move(landmarks_)}});
+    objects.push_back(json{{"name", "Trees"}, {"children", std::move(trees_)}});
+    objects.push_back(json{{"name", "Props"}, {"children", std::move(props_)}});
+    objects.push_back(std::move(boundary));
+    json level = levelInstance(camSky);
+    objects.push_back(letters());
+    json templates, placer;
+    balloons(templates, placer);
+    objects.push_back(std::move(templates));
+    objects.push_back(std::move(placer));
+    for (auto& r : races()) objects.push_back(std::move(r));
+    objects.push_back(std::move(level));
+
+    GeneratedTown out;
+    out.meshes = std::move(meshes_);
+    out.scene = json{{"settings", {{"fixedDeltaTime", 0.02}, {"gravity", vec(0, -9.81, 0)}}}, {"objects", std::move(objects)}};
+    out.materials = materialFiles();
     return out;
 }
 

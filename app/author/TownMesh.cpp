@@ -25,8 +25,11 @@ Rgb Rgb::hex(const std::string& text) {
 
 std::string Rgb::text() const {
     auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
-    char out[8];
-    std::snprintf(out, sizeof out, "%02X%02X%02X", byte(r), byte(g), byte(b));
+    char out[12];
+    if (a < 1)
+        std::snprintf(out, sizeof out, "%02X%02X%02X%02X", byte(r), byte(g), byte(b), byte(a));
+    else
+        std::snprintf(out, sizeof out, "%02X%02X%02X", byte(r), byte(g), byte(b));
     return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The generator's own models: the town's houses, streets, terraces and hills as vertex-coloured
 // triangles in world space, gathered in square regions so that each region is one mesh (one draw
-// call) that the renderer can cull as a whole. Colours are plain RGB; shades (ambient occlusion at
+// call) that the renderer can cull as a whole. Colours are RGB (with an alpha for water); shades (ambient occlusion at
 // the foot of a wall, under the eaves) are baked into them. Every number is rounded to eighths, and
 // no step uses anything but arithmetic, so the same description gives the same bytes everywhere.
 #include <array>
@@ -15,6 +15,9 @@ namespace app::author {
 
 struct Rgb {
     double r = 1, g = 1, b = 1;
+    // Written as RRGGBBAA when under 1 (the water's shader reads it as how far a vertex moves with
+    // the waves); products and mixes are opaque.
+    double a = 1;
     static Rgb hex(const std::string& text);
     std::string text() const;
     Rgb operator*(double s) const { return {r * s, g * s, b * s}; }

@@ -1,6 +1,9 @@
 #include "engine/render/Material.h"
 
+#include "engine/core/Log.h"
 #include "engine/reflect/Fields.h"
+
+#include <algorithm>
 
 namespace engine {
 
@@ -11,6 +14,20 @@ void Material::NamedColor::describe(Fields& f) {
 
 void Material::describe(Fields& f) {
     f.field("colors", colors_);
+    f.field("shader", shader_);
+    f.field("waveHeight", waveHeight_);
+}
+
+void Material::loaded() {
+    if (shader_ != "lit" && shader_ != "water")
+        Log::write(path(), ": unknown shader '", shader_, "' (lit, water); drawn lit");
+    setShader(shader_);
+}
+
+void Material::setShader(std::string_view name) {
+    shader_ = std::string(name);
+    water_ = shader_ == "water";
+    waveHeight_ = std::max(0.0f, waveHeight_);
 }
 
 void Material::setColor(std::string_view name, const Color& color) {

@@ -39,10 +39,14 @@ constexpr double kNoFrameGapMs = 250.0;
 // camera) whose shadows fall into it.
 constexpr float kCasterReach = 250.0f;
 
-// A part lies flat when its height is under a sixteenth of its width: ground, water and paving
-// cast no shadow worth a pass over the whole map.
+// A part lies flat when its height is under a sixteenth of its width; a wide flat part (ground,
+// water, paving, a park's lawn) casts no shadow worth a pass over the whole map. A small one does: a
+// roof slab closes the top of its house, and without it the sun would reach the ground behind the
+// house through the open top of its walls.
+constexpr float kWideFlatHalf = 40.0f;
 bool castsShadow(const Bounds& b) {
-    return b.extents.y * 16.0f >= std::max(b.extents.x, b.extents.z);
+    const float across = std::max(b.extents.x, b.extents.z);
+    return b.extents.y * 16.0f >= across || across <= kWideFlatHalf;
 }
 
 // The sun's view of the part of the camera's view that takes shadows: an orthographic box around
@@ -328,6 +332,11 @@ void Renderer::drawScene(Camera& camera, int width, int height, double time) {
         const auto& parts = mesh->parts();
         for (size_t p = 0; p < parts.size(); ++p) {
             const Material* m = r->material(p);
+            if (m && m->isWater()) {
+                if (role & ScenePass::kDrawn)
+                    scene_->addWater(mesh, static_cast<int>(p), world, m->mainColor(), distance, m->waveHeight());
+                continue;
+            }
             Color color = m ? m->mainColor() : Color::white();
             color.a = std::clamp(r->opacity, 0.0f, 1.0f);
             scene_->add(mesh, static_cast<int>(p), world, color, distance, size, role);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
+#include "engine/render/WaterShader.h"
 
 #include <epoxy/gl.h>
 
@@ -329,6 +330,79 @@ const GlProgram& ScenePass::litProgram(int taps) {
     return p.valid() ? p : meshProgram_;
 }
 
+ScenePass::Instance ScenePass::instanceOf(const Matrix4& world, const Color& color) {
+    Instance inst;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            inst.rows[r * 4 + c] = world.at(r, c);
+    inst.color[0] = color.r;
+    inst.color[1] = color.g;
+    inst.color[2] = color.b;
+    inst.color[3] = color.a;
+    return inst;
+}
+
+const GlProgram& ScenePass::waterProgram(bool shadowed) {
+    GlProgram& p = shadowed ? waterShadowedProgram_ : waterProgram_;
+    if (!p.valid()) {
+        const std::string define = shadowed ? "#define SHADOW_TAPS 1\n" : "";
+        p = GlProgram(shadowed ? "water-shadowed" : "water", define + kSkyFunction + water::kVertex,
+                      define + kSkyFunction + water::kFragment, gles_);
+    }
+    return p;
+}
+
+void ScenePass::addWater(const std::shared_ptr<const Mesh>& mesh, int part, const Matrix4& world,
+                         const Color& color, float distance, float waveHeight) {
+    Water w;
+    w.mesh = mesh;
+    w.part = part;
+    w.distance = distance;
+    w.waveHeight = waveHeight;
+    w.instance = instanceOf(world, color);
+    water_.push_back(std::move(w));
+}
+
+void ScenePass::useLit(const GlProgram& program, const View& v, bool shadowed) {
+    program.use();
+    glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE, v.viewProjection.m.data());
+    glUniformMatrix4fv(program.uniform("uLightViewProjection"), 1, GL_FALSE, v.lightViewProjection.m.data());
+    setVec3(program, "uSunDirection", v.sunDirection);
+    setColor3(program, "uSunColor", v.sunColor);
+    setColor3(program, "uAmbient", v.ambient);
+    setVec3(program, "uCameraPosition", v.cameraPosition);
+    glUniform2f(program.uniform("uFog"), v.fogStart, v.fogEnd);
+    setSkyUniforms(program, v);
+    if (shadowed) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glUniform1i(program.uniform("uShadowMap"), 0);
+        glUniform1f(program.uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
+        glUniform2f(program.uniform("uShadowFade"), v.shadowFadeStart, v.shadowFadeEnd);
+        glUniform1f(program.uniform("uShadowNormalOffset"), 2.0f * v.shadowTexelWorld);
+    }
+}
+
+void ScenePass::drawWater(const View& v, bool shadowed, size_t first) {
+    const GlProgram& program = waterProgram(shadowed);
+    if (!program.valid()) return;
+    useLit(program, v, shadowed);
+    // The swell's phase: game time, kept small enough for a float's precision.
+    glUniform1f(program.uniform("uTime"), static_cast<float>(std::fmod(v.time, 10000.0)));
+    for (size_t i = 0; i < water_.size(); ++i) {
+        const Water& w = water_[i];
+        const Mesh::Part& part = w.mesh->parts()[static_cast<size_t>(w.part)];
+        glBindVertexArray(gpuMesh(w.mesh).vao);
+        bindInstances(first + i);
+        glUniform1f(program.uniform("uWaveHeight"), w.waveHeight);
+        glDrawArraysInstanced(GL_TRIANGLES, part.firstVertex, part.vertexCount, 1);
+        ++drawCalls_;
+        ++instances_;
+    }
+    glBindVertexArray(0);
+    if (shadowed) glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 bool ScenePass::prepareShadowMap(int size) {
     if (!shadowMapsWork_) return false;
     if (shadowTexture_ && shadowSize_ == size) return true;
@@ -472,15 +546,7 @@ void ScenePass::add(const std::shared_ptr<const Mesh>& mesh, int part, const Mat
     if (role & kDrawn) b.largest = std::max(b.largest, size);
     const int group = !(role & kCasts) ? 0 : (role & kDrawn) ? 1 : 2;
     b.nearFirst.push_back({group, distance, static_cast<uint32_t>(b.instances.size())});
-    Instance inst;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            inst.rows[r * 4 + c] = world.at(r, c);
-    inst.color[0] = color.r;
-    inst.color[1] = color.g;
-    inst.color[2] = color.b;
-    inst.color[3] = color.a;
-    b.instances.push_back(inst);
+    b.instances.push_back(instanceOf(world, color));
 }
 
 ScenePass::GpuMesh& ScenePass::gpuMesh(const std::shared_ptr<const Mesh>& mesh) {
@@ -557,6 +623,11 @@ void ScenePass::draw(const View& v) {
         }
         anyCasting = anyCasting || b.firstCasting < b.nearFirst.size();
     }
+    // The water after the batches, near first.
+    const size_t firstWater = upload_.size();
+    std::sort(water_.begin(), water_.end());
+    for (const Water& w : water_)
+        upload_.push_back(w.instance);
     if (!upload_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         const size_t bytes = upload_.size() * sizeof(Instance);
@@ -583,24 +654,7 @@ void ScenePass::draw(const View& v) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
-        const GlProgram& program = shadowed ? litProgram(v.shadowTaps) : meshProgram_;
-        program.use();
-        glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE, v.viewProjection.m.data());
-        glUniformMatrix4fv(program.uniform("uLightViewProjection"), 1, GL_FALSE, v.lightViewProjection.m.data());
-        setVec3(program, "uSunDirection", v.sunDirection);
-        setColor3(program, "uSunColor", v.sunColor);
-        setColor3(program, "uAmbient", v.ambient);
-        setVec3(program, "uCameraPosition", v.cameraPosition);
-        glUniform2f(program.uniform("uFog"), v.fogStart, v.fogEnd);
-        setSkyUniforms(program, v);
-        if (shadowed) {
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-            glUniform1i(program.uniform("uShadowMap"), 0);
-            glUniform1f(program.uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
-            glUniform2f(program.uniform("uShadowFade"), v.shadowFadeStart, v.shadowFadeEnd);
-            glUniform1f(program.uniform("uShadowNormalOffset"), 2.0f * v.shadowTexelWorld);
-        }
+        useLit(shadowed ? litProgram(v.shadowTaps) : meshProgram_, v, shadowed);
 
         size_t first = 0;
         for (size_t i : batchOrder_) {
@@ -621,6 +675,8 @@ void ScenePass::draw(const View& v) {
         }
         glBindVertexArray(0);
         if (shadowed) glBindTexture(GL_TEXTURE_2D, 0);
+        // The water over what lies under it (the scenery is drawn; its hidden pixels are skipped).
+        if (!water_.empty()) drawWater(v, shadowed, firstWater);
     }
 
     // The sky last, only where no scenery was drawn: it sits on the far plane and passes the depth
@@ -669,6 +725,7 @@ void ScenePass::draw(const View& v) {
         glDepthMask(GL_TRUE);
     }
 
+    water_.clear();
     // Batches keep their storage for the next frame; only their contents go.
     for (Batch& b : batches_) {
         b.instances.clear();

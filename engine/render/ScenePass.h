@@ -60,6 +60,10 @@ public:
     // `role` says whether it is drawn, casts a shadow, or both (kDrawn | kCasts).
     void add(const std::shared_ptr<const Mesh>& mesh, int part, const Matrix4& world, const Color& color,
              float distance, float size, int role = kDrawn);
+    // Queues one part of a water surface for this frame: drawn with the water's shader after the
+    // rest of the scenery, near first, its swell `waveHeight` units high. Water casts no shadow.
+    void addWater(const std::shared_ptr<const Mesh>& mesh, int part, const Matrix4& world, const Color& color,
+                  float distance, float waveHeight);
     // Clears to the sky, draws everything queued, and empties the queue.
     void draw(const View& view);
 
@@ -113,6 +117,15 @@ private:
     bool prepareShadowMap(int size);
     void drawShadowMap(const View& view);
     const GlProgram& litProgram(int taps);
+    // The water's shader, with the shadow map or without; made when water is first drawn.
+    const GlProgram& waterProgram(bool shadowed);
+    // The instance data of a world matrix and a colour.
+    static Instance instanceOf(const Matrix4& world, const Color& color);
+    // Uses a lit program (the scene's or the water's) with the frame's view, light, fog and sky, and
+    // the shadow map when the frame has one.
+    void useLit(const GlProgram& program, const View& view, bool shadowed);
+    // Draws the frame's water from the instance `first` of the upload on.
+    void drawWater(const View& view, bool shadowed, size_t first);
 
     bool gles_ = false;
     GlProgram meshProgram_;
@@ -125,6 +138,17 @@ private:
     bool shadowMapsWork_ = true;
     int shadowDrawCalls_ = 0;
     int shadowInstances_ = 0;
+    GlProgram waterProgram_;
+    GlProgram waterShadowedProgram_;
+    struct Water {
+        std::shared_ptr<const Mesh> mesh;
+        int part = 0;
+        float distance = 0;
+        float waveHeight = 0;
+        Instance instance;
+        bool operator<(const Water& o) const { return distance < o.distance; }
+    };
+    std::vector<Water> water_;
     GlProgram skyProgram_;
     GlProgram sunProgram_;
     GlProgram cloudProgram_;

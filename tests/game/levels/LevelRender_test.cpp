@@ -1,9 +1,12 @@
 // Each town drawn as a player sees it at 1280 x 720: the menu over the circling town, then the
 // bird in flight with the game's overlay.
 #include "engine/core/Object.h"
+#include "engine/core/Quaternion.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameCapture.h"
+#include "engine/render/Light.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/game/input_camera/SandboxFlight.h"
@@ -13,8 +16,10 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -213,6 +218,191 @@ TEST_P(LevelRender, houses_cast_sun_shadows_at_high_quality) {
     compare("the menu's view", kWidth * kHeight / 1000);
     ASSERT_NO_FATAL_FAILURE(takeOff());
     compare("in flight", kWidth * kHeight / 200);
+}
+
+// Sunlit views from above the town: beside a house's wall on the side away from the sun the ground
+// lies in the house's shadow (darker at high quality than at low from the same pose), while the
+// ground beside the opposite wall, open to the sun, is as light at both. Houses are taken where the
+// physics world agrees: a ray from the far point toward the sun meets the house, one from the near
+// point meets nothing; each point is judged in the views that see it (in a city of towers a camera
+// sees one side of a house at a time). Trees and props have no colliders and may shade or hide a
+// point, so a few points in ten may miss.
+TEST_P(LevelRender, the_ground_beside_a_wall_away_from_the_sun_lies_in_its_shadow) {
+    engine::Renderer& renderer = level.world.system<engine::Renderer>();
+    engine::UiSystem& ui = engine::UiSystem::of(level.world);
+    auto& physics = level.world.system<engine::PhysicsWorld>();
+    const engine::Light* light = renderer.activeLight();
+    ASSERT_NE(light, nullptr);
+    const engine::Vector3 toSun = -light->object()->forward();
+    const engine::Object* buildings = level.world.findObject("Buildings");
+    ASSERT_NE(buildings, nullptr);
+    // The points beside the walls away from the sun and towards it.
+    std::vector<engine::Vector3> behind, before;
+    for (const engine::Object* b : buildings->children()) {
+        if (b->name().rfind("Block_", 0) != 0) continue;
+        const engine::Vector3 c = b->position(), size = b->localScale();
+        const bool alongX = std::abs(toSun.x) > std::abs(toSun.z);
+        const engine::Vector3 away = alongX ? engine::Vector3(toSun.x > 0 ? -1.0f : 1.0f, 0, 0)
+                                            : engine::Vector3(0, 0, toSun.z > 0 ? -1.0f : 1.0f);
+        const float reach = (alongX ? size.x : size.z) * 0.5f + 1.5f;
+        const float top = c.y + size.y * 0.5f;
+        auto ground = [&](const engine::Vector3& at) -> std::optional<engine::Vector3> {
+            const auto hit = physics.raycast({at.x, top + 30.0f, at.z}, {0, -1, 0}, 80.0f,
+                                             engine::PhysicsWorld::CastFilter::StaticOnly);
+            if (!hit || hit->normal.y < 0.9f || hit->point.y > c.y - size.y * 0.5f + 0.5f) return std::nullopt;
+            return hit->point + engine::Vector3(0, 0.2f, 0); // on the pavement, a kerb above the road
+        };
+        const auto far = ground(c + away * reach), near = ground(c - away * reach);
+        if (far) {
+            const auto shade = physics.raycast(*far, toSun, 400.0f, engine::PhysicsWorld::CastFilter::StaticOnly);
+            if (shade && shade->collider->object() == b) behind.push_back(*far);
+        }
+        if (near && !physics.raycast(*near, toSun, 400.0f, engine::PhysicsWorld::CastFilter::StaticOnly))
+            before.push_back(*near);
+    }
+    size_t shaded = 0, behindSeen = 0, lit = 0, beforeSeen = 0;
+    auto check = [&](const engine::Vector3& from, const engine::Vector3& to) {
+        engine::Camera* cam = renderer.activeCamera();
+        ASSERT_NE(cam, nullptr);
+        cam->setViewPose(from, engine::Quaternion::lookRotation(to - from));
+        const float tanY = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+        const float tanX = tanY * kWidth / kHeight;
+        // A point's pixel, when the camera sees it (nothing solid before it) well inside the
+        // shadows' reach.
+        struct Seen {
+            int x, y;
+        };
+        auto seen = [&](const std::vector<engine::Vector3>& points) {
+            std::vector<Seen> out;
+            for (const engine::Vector3& p : points) {
+                const engine::Vector3 d = p - from;
+                const float z = engine::Vector3::dot(d, cam->viewForward());
+                if (z < 1.0f || d.length() > engine::Renderer::kShadowDistance * 0.7f) continue;
+                const float sx = engine::Vector3::dot(d, cam->viewRight()) / (z * tanX);
+                const float sy = engine::Vector3::dot(d, cam->viewUp()) / (z * tanY);
+                const int x = static_cast<int>((sx + 1.0f) * 0.5f * kWidth);
+                const int y = static_cast<int>((1.0f - sy) * 0.5f * kHeight);
+                if (x < 2 || y < 2 || x >= kWidth - 2 || y >= kHeight - 2) continue;
+                const auto hit = physics.raycast(from, d, d.length() + 1.0f, engine::PhysicsWorld::CastFilter::StaticOnly);
+                if (hit && hit->distance > d.length() - 0.3f) out.push_back({x, y});
+            }
+            return out;
+        };
+        const std::vector<Seen> far = seen(behind), near = seen(before);
+        if (far.empty() && near.empty()) {
+            cam->clearViewPose();
+            return;
+        }
+        renderer.removeUiPass(&ui);
+        renderer.setShadowQuality(engine::ShadowQuality::High);
+        const engine::FrameCapture::Image high = level.draw();
+        renderer.setShadowQuality(engine::ShadowQuality::Low);
+        renderer.render(level.world);
+        const engine::FrameCapture::Image low = engine::FrameCapture::read(kWidth, kHeight);
+        level.window->swap();
+        renderer.addUiPass(&ui);
+        cam->clearViewPose();
+        // What the shadow map took from a small square round the point.
+        auto lost = [&](const Seen& s) {
+            int sum = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const Rgb a = at(low, s.x + dx, s.y + dy), b = at(high, s.x + dx, s.y + dy);
+                    sum += (a.r + a.g + a.b) - (b.r + b.g + b.b);
+                }
+            return sum / 9;
+        };
+        for (const Seen& s : far) {
+            shaded += lost(s) > 30;
+            ++behindSeen;
+        }
+        for (const Seen& s : near) {
+            lit += std::abs(lost(s)) < 15;
+            ++beforeSeen;
+        }
+    };
+    level.run(0.5f);
+    for (float x : {-120.0f, -60.0f, 0.0f, 60.0f, 120.0f})
+        for (float z : {-90.0f, -30.0f, 30.0f, 90.0f})
+            for (const engine::Vector3& off : {engine::Vector3(0, 0, -25), engine::Vector3(-25, 0, 0),
+                                               engine::Vector3(25, 0, 0), engine::Vector3(0, 0, 25)})
+                check(engine::Vector3(x, 100, z) + off, {x, 0, z});
+    ASSERT_GE(behindSeen, 8u) << "points behind houses in view";
+    ASSERT_GE(beforeSeen, 8u) << "points before houses in view";
+    EXPECT_GE(shaded * 10, behindSeen * 7) << shaded << " of " << behindSeen << " points behind a house lie in its shadow";
+    EXPECT_GE(lit * 10, beforeSeen * 7) << lit << " of " << beforeSeen << " points before a house in the sun stay as light";
+}
+
+// The water, seen from over the harbour's quay (level 1) or the park's pond (level 3): it moves (of
+// the pixels on the water, a clear share changes within a second of game time) and it is lighter in
+// a band along its shore than farther out. The hill town has none.
+TEST_P(LevelRender, the_water_moves_and_is_lighter_along_its_shore) {
+    struct View {
+        engine::Vector3 from, to;
+        // How far a point of the water lies from its shore; negative: not on the water.
+        float (*fromShore)(const engine::Vector3&);
+    };
+    View view;
+    if (GetParam() == "1") {
+        view = {{30, 14, -104}, {40, -0.8f, -134}, [](const engine::Vector3& p) {
+                    return p.y < -0.5f && p.z < -120.0f ? -120.0f - p.z : -1.0f;
+                }};
+    } else if (GetParam() == "3") {
+        view = {{-30, 24, 78}, {-30, 0, 104}, [](const engine::Vector3& p) {
+                    const float dx = (p.x + 30.0f) / 22.0f, dz = (p.z - 110.0f) / (22.0f * 0.7f);
+                    const float t = std::sqrt(dx * dx + dz * dz);
+                    return t < 1.0f ? (1.0f - t) * 22.0f : -1.0f;
+                }};
+    } else {
+        GTEST_SKIP() << "no water in this town";
+    }
+    level.run(0.5f);
+    engine::Camera* cam = level.world.system<engine::Renderer>().activeCamera();
+    ASSERT_NE(cam, nullptr);
+    cam->setViewPose(view.from, engine::Quaternion::lookRotation(view.to - view.from));
+    const engine::FrameCapture::Image before = drawSceneOnly();
+    keepPicture("water");
+    level.run(1.0f);
+    cam->setViewPose(view.from, engine::Quaternion::lookRotation(view.to - view.from));
+    const engine::FrameCapture::Image after = drawSceneOnly();
+    cam->clearViewPose();
+
+    // Where each looked-at pixel's view ray meets the ground: the water's pixels by where they lie.
+    const float tanY = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+    const float tanX = tanY * kWidth / kHeight;
+    const engine::Vector3 forward = (view.to - view.from).normalized();
+    const engine::Quaternion look = engine::Quaternion::lookRotation(forward);
+    const engine::Vector3 right = look * engine::Vector3::right(), up = look * engine::Vector3::up();
+    int water = 0, moved = 0, shoreN = 0, openN = 0;
+    double shore = 0, open = 0;
+    for (int y = 2; y < kHeight; y += 4)
+        for (int x = 2; x < kWidth; x += 4) {
+            const float sx = (2.0f * (x + 0.5f) / kWidth - 1.0f) * tanX;
+            const float sy = (1.0f - 2.0f * (y + 0.5f) / kHeight) * tanY;
+            const engine::Vector3 dir = (forward + right * sx + up * sy).normalized();
+            if (dir.y >= -0.01f) continue;
+            // The flat water (or the park's lawn under the pond) at its height.
+            const float surface = GetParam() == "1" ? -0.8f : 0.25f;
+            const engine::Vector3 p = view.from + dir * ((surface - view.from.y) / dir.y);
+            const float d = view.fromShore(p);
+            if (d < 0) continue;
+            const Rgb a = at(before, x, y), b = at(after, x, y);
+            ++water;
+            moved += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 6;
+            const int bright = a.r + a.g + a.b;
+            if (d > 0.3f && d < 2.0f) {
+                shore += bright;
+                ++shoreN;
+            } else if (d > 8.0f && d < 20.0f) {
+                open += bright;
+                ++openN;
+            }
+        }
+    ASSERT_GT(water, 2000) << "the view looks at the water";
+    ASSERT_GT(shoreN, 50);
+    ASSERT_GT(openN, 200);
+    EXPECT_GT(moved, water / 5) << "of " << water << " water pixels, " << moved << " changed in a second";
+    EXPECT_GT(shore / shoreN, open / openN + 40) << "the band along the shore is lighter than the open water";
 }
 
 INSTANTIATE_TEST_SUITE_P(Towns, LevelRender, testing::Values("1", "2", "3"),
