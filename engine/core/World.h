@@ -51,17 +51,24 @@ public:
 
     // Systems, created on first use.
     template <class T> T& system() {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        if (T* t = findSystem<T>()) return *t;
         auto owned = std::make_unique<T>();
         T& ref = *owned;
         addSystem(std::move(owned));
         return ref;
     }
+    // The first system that is a T, or nullptr. What a lookup found (or that none is there) is
+    // remembered per type until the next system is added: scripts look systems up many times a
+    // frame, and the walk casts to every system in turn.
     template <class T> T* findSystem() const {
+        const size_t slot = systemSlot<T>();
+        if (slot < systemLookups_.size() && systemLookups_[slot].known)
+            return static_cast<T*>(systemLookups_[slot].system);
+        T* found = nullptr;
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        rememberSystem(slot, found);
+        return found;
     }
     void addSystem(std::unique_ptr<System> s);
 
@@ -133,6 +140,19 @@ private:
     uint64_t registrations_ = 0;
     uint64_t startsCheckedAt_ = 0;
     std::vector<std::unique_ptr<System>> systems_;
+    // Lookups by type: a slot per system type asked for, filled on its first lookup.
+    struct SystemLookup {
+        System* system = nullptr;
+        bool known = false;
+    };
+    mutable std::vector<SystemLookup> systemLookups_;
+    bool systemsGoing_ = false; // the world is being destroyed: nothing is remembered
+    static size_t nextSystemSlot();
+    template <class T> static size_t systemSlot() {
+        static const size_t slot = nextSystemSlot();
+        return slot;
+    }
+    void rememberSystem(size_t slot, System* found) const;
     std::vector<System*> phaseSystems_; // reused by every phase
     // Handles, not pointers: an entry whose target went already (with its object or parent) is
     // empty by the time the queue is flushed and is skipped.
