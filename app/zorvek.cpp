@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "app/Registration.h"
 #include "app/ScenerySurfaces.h"
+#include "app/UnseenGame.h"
 #include "engine/asset/AssetDatabase.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipCache.h"
@@ -172,6 +173,7 @@ int playAutopilotGames(const app::AppOptions& options, engine::Window& window, c
         {
             engine::World world;
             if (!startHeadlessGame(world, options, window, dataDir, scene, seed, level)) return 1;
+            app::leaveUnseen(world);
             game::Autopilot pilot(world);
             if (pilot.finished()) {
                 std::cerr << "zorvek: the scene " << scene << " has no timed game for the autopilot to play\n";
@@ -248,6 +250,7 @@ int playReplay(const app::AppOptions& options, engine::Window& window, const std
                       << " does not load\n";
             return 1;
         }
+        app::leaveUnseen(world);
         game::GameWatch watch(world);
         game::ReplayPlayer player(world, *replay);
         while (!player.done()) {
