@@ -78,6 +78,8 @@ public:
     // Changes whenever any object's pose or activity changes (shown, hidden, re-parented): a system
     // that keeps copies of poses has nothing to bring up to date while it stays the same.
     uint64_t sceneChanges() const { return poseChanges_ + activityVersion_; }
+    // Changes whenever an object is shown, hidden or moved to another parent.
+    uint64_t activityChanges() const { return activityVersion_; }
 
     // Scheduled calls and routines (used through Component::invoke and startRoutine).
     void schedule(Component& target, std::string_view method, float delaySeconds);
