@@ -29,6 +29,7 @@
 #include "engine/services/LocalAdProvider.h"
 #include "engine/services/LocalReviewProvider.h"
 #include "engine/services/Review.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/PausedLabel.h"
 #include "engine/ui/TouchControls.h"
 #include "game/autopilot/Autopilot.h"
@@ -293,6 +294,8 @@ int run(const app::AppOptions& options) noexcept {
     const bool secondCopy = folderLock && folderLock->heldElsewhere();
     std::unique_ptr<engine::LogFile> logFile;
     if (!secondCopy) logFile = engine::LogFile::open(dataDir);
+    // The font's atlases are rasterised once and kept in the data folder's cache.
+    if (!keepsNothing && !secondCopy) engine::Font::setCacheFolder(dataDir / "cache");
     engine::PageConsole::attach();
 
     if (const char* assets = std::getenv("ZORVEK_ASSETS"); assets && *assets) {

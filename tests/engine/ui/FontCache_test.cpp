@@ -1,0 +1,146 @@
+// Glyph atlases kept between runs: the atlas read back is the one rasterised, and a file that is
+// damaged, cut short or made from other font bytes is never used.
+#include "engine/ui/Font.h"
+#include "engine/ui/FontCache.h"
+#include "tests/support/LogRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+using engine::Font;
+namespace fs = std::filesystem;
+namespace fontcache = engine::fontcache;
+
+namespace {
+
+class FontCacheTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("zorvek-fontcache-" + std::to_string(::getpid()) + "-" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        Font::setCacheFolder(folder);
+    }
+    void TearDown() override {
+        Font::setCacheFolder({});
+        std::error_code ec;
+        fs::permissions(folder, fs::perms::owner_all, ec);
+        fs::remove_all(folder, ec);
+    }
+    static std::unique_ptr<Font> font() {
+        auto f = Font::load(Font::kStandardPath);
+        EXPECT_NE(f, nullptr) << "DejaVu Sans (fonts-dejavu-core) is needed for text tests";
+        return f;
+    }
+    std::vector<fs::path> files() const {
+        std::vector<fs::path> out;
+        if (fs::is_directory(folder))
+            for (const auto& e : fs::directory_iterator(folder))
+                out.push_back(e.path());
+        return out;
+    }
+    static void expectSame(const Font::Atlas& a, const Font::Atlas& b) {
+        EXPECT_EQ(a.pixelSize, b.pixelSize);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(a.ascent, b.ascent);
+        EXPECT_EQ(a.descent, b.descent);
+        EXPECT_EQ(a.lineGap, b.lineGap);
+        EXPECT_TRUE(a.pixels == b.pixels);
+        ASSERT_EQ(a.glyphs.size(), b.glyphs.size());
+        for (const auto& [cp, g] : a.glyphs) {
+            const auto it = b.glyphs.find(cp);
+            ASSERT_NE(it, b.glyphs.end()) << cp;
+            const Font::Glyph& h = it->second;
+            EXPECT_TRUE(g.x0 == h.x0 && g.y0 == h.y0 && g.x1 == h.x1 && g.y1 == h.y1 && g.u0 == h.u0 &&
+                        g.v0 == h.v0 && g.u1 == h.u1 && g.v1 == h.v1 && g.advance == h.advance)
+                << cp;
+        }
+    }
+    fs::path folder;
+};
+
+TEST_F(FontCacheTest, an_atlas_is_kept_once_and_read_back_as_it_was_rasterised) {
+    Font::setCacheFolder({});
+    auto plain = font();
+    ASSERT_TRUE(plain);
+    const Font::Atlas& made = plain->atlas(32);
+    Font::setCacheFolder(folder);
+
+    auto first = font();
+    const Font::Atlas& written = first->atlas(32);
+    ASSERT_EQ(files().size(), 1u);
+    const auto stamp = fs::last_write_time(files()[0]);
+    expectSame(made, written);
+
+    auto second = font();
+    const Font::Atlas& read = second->atlas(32);
+    expectSame(made, read);
+    ASSERT_EQ(files().size(), 1u);
+    EXPECT_EQ(fs::last_write_time(files()[0]), stamp) << "a good file is read, not written again";
+    // Another size is a file of its own.
+    second->atlas(20);
+    EXPECT_EQ(files().size(), 2u);
+}
+
+TEST_F(FontCacheTest, a_damaged_short_or_foreign_file_is_ignored_and_made_anew) {
+    Font::setCacheFolder({});
+    auto plain = font();
+    ASSERT_TRUE(plain);
+    const Font::Atlas& made = plain->atlas(24);
+    Font::setCacheFolder(folder);
+    font()->atlas(24);
+    ASSERT_EQ(files().size(), 1u);
+    const fs::path file = files()[0];
+    std::ifstream in(file, std::ios::binary);
+    const std::string good{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+
+    const std::vector<std::pair<const char*, std::function<std::string(std::string)>>> damages = {
+        {"empty", [](std::string) { return std::string(); }},
+        {"cut short", [](std::string s) { return s.substr(0, s.size() / 2); }},
+        {"one pixel changed", [](std::string s) { s[s.size() - 100] ^= 0x5A; return s; }},
+        {"a glyph changed", [](std::string s) { s[60] ^= 0x01; return s; }},
+        {"bytes after its end", [](std::string s) { return s + "x"; }},
+        {"not an atlas", [](std::string s) { s[0] = 'Q'; return s; }},
+    };
+    for (const auto& [what, damage] : damages) {
+        SCOPED_TRACE(what);
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << damage(good);
+        }
+        expectSame(made, font()->atlas(24));
+        std::ifstream again(file, std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()) == good)
+            << "the damaged file is replaced";
+    }
+    // A whole file made from other font bytes is never read as this font's.
+    EXPECT_FALSE(fontcache::read(file, 12345, 24).has_value());
+}
+
+TEST_F(FontCacheTest, a_folder_that_cannot_be_written_leaves_text_working_with_one_log_line) {
+    if (::geteuid() == 0) {
+        // Root writes anywhere: a plain file where the folder should be stands in for it.
+        std::ofstream(folder) << "not a folder";
+    } else {
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    testsupport::LogRecorder log;
+    auto f = font();
+    ASSERT_TRUE(f);
+    EXPECT_GT(f->atlas(24).width, 0);
+    EXPECT_GT(f->atlas(30).width, 0);
+    EXPECT_EQ(log.count("cannot keep the font's atlases"), 1u);
+    std::error_code ec;
+    fs::remove(folder, ec);
+}
+
+} // namespace
