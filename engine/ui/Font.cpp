@@ -1,6 +1,7 @@
 #include "engine/ui/Font.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/CacheFile.h"
 #include "engine/ui/FontCache.h"
 
 #include <stb_truetype.h>
@@ -91,9 +92,9 @@ uint64_t Font::cacheKey() {
     if (!cacheKeyKnown_) {
         cacheKeyKnown_ = true;
         // The characters an atlas holds are part of what it is made from.
-        const uint64_t characters = fontcache::hashOf(
+        const uint64_t characters = contentHash(
             std::span(reinterpret_cast<const unsigned char*>(kExtraCodepoints), sizeof kExtraCodepoints));
-        cacheKey_ = fontcache::hashOf(face_->data, characters);
+        cacheKey_ = contentHash(face_->data, characters);
     }
     return cacheKey_;
 }

@@ -1,28 +1,24 @@
 #include "engine/ui/FontCache.h"
 
-
-#include <unistd.h>
+#include "engine/platform/CacheFile.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <string>
-#include <system_error>
 #include <vector>
 
 namespace engine::fontcache {
 
 namespace {
 
-// The file: this mark and format, the font's hash, the atlas's size and metrics, its glyphs (the
-// character, then its corners, texture corners and advance), its pixels, and a hash of all
-// before it. Numbers are little-endian, as every machine the game runs on stores them.
-constexpr char kMagic[8] = {'Z', 'V', 'A', 'T', 'L', 'A', 'S', '1'};
-constexpr uint32_t kFormat = 1;
+// The file's contents after its mark: the font's hash, the atlas's size and metrics, its glyphs
+// (the character, then its corners, texture corners and advance), then its pixels. Numbers are
+// little-endian, as every machine the game runs on stores them.
+constexpr std::string_view kMark = "ZVATLAS1";
 constexpr int kLargestSide = 4096;
 constexpr uint32_t kMostGlyphs = 4096;
 constexpr size_t kGlyphBytes = 4 + 9 * 4;
+constexpr size_t kLargestFile = 64u << 20;
 
 struct Writer {
     std::vector<unsigned char> bytes;
@@ -48,28 +44,6 @@ struct Reader {
 
 } // namespace
 
-uint64_t hashOf(std::span<const unsigned char> bytes, uint64_t seed) {
-    // Eight bytes a step, each mixed in by a multiply and a shift: a megabyte in a fraction of a
-    // millisecond. It tells files apart; it is no defence against a crafted one (which can only
-    // give an odd-looking atlas: every field read back is checked).
-    constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
-    uint64_t h = seed ^ 0x51ED27A3C6B1F48Dull;
-    const unsigned char* p = bytes.data();
-    const size_t n = bytes.size();
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * k;
-        h ^= h >> 29;
-    }
-    for (; i < n; ++i) {
-        h = (h ^ p[i]) * k;
-        h ^= h >> 29;
-    }
-    return (h ^ n) * k;
-}
-
 std::filesystem::path fileFor(const std::filesystem::path& folder, uint64_t fontHash, int pixelSize) {
     char name[64];
     std::snprintf(name, sizeof name, "font-%016llx-%d.atlas", static_cast<unsigned long long>(fontHash), pixelSize);
@@ -77,32 +51,21 @@ std::filesystem::path fileFor(const std::filesystem::path& folder, uint64_t font
 }
 
 std::optional<Font::Atlas> read(const std::filesystem::path& file, uint64_t fontHash, int pixelSize) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const std::streamoff size = in.tellg();
-    if (size <= 0 || size > std::streamoff{64} << 20) return std::nullopt;
-    std::vector<unsigned char> bytes(static_cast<size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
-    if (bytes.size() < sizeof kMagic + 8 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
-        return std::nullopt;
-    uint64_t stored = 0;
-    std::memcpy(&stored, bytes.data() + bytes.size() - 8, 8);
-    if (stored != hashOf(std::span(bytes.data(), bytes.size() - 8))) return std::nullopt;
-
-    Reader r{bytes, sizeof kMagic};
-    uint32_t format = 0, glyphCount = 0;
+    const std::optional<std::vector<unsigned char>> bytes = readCacheFile(file, kMark, kLargestFile);
+    if (!bytes) return std::nullopt;
+    Reader r{*bytes};
+    uint32_t glyphCount = 0;
     uint64_t hash = 0;
     Font::Atlas a;
-    if (!r.get(format) || format != kFormat || !r.get(hash) || hash != fontHash || !r.get(a.pixelSize) ||
-        a.pixelSize != pixelSize || !r.get(a.width) || !r.get(a.height) || !r.getFinite(a.ascent) ||
-        !r.getFinite(a.descent) || !r.getFinite(a.lineGap) || !r.get(glyphCount))
+    if (!r.get(hash) || hash != fontHash || !r.get(a.pixelSize) || a.pixelSize != pixelSize || !r.get(a.width) ||
+        !r.get(a.height) || !r.getFinite(a.ascent) || !r.getFinite(a.descent) || !r.getFinite(a.lineGap) ||
+        !r.get(glyphCount))
         return std::nullopt;
     if (a.width < 1 || a.width > kLargestSide || a.height < 1 || a.height > kLargestSide ||
         glyphCount > kMostGlyphs)
         return std::nullopt;
     const size_t pixels = static_cast<size_t>(a.width) * static_cast<size_t>(a.height);
-    if (bytes.size() != r.at + glyphCount * kGlyphBytes + pixels + 8) return std::nullopt;
+    if (bytes->size() != r.at + glyphCount * kGlyphBytes + pixels) return std::nullopt;
     a.glyphs.reserve(glyphCount);
     for (uint32_t i = 0; i < glyphCount; ++i) {
         uint32_t codepoint = 0;
@@ -115,8 +78,7 @@ std::optional<Font::Atlas> read(const std::filesystem::path& file, uint64_t font
             if (uv < 0.0f || uv > 1.0f) return std::nullopt;
         a.glyphs[codepoint] = g;
     }
-    a.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(r.at),
-                    bytes.begin() + static_cast<std::ptrdiff_t>(r.at + pixels));
+    a.pixels.assign(bytes->begin() + static_cast<std::ptrdiff_t>(r.at), bytes->end());
     return a;
 }
 
@@ -126,8 +88,6 @@ bool write(const std::filesystem::path& file, uint64_t fontHash, const Font::Atl
         return false;
     Writer w;
     w.bytes.reserve(64 + atlas.glyphs.size() * kGlyphBytes + atlas.pixels.size());
-    w.put(kMagic);
-    w.put(kFormat);
     w.put(fontHash);
     w.put(atlas.pixelSize);
     w.put(atlas.width);
@@ -142,26 +102,7 @@ bool write(const std::filesystem::path& file, uint64_t fontHash, const Font::Atl
             w.put(v);
     }
     w.putBytes(atlas.pixels.data(), atlas.pixels.size());
-    w.put(hashOf(w.bytes));
-
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path temp = file.string() + "." + std::to_string(::getpid()) + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
-        out.flush();
-        if (!out) {
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return writeCacheFile(file, kMark, w.bytes);
 }
 
 } // namespace engine::fontcache

@@ -107,6 +107,7 @@ TEST_F(FontCacheTest, a_damaged_short_or_foreign_file_is_ignored_and_made_anew) 
         {"cut short", [](std::string s) { return s.substr(0, s.size() / 2); }},
         {"one pixel changed", [](std::string s) { s[s.size() - 100] ^= 0x5A; return s; }},
         {"a glyph changed", [](std::string s) { s[60] ^= 0x01; return s; }},
+        {"its hash changed", [](std::string s) { s.back() ^= 0x01; return s; }},
         {"bytes after its end", [](std::string s) { return s + "x"; }},
         {"not an atlas", [](std::string s) { s[0] = 'Q'; return s; }},
     };
