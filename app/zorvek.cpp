@@ -21,6 +21,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/TextResources.h"
 #include "engine/platform/Window.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
@@ -294,8 +295,12 @@ int run(const app::AppOptions& options) noexcept {
     const bool secondCopy = folderLock && folderLock->heldElsewhere();
     std::unique_ptr<engine::LogFile> logFile;
     if (!secondCopy) logFile = engine::LogFile::open(dataDir);
-    // The font's atlases are rasterised once and kept in the data folder's cache.
-    if (!keepsNothing && !secondCopy) engine::Font::setCacheFolder(dataDir / "cache");
+    // The font's atlases are rasterised once and the shaders linked once: both are kept in the
+    // data folder's cache.
+    if (!keepsNothing && !secondCopy) {
+        engine::Font::setCacheFolder(dataDir / "cache");
+        engine::GlProgram::setBinaryCacheFolder(dataDir / "cache");
+    }
     engine::PageConsole::attach();
 
     if (const char* assets = std::getenv("ZORVEK_ASSETS"); assets && *assets) {
