@@ -296,11 +296,15 @@ int run(const app::AppOptions& options) noexcept {
     std::unique_ptr<engine::LogFile> logFile;
     if (!secondCopy) logFile = engine::LogFile::open(dataDir);
     // The font's atlases are rasterised once and the shaders linked once: both are kept in the
-    // data folder's cache.
+    // data folder's cache. Not in a browser: its data folder is copied in from the page's storage
+    // before the game starts, and megabytes of atlases there would delay every start instead
+    // (and WebGL hands out no program binaries).
+#ifndef __EMSCRIPTEN__
     if (!keepsNothing && !secondCopy) {
         engine::Font::setCacheFolder(dataDir / "cache");
         engine::GlProgram::setBinaryCacheFolder(dataDir / "cache");
     }
+#endif
     engine::PageConsole::attach();
 
     if (const char* assets = std::getenv("ZORVEK_ASSETS"); assets && *assets) {

@@ -4,6 +4,7 @@
 #include "engine/platform/CacheFile.h"
 #include "engine/render/GlProgram.h"
 #include "tests/engine/render/TestScene.h"
+#include "tests/support/CacheFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,25 +25,11 @@ constexpr const char* kFragment = "out vec4 color;\nuniform vec3 tint;\nvoid mai
 
 class ProgramCacheTest : public testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("zorvek-programs-" + std::to_string(::getpid()) + "-" +
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        GlProgram::setBinaryCacheFolder(folder);
-    }
-    void TearDown() override {
-        GlProgram::setBinaryCacheFolder({});
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-    std::vector<fs::path> files() const {
-        std::vector<fs::path> out;
-        if (fs::is_directory(folder))
-            for (const auto& e : fs::directory_iterator(folder))
-                if (e.path().filename().string().starts_with("program-")) out.push_back(e.path());
-        return out;
-    }
-    fs::path folder;
+    void SetUp() override { GlProgram::setBinaryCacheFolder(cache.path()); }
+    void TearDown() override { GlProgram::setBinaryCacheFolder({}); }
+    std::vector<fs::path> files() const { return cache.files("program-"); }
+    testsupport::CacheFolder cache;
+    const fs::path& folder = cache.path();
 };
 
 TEST_F(ProgramCacheTest, a_scene_drawn_from_kept_programs_matches_one_drawn_from_sources) {

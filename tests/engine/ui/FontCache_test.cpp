@@ -2,6 +2,7 @@
 // damaged, cut short or made from other font bytes is never used.
 #include "engine/ui/Font.h"
 #include "engine/ui/FontCache.h"
+#include "tests/support/CacheFolder.h"
 #include "tests/support/LogRecorder.h"
 
 #include <gtest/gtest.h>
@@ -22,30 +23,14 @@ namespace {
 
 class FontCacheTest : public testing::Test {
 protected:
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("zorvek-fontcache-" + std::to_string(::getpid()) + "-" +
-                                              testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        Font::setCacheFolder(folder);
-    }
-    void TearDown() override {
-        Font::setCacheFolder({});
-        std::error_code ec;
-        fs::permissions(folder, fs::perms::owner_all, ec);
-        fs::remove_all(folder, ec);
-    }
+    void SetUp() override { Font::setCacheFolder(cache.path()); }
+    void TearDown() override { Font::setCacheFolder({}); }
     static std::unique_ptr<Font> font() {
         auto f = Font::load(Font::kStandardPath);
         EXPECT_NE(f, nullptr) << "DejaVu Sans (fonts-dejavu-core) is needed for text tests";
         return f;
     }
-    std::vector<fs::path> files() const {
-        std::vector<fs::path> out;
-        if (fs::is_directory(folder))
-            for (const auto& e : fs::directory_iterator(folder))
-                out.push_back(e.path());
-        return out;
-    }
+    std::vector<fs::path> files() const { return cache.files(); }
     static void expectSame(const Font::Atlas& a, const Font::Atlas& b) {
         EXPECT_EQ(a.pixelSize, b.pixelSize);
         EXPECT_EQ(a.width, b.width);
@@ -64,7 +49,8 @@ protected:
                 << cp;
         }
     }
-    fs::path folder;
+    testsupport::CacheFolder cache;
+    const fs::path& folder = cache.path();
 };
 
 TEST_F(FontCacheTest, an_atlas_is_kept_once_and_read_back_as_it_was_rasterised) {
