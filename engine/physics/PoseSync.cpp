@@ -27,7 +27,7 @@ void PoseSync::findMovedColliders(World* world) {
     if (world) world->takeMovedObjects(movedObjects_);
     for (const Object* o : movedObjects_)
         for (const auto& component : o->components())
-            if (auto* c = dynamic_cast<Collider*>(component.get()))
+            if (auto* c = componentCast<Collider>(component.get()))
                 if (const ColliderEntry* e = actors_.registeredEntry(*c); e && e->actor && !e->actor->body)
                     moved_.push_back(c);
     for (const auto& b : actors_.bodies())
