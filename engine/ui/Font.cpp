@@ -112,12 +112,17 @@ const Font::Atlas& Font::atlas(float requested) {
         const std::filesystem::path file = fontcache::fileFor(folder, cacheKey(), pixelSize);
         if (std::optional<Atlas> kept = fontcache::read(file, cacheKey(), pixelSize)) {
             *atlas = std::move(*kept);
+            fontcache::markUsed(file);
         } else {
             rasterise(*atlas);
-            if (atlas->width > 0 && !cacheWriteFailed_ && !fontcache::write(file, cacheKey(), *atlas)) {
-                cacheWriteFailed_ = true;
-                Log::write("UI: cannot keep the font's atlases in ", folder.string(),
-                           "; they are made again in every run");
+            if (atlas->width > 0 && !cacheWriteFailed_) {
+                if (fontcache::write(file, cacheKey(), *atlas)) {
+                    fontcache::trim(folder);
+                } else {
+                    cacheWriteFailed_ = true;
+                    Log::write("UI: cannot keep the font's atlases in ", folder.string(),
+                               "; they are made again in every run");
+                }
             }
         }
     }

@@ -2,9 +2,12 @@
 
 #include "engine/platform/CacheFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace engine::fontcache {
@@ -103,6 +106,25 @@ bool write(const std::filesystem::path& file, uint64_t fontHash, const Font::Atl
     }
     w.putBytes(atlas.pixels.data(), atlas.pixels.size());
     return writeCacheFile(file, kMark, w.bytes);
+}
+
+void markUsed(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);
+}
+
+void trim(const std::filesystem::path& folder, size_t most) {
+    std::error_code ec;
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> atlases;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("font-") && name.ends_with(".atlas"))
+            atlases.emplace_back(std::filesystem::last_write_time(e.path(), ec), e.path());
+    }
+    if (atlases.size() <= most) return;
+    std::sort(atlases.begin(), atlases.end());
+    for (size_t i = 0; i + most < atlases.size(); ++i)
+        std::filesystem::remove(atlases[i].second, ec);
 }
 
 } // namespace engine::fontcache

@@ -23,4 +23,10 @@ std::optional<Font::Atlas> read(const std::filesystem::path& file, uint64_t font
 // sees half of one). False when it could not be written.
 bool write(const std::filesystem::path& file, uint64_t fontHash, const Font::Atlas& atlas);
 
+// The folder keeps at most this many atlases (a window resized through many sizes would otherwise
+// leave tens of megabytes): past it, those used longest ago go. A file read is marked as used.
+constexpr size_t kMostAtlases = 24;
+void markUsed(const std::filesystem::path& file);
+void trim(const std::filesystem::path& folder, size_t most = kMostAtlases);
+
 } // namespace engine::fontcache

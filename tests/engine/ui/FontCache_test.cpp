@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -63,14 +66,19 @@ TEST_F(FontCacheTest, an_atlas_is_kept_once_and_read_back_as_it_was_rasterised) 
     auto first = font();
     const Font::Atlas& written = first->atlas(32);
     ASSERT_EQ(files().size(), 1u);
-    const auto stamp = fs::last_write_time(files()[0]);
+    // A file written again is a new one renamed into place: another inode.
+    auto inode = [](const fs::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto written0 = inode(files()[0]);
     expectSame(made, written);
 
     auto second = font();
     const Font::Atlas& read = second->atlas(32);
     expectSame(made, read);
     ASSERT_EQ(files().size(), 1u);
-    EXPECT_EQ(fs::last_write_time(files()[0]), stamp) << "a good file is read, not written again";
+    EXPECT_EQ(inode(files()[0]), written0) << "a good file is read, not written again";
     // Another size is a file of its own.
     second->atlas(20);
     EXPECT_EQ(files().size(), 2u);
@@ -110,6 +118,31 @@ TEST_F(FontCacheTest, a_damaged_short_or_foreign_file_is_ignored_and_made_anew) 
     }
     // A whole file made from other font bytes is never read as this font's.
     EXPECT_FALSE(fontcache::read(file, 12345, 24).has_value());
+}
+
+TEST_F(FontCacheTest, the_folder_keeps_the_atlases_used_last_and_no_more) {
+    auto f = font();
+    ASSERT_TRUE(f);
+    for (int px = 1; px <= 12; ++px)
+        f->atlas(static_cast<float>(px));
+    ASSERT_EQ(files().size(), 12u);
+    // Each file an hour older than the size before it (size 12 the oldest) ...
+    auto fileOf = [&](int px) {
+        for (const fs::path& p : files())
+            if (p.filename().string().ends_with("-" + std::to_string(px) + ".atlas")) return p;
+        return fs::path();
+    };
+    const auto now = fs::file_time_type::clock::now();
+    for (int px = 1; px <= 12; ++px)
+        fs::last_write_time(fileOf(px), now - std::chrono::hours(px));
+    // ... and size 12 read back by a later run: it counts as used now.
+    font()->atlas(12);
+    fontcache::trim(folder, 5);
+    std::vector<std::string> kept;
+    for (const fs::path& p : files())
+        kept.push_back(p.filename().string().substr(p.filename().string().rfind('-') + 1));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"1.atlas", "12.atlas", "2.atlas", "3.atlas", "4.atlas"}));
 }
 
 TEST_F(FontCacheTest, a_folder_that_cannot_be_written_leaves_text_working_with_one_log_line) {
