@@ -52,16 +52,20 @@ protected:
                 << cp;
         }
     }
+    // The atlas as rasterised with no cache at all.
+    Font::Atlas uncached(float pixelSize) const {
+        Font::setCacheFolder({});
+        auto f = font();
+        Font::Atlas a = f ? f->atlas(pixelSize) : Font::Atlas{};
+        Font::setCacheFolder(folder);
+        return a;
+    }
     testsupport::CacheFolder cache;
     const fs::path& folder = cache.path();
 };
 
 TEST_F(FontCacheTest, an_atlas_is_kept_once_and_read_back_as_it_was_rasterised) {
-    Font::setCacheFolder({});
-    auto plain = font();
-    ASSERT_TRUE(plain);
-    const Font::Atlas& made = plain->atlas(32);
-    Font::setCacheFolder(folder);
+    const Font::Atlas made = uncached(32);
 
     auto first = font();
     const Font::Atlas& written = first->atlas(32);
@@ -85,11 +89,7 @@ TEST_F(FontCacheTest, an_atlas_is_kept_once_and_read_back_as_it_was_rasterised) 
 }
 
 TEST_F(FontCacheTest, a_damaged_short_or_foreign_file_is_ignored_and_made_anew) {
-    Font::setCacheFolder({});
-    auto plain = font();
-    ASSERT_TRUE(plain);
-    const Font::Atlas& made = plain->atlas(24);
-    Font::setCacheFolder(folder);
+    const Font::Atlas made = uncached(24);
     font()->atlas(24);
     ASSERT_EQ(files().size(), 1u);
     const fs::path file = files()[0];
