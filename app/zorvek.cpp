@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "app/Registration.h"
 #include "app/ScenerySurfaces.h"
+#include "app/UnseenGame.h"
 #include "engine/asset/AssetDatabase.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipCache.h"
@@ -20,6 +21,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/TextResources.h"
 #include "engine/platform/Window.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
@@ -28,6 +30,7 @@
 #include "engine/services/LocalAdProvider.h"
 #include "engine/services/LocalReviewProvider.h"
 #include "engine/services/Review.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/PausedLabel.h"
 #include "engine/ui/TouchControls.h"
 #include "game/autopilot/Autopilot.h"
@@ -172,6 +175,7 @@ int playAutopilotGames(const app::AppOptions& options, engine::Window& window, c
         {
             engine::World world;
             if (!startHeadlessGame(world, options, window, dataDir, scene, seed, level)) return 1;
+            app::leaveUnseen(world);
             game::Autopilot pilot(world);
             if (pilot.finished()) {
                 std::cerr << "zorvek: the scene " << scene << " has no timed game for the autopilot to play\n";
@@ -248,6 +252,7 @@ int playReplay(const app::AppOptions& options, engine::Window& window, const std
                       << " does not load\n";
             return 1;
         }
+        app::leaveUnseen(world);
         game::GameWatch watch(world);
         game::ReplayPlayer player(world, *replay);
         while (!player.done()) {
@@ -290,6 +295,16 @@ int run(const app::AppOptions& options) noexcept {
     const bool secondCopy = folderLock && folderLock->heldElsewhere();
     std::unique_ptr<engine::LogFile> logFile;
     if (!secondCopy) logFile = engine::LogFile::open(dataDir);
+    // The font's atlases are rasterised once and the shaders linked once: both are kept in the
+    // data folder's cache. Not in a browser: its data folder is copied in from the page's storage
+    // before the game starts, and megabytes of atlases there would delay every start instead
+    // (and WebGL hands out no program binaries).
+#ifndef __EMSCRIPTEN__
+    if (!keepsNothing && !secondCopy) {
+        engine::Font::setCacheFolder(dataDir / "cache");
+        engine::GlProgram::setBinaryCacheFolder(dataDir / "cache");
+    }
+#endif
     engine::PageConsole::attach();
 
     if (const char* assets = std::getenv("ZORVEK_ASSETS"); assets && *assets) {

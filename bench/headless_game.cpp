@@ -1,12 +1,13 @@
 // A whole timed game played headless by the autopilot, as `zorvek --headless --autopilot` plays it:
 // the level with its systems on a headless window (the renderer, no sound device, the scenery
-// probe), fresh progress, the seed, then frames of 1/60 s until the clock has run out; the second
+// probe, nothing that only moves the picture), fresh progress, the seed, then frames of 1/60 s until the clock has run out; the second
 // argument 1 plays it as `--sound` does, on OpenAL's silent driver with every clip made. Reports
 // how many times faster than real time the game runs with its load (x_real_time_with_load) and
 // its frames only (x_real_time; loading is load_ms), and the game's own figures, so a change that
 // alters the game shows.
 #include "app/Registration.h"
 #include "app/ScenerySurfaces.h"
+#include "app/UnseenGame.h"
 #include "engine/asset/AssetDatabase.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
@@ -64,6 +65,7 @@ void BM_HeadlessGame(benchmark::State& state) {
             state.SkipWithError(("the scene " + scene + " does not load").c_str());
             return;
         }
+        app::leaveUnseen(world);
         game::Autopilot pilot(world);
         const auto loaded = Clock::now();
         while (!pilot.finished()) {

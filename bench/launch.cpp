@@ -11,7 +11,8 @@
 // may still be in the system's file cache, which a benchmark cannot empty); warm is the median of
 // the starts after it, in the same folder. The two commands take turns, so a drift of the
 // machine's speed reaches both. The peak memory is the whole run's (the process's maximum
-// resident size, as the system accounts it).
+// resident size, as the system accounts it). $ZORVEK_LAUNCH_GAME names another build of the game
+// to start (an older one, to compare); by default it is the one built beside this bench.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -59,8 +61,10 @@ Start launch(const std::vector<std::string>& args, const std::vector<std::string
     for (std::string& v : owned)
         envp.push_back(v.data());
     envp.push_back(nullptr);
+    const char* other = std::getenv("ZORVEK_LAUNCH_GAME");
+    const std::string game = other && *other ? other : ZORVEK_GAME;
     std::vector<std::string> argvOwned = args;
-    argvOwned.insert(argvOwned.begin(), ZORVEK_GAME);
+    argvOwned.insert(argvOwned.begin(), game);
     std::vector<char*> argv;
     for (std::string& a : argvOwned)
         argv.push_back(a.data());
@@ -73,7 +77,7 @@ Start launch(const std::vector<std::string>& args, const std::vector<std::string
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const auto t0 = Clock::now();
-    const int spawned = posix_spawn(&pid, ZORVEK_GAME, &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, game.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {

@@ -2,6 +2,7 @@
 // An object of the scene tree: name, active flag, parent, ordered children, a local pose and the
 // components it owns. World poses are derived from the parents and cached until a pose changes.
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
@@ -82,7 +83,7 @@ public:
     Component* addComponent(std::unique_ptr<Component> c);
     template <class T> T* get() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (auto* t = componentCast<T>(c.get()); t && !c->destroyed_) return t;
         return nullptr;
     }
     // On this object or a descendant, depth first.
@@ -96,7 +97,7 @@ public:
     template <class T> void getAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get()); t && !c->destroyed_) out.push_back(t);
         for (Object* c : children_)
             c->getAllInChildren<T>(out, includeInactive);
     }

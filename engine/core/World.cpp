@@ -5,6 +5,7 @@
 #include "engine/reflect/FieldCopy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
@@ -25,6 +26,8 @@ World::~World() {
     if (!roots_.empty()) deleteObjects(std::vector<Object*>(roots_));
     for (auto& e : routines_)
         if (e.handle) e.handle.destroy();
+    systemsGoing_ = true;
+    systemLookups_.clear();
     systems_.clear();
 }
 
@@ -306,7 +309,20 @@ void World::takeMovedObjects(std::vector<Object*>& out) {
         o->poseQueued_ = false;
 }
 
+size_t World::nextSystemSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
+void World::rememberSystem(size_t slot, System* found) const {
+    if (systemsGoing_) return;
+    if (slot >= systemLookups_.size()) systemLookups_.resize(slot + 1);
+    systemLookups_[slot] = {found, true};
+}
+
 void World::addSystem(std::unique_ptr<System> s) {
+    // A new system may be the first of its kind for a type looked up before.
+    systemLookups_.clear();
     systems_.push_back(std::move(s));
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](const auto& a, const auto& b) { return a->order() < b->order(); });

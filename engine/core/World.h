@@ -54,17 +54,24 @@ public:
 
     // Systems, created on first use.
     template <class T> T& system() {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        if (T* t = findSystem<T>()) return *t;
         auto owned = std::make_unique<T>();
         T& ref = *owned;
         addSystem(std::move(owned));
         return ref;
     }
+    // The first system that is a T, or nullptr. What a lookup found (or that none is there) is
+    // remembered per type until the next system is added: scripts look systems up many times a
+    // frame, and the walk casts to every system in turn.
     template <class T> T* findSystem() const {
+        const size_t slot = systemSlot<T>();
+        if (slot < systemLookups_.size() && systemLookups_[slot].known)
+            return static_cast<T*>(systemLookups_[slot].system);
+        T* found = nullptr;
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        rememberSystem(slot, found);
+        return found;
     }
     void addSystem(std::unique_ptr<System> s);
 
@@ -74,6 +81,8 @@ public:
     // Changes whenever any object's pose or activity changes (shown, hidden, re-parented): a system
     // that keeps copies of poses has nothing to bring up to date while it stays the same.
     uint64_t sceneChanges() const { return poseChanges_ + activityVersion_; }
+    // Changes whenever an object is shown, hidden or moved to another parent.
+    uint64_t activityChanges() const { return activityVersion_; }
 
     // Scheduled calls and routines (used through Component::invoke and startRoutine).
     void schedule(Component& target, std::string_view method, float delaySeconds);
@@ -136,6 +145,19 @@ private:
     uint64_t registrations_ = 0;
     uint64_t startsCheckedAt_ = 0;
     std::vector<std::unique_ptr<System>> systems_;
+    // Lookups by type: a slot per system type asked for, filled on its first lookup.
+    struct SystemLookup {
+        System* system = nullptr;
+        bool known = false;
+    };
+    mutable std::vector<SystemLookup> systemLookups_;
+    bool systemsGoing_ = false; // the world is being destroyed: nothing is remembered
+    static size_t nextSystemSlot();
+    template <class T> static size_t systemSlot() {
+        static const size_t slot = nextSystemSlot();
+        return slot;
+    }
+    void rememberSystem(size_t slot, System* found) const;
     std::vector<System*> phaseSystems_; // reused by every phase
     // Handles, not pointers: an entry whose target went already (with its object or parent) is
     // empty by the time the queue is flushed and is skipped.

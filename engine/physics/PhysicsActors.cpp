@@ -250,13 +250,43 @@ void PhysicsActors::setOwner(ColliderEntry& e, RigidBody* owner) {
 
 void PhysicsActors::addToWorld(Actor& a) {
     // Pairs are chosen by the filter callback; groups and masks let every ray and sweep see all.
-    dynamics_.addRigidBody(a.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    const int group = btBroadphaseProxy::DefaultFilter, mask = btBroadphaseProxy::AllFilter;
+    btRigidBody& o = *a.object;
+    a.scenery = a.kind != Actor::Kind::Body && !a.body;
+    if (!a.scenery) {
+        dynamics_.addRigidBody(&o, group, mask);
+        return;
+    }
+    // Static scenery (and static triggers) only in the broadphase, as the world would enter a
+    // static body there, but not in its list of objects: Bullet walks that list several times a
+    // step (islands, kinematic states, bounds), and a town's hundreds of fixed boxes have nothing
+    // to do in those walks. Pairs, contacts, rays and sweeps all find them through the broadphase.
+    o.setActivationState(ISLAND_SLEEPING);
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    o.setBroadphaseHandle(dynamics_.getBroadphase()->createProxy(
+        lo, hi, o.getCollisionShape()->getShapeType(), &o, group, mask, dynamics_.getDispatcher()));
+}
+
+void PhysicsActors::removeFromWorld(Actor& a) {
+    btRigidBody& o = *a.object;
+    if (!a.scenery) {
+        dynamics_.removeRigidBody(&o);
+        return;
+    }
+    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
+        btBroadphaseInterface& broadphase = *dynamics_.getBroadphase();
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, dynamics_.getDispatcher());
+        broadphase.destroyProxy(proxy, dynamics_.getDispatcher());
+        o.setBroadphaseHandle(nullptr);
+    }
+    a.scenery = false;
 }
 
 void PhysicsActors::dropActor(std::unique_ptr<Actor>& a) {
     if (!a) return;
     if (a->watched) a->watched->unwatchPose();
-    if (a->object) dynamics_.removeRigidBody(a->object.get());
+    if (a->object) removeFromWorld(*a);
     a.reset();
 }
 
@@ -371,7 +401,7 @@ void PhysicsActors::buildBody(Actor& a) {
     Object& obj = *rb.object();
     ZV_ASSERT(isFinitePose(obj.position(), obj.rotation()),
               "a rigid body's object was given a non-finite position or rotation");
-    if (a.object) dynamics_.removeRigidBody(a.object.get());
+    if (a.object) removeFromWorld(a);
 
     // The solid colliders moving with it, in the order they first joined the world.
     struct Part {

@@ -67,6 +67,7 @@ struct Actor {
     Vector3 velocityBeforeLast;   // Body: the same for the step before
     bool stepped = false;         // Body: has been through a step
     Object* watched = nullptr;    // Solid, static Trigger: its object, watched for moves
+    bool scenery = false;         // in the broadphase only, not in the world's list of objects
 
     Actor();
     ~Actor();
@@ -150,6 +151,7 @@ public:
 private:
     void enqueue(ColliderEntry& e);
     void addToWorld(Actor& a);
+    void removeFromWorld(Actor& a);
     void dropActor(std::unique_ptr<Actor>& a);
     void dropColliderActor(ColliderEntry& e);
     std::unique_ptr<btRigidBody> newObject(float mass, btCollisionShape* shape, const btVector3& inertia,

@@ -86,6 +86,7 @@ struct PhysicsWorld::Impl {
     uint64_t changes = 1;
     uint64_t preparedAtChanges = 0;
     uint64_t preparedAtScene = 0;
+    uint64_t preparedAtActivity = 0;
 
     explicit Impl(const PhysicsWorld& self) : actors(dynamics, self) {
         // Every pair gets the same absolute contact margin: it doubles as the speculative margin
@@ -103,10 +104,15 @@ struct PhysicsWorld::Impl {
         // date (a camera or the autopilot casts many rays between two steps).
         const uint64_t scene = world ? world->sceneChanges() : 0;
         if (changes == preparedAtChanges && scene == preparedAtScene && !actors.structureDirty()) return;
+        // Which body a collider moves with changes only with the hierarchy (an object moved to
+        // another parent, shown or hidden) or with bodies and colliders coming and going.
+        const uint64_t activity = world ? world->activityChanges() : 0;
+        const bool ownersKnown = changes == preparedAtChanges && activity == preparedAtActivity;
         preparedAtChanges = changes;
         preparedAtScene = scene;
+        preparedAtActivity = activity;
         poses.findMovedColliders(world);
-        poses.detectHierarchyChanges();
+        poses.detectHierarchyChanges(ownersKnown);
         actors.applySettingsChanges();
         // Rebuilt actors start from their object's pose; the others among the moved are synced below.
         if (actors.structureDirty()) actors.resolve();

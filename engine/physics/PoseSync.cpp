@@ -27,7 +27,7 @@ void PoseSync::findMovedColliders(World* world) {
     if (world) world->takeMovedObjects(movedObjects_);
     for (const Object* o : movedObjects_)
         for (const auto& component : o->components())
-            if (auto* c = dynamic_cast<Collider*>(component.get()))
+            if (auto* c = componentCast<Collider>(component.get()))
                 if (const ColliderEntry* e = actors_.registeredEntry(*c); e && e->actor && !e->actor->body)
                     moved_.push_back(c);
     for (const auto& b : actors_.bodies())
@@ -35,11 +35,12 @@ void PoseSync::findMovedColliders(World* world) {
             if (c->object()->poseVersion() != actors_.entryOf(*c)->actor->poseVersion) moved_.push_back(c);
 }
 
-void PoseSync::detectHierarchyChanges() {
+void PoseSync::detectHierarchyChanges(bool ownersKnown) {
     for (Collider* c : moved_) {
         ColliderEntry& e = *actors_.entryOf(*c);
         if (!e.actor) continue;
-        if (actors_.ownerOf(*c) != e.owner || c->object()->lossyScale() != e.actor->scale) actors_.requeue(e);
+        if ((!ownersKnown && actors_.ownerOf(*c) != e.owner) || c->object()->lossyScale() != e.actor->scale)
+            actors_.requeue(e);
     }
     for (const auto& b : actors_.bodies()) {
         if (b->dirty) continue;
@@ -48,7 +49,7 @@ void PoseSync::detectHierarchyChanges() {
             Collider* c = b->parts[i];
             if (c->object() == &obj) continue;
             PartPose pose;
-            if (!relativePose(*c, obj, pose) || actors_.ownerOf(*c) != b->body) {
+            if (!relativePose(*c, obj, pose) || (!ownersKnown && actors_.ownerOf(*c) != b->body)) {
                 // Re-parented away from the body: it goes where it belongs now.
                 actors_.requeue(*actors_.entryOf(*c));
             } else if (!(pose == b->partPoses[i])) {

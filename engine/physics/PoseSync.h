@@ -30,8 +30,10 @@ public:
     void findMovedColliders(World* world);
     // Among the moved colliders and the parts of bodies, finds the moves that may change which
     // body a collider belongs to (re-parenting) or its size, and queues those for rebuilding; a
-    // collider on a child object that moved within its body moves in the compound.
-    void detectHierarchyChanges();
+    // collider on a child object that moved within its body moves in the compound. With
+    // `ownersKnown` (no hierarchy change since the last time) which body each belongs to is not
+    // looked up again.
+    void detectHierarchyChanges(bool ownersKnown);
     // Bodies whose object the game moved, and the moved colliders, are put where their objects are.
     void syncPoses();
     // Hands each dynamic body what the game asked for since the last step and notes the velocity

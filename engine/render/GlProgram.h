@@ -2,6 +2,7 @@
 // A linked GL shader program. Shader sources are written without a version line; the line is
 // chosen for the context: "#version 330 core" on desktop GL, "#version 300 es" with high float
 // precision on OpenGL ES. The sources keep to the part of GLSL both understand.
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,20 @@ public:
     // The source as compiled: version line, precision, then the body.
     static std::string withVersion(std::string_view body, bool gles);
 
+    // Linked programs are kept in this folder as cache files (engine/platform/CacheFile.h), named
+    // by a hash of the driver (vendor, renderer, version) and the sources, and later runs load
+    // them instead of compiling and linking again, where the driver hands out program binaries.
+    // A file the driver refuses (another driver, a damaged one) is compiled anew and replaced.
+    // Empty, the default: every program is compiled in every run. Set before the first program.
+    static void setBinaryCacheFolder(std::filesystem::path folder);
+    // Whether this program came from the folder rather than from its sources.
+    bool loadedFromCache() const { return fromCache_; }
+
 private:
     unsigned id_ = 0;
+    bool fromCache_ = false;
+    bool loadBinary(const std::filesystem::path& file);
+    void saveBinary(const std::filesystem::path& file) const;
 };
 
 } // namespace engine

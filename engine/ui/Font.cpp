@@ -1,6 +1,8 @@
 #include "engine/ui/Font.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/CacheFile.h"
+#include "engine/ui/FontCache.h"
 
 #include <stb_truetype.h>
 
@@ -71,12 +73,67 @@ int Font::atlasPixels(float pixelSize) {
     return std::min(kMaxAtlasPixels, (px + step - 1) / step * step);
 }
 
+namespace {
+std::filesystem::path& cacheFolderSetting() {
+    static std::filesystem::path folder;
+    return folder;
+}
+} // namespace
+
+void Font::setCacheFolder(std::filesystem::path folder) {
+    cacheFolderSetting() = std::move(folder);
+}
+
+const std::filesystem::path& Font::cacheFolder() {
+    return cacheFolderSetting();
+}
+
+uint64_t Font::cacheKey() {
+    if (!cacheKeyKnown_) {
+        cacheKeyKnown_ = true;
+        // The characters an atlas holds are part of what it is made from.
+        const uint64_t characters = contentHash(
+            std::span(reinterpret_cast<const unsigned char*>(kExtraCodepoints), sizeof kExtraCodepoints));
+        cacheKey_ = contentHash(face_->data, characters);
+    }
+    return cacheKey_;
+}
+
 const Font::Atlas& Font::atlas(float requested) {
     const int pixelSize = atlasPixels(requested);
     if (auto it = atlases_.find(pixelSize); it != atlases_.end()) return *it->second;
 
     auto atlas = std::make_unique<Atlas>();
     atlas->pixelSize = pixelSize;
+    const std::filesystem::path& folder = cacheFolder();
+    if (folder.empty()) {
+        rasterise(*atlas);
+    } else {
+        const std::filesystem::path file = fontcache::fileFor(folder, cacheKey(), pixelSize);
+        if (std::optional<Atlas> kept = fontcache::read(file, cacheKey(), pixelSize)) {
+            *atlas = std::move(*kept);
+            fontcache::markUsed(file);
+        } else {
+            rasterise(*atlas);
+            if (atlas->width > 0 && !cacheWriteFailed_) {
+                if (fontcache::write(file, cacheKey(), *atlas)) {
+                    fontcache::trim(folder);
+                } else {
+                    cacheWriteFailed_ = true;
+                    Log::write("UI: cannot keep the font's atlases in ", folder.string(),
+                               "; they are made again in every run");
+                }
+            }
+        }
+    }
+    const Atlas& result = *atlas;
+    atlases_[pixelSize] = std::move(atlas);
+    return result;
+}
+
+void Font::rasterise(Atlas& out) const {
+    Atlas* atlas = &out;
+    const int pixelSize = out.pixelSize;
     const stbtt_fontinfo& info = face_->info;
     const float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize));
     int ascent = 0, descent = 0, lineGap = 0;
@@ -131,9 +188,6 @@ const Font::Atlas& Font::atlas(float requested) {
         for (int i = 0; i < kExtra; ++i)
             add(static_cast<uint32_t>(kExtraCodepoints[i]), kAscii + kLatin1 + i);
     }
-    const Atlas& result = *atlas;
-    atlases_[pixelSize] = std::move(atlas);
-    return result;
 }
 
 float Font::kerning(uint32_t left, uint32_t right, int pixelSize) {

@@ -6,6 +6,7 @@
 // and a few marks texts use (dashes, quotes, bullet, ellipsis, euro, arrows, star, check); other characters
 // are drawn as '?'.
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +51,10 @@ public:
 
     // nullptr, with one log line naming the file, when it cannot be read as a font.
     static std::unique_ptr<Font> load(const std::string& path);
+    // Where atlases are kept between runs (engine/ui/FontCache.h); empty, the default: made anew
+    // in every run. Set before the first text is drawn.
+    static void setCacheFolder(std::filesystem::path folder);
+    static const std::filesystem::path& cacheFolder();
     // The standard font, loaded on first use; nullptr (logged once) when it is not installed.
     static Font* standard();
 
@@ -65,6 +70,13 @@ private:
     Font();
     struct Face; // stb_truetype's font data
     std::unique_ptr<Face> face_;
+    // The hash naming this font's cached atlases (its bytes and the characters an atlas holds),
+    // worked out the first time an atlas is looked for in the cache.
+    uint64_t cacheKey_ = 0;
+    bool cacheKeyKnown_ = false;
+    bool cacheWriteFailed_ = false;
+    uint64_t cacheKey();
+    void rasterise(Atlas& atlas) const;
     std::map<int, std::unique_ptr<Atlas>> atlases_;
     std::unordered_map<uint64_t, int> kerning_; // by pair, in font units
 };

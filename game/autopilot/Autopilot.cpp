@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace game {
@@ -294,16 +295,32 @@ PilotHands hoverHandsTowards(const Object& bird, const FlightProfile& profile, c
     return {MathUtil::clamp(r, -1.0f, 1.0f), MathUtil::clamp(p, -1.0f, 1.0f), 1.0f, 1.0f};
 }
 
-bool Autopilot::blocked(const Vector3& from, const Vector3& dir, float reach) const {
-    auto& physics = world_.system<engine::PhysicsWorld>();
+namespace {
+
+// A look along a way: whether a wall stands on it, and what the ray at the bird's height met.
+struct WayLook {
+    bool blocked = false;
+    std::optional<engine::RaycastHit> level;
+};
+
+WayLook lookAlong(engine::PhysicsWorld& physics, const Vector3& from, const Vector3& dir, float reach) {
+    WayLook look;
     // At the bird's height and a little below (its feet and a roof's edge).
     for (float below : {0.0f, 1.5f}) {
-        if (auto hit = physics.raycast(from - Vector3{0, below, 0}, dir, reach,
-                                       engine::PhysicsWorld::CastFilter::StaticOnly);
-            hit && hit->normal.y < 0.5f)
-            return true;
+        auto hit = physics.raycast(from - Vector3{0, below, 0}, dir, reach, engine::PhysicsWorld::CastFilter::StaticOnly);
+        if (below == 0.0f) look.level = hit;
+        if (hit && hit->normal.y < 0.5f) {
+            look.blocked = true;
+            break;
+        }
     }
-    return false;
+    return look;
+}
+
+} // namespace
+
+bool Autopilot::blocked(const Vector3& from, const Vector3& dir, float reach) const {
+    return lookAlong(world_.system<engine::PhysicsWorld>(), from, dir, reach).blocked;
 }
 
 Vector3 Autopilot::freeHeading(const Vector3& from, const Vector3& dir, float reach) const {
@@ -315,9 +332,10 @@ Vector3 Autopilot::freeHeading(const Vector3& from, const Vector3& dir, float re
     for (float off : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 130.0f, -130.0f, 180.0f}) {
         const float a = (wanted + off) * MathUtil::kDegToRad;
         const Vector3 d{std::sin(a), 0.0f, std::cos(a)};
-        if (!blocked(from, d, reach)) return d;
-        auto hit = physics.raycast(from, d, reach, engine::PhysicsWorld::CastFilter::StaticOnly);
-        const float free = hit ? hit->distance : reach;
+        // The look's ray at the bird's height is the one that says how far the way is free.
+        const WayLook look = lookAlong(physics, from, d, reach);
+        if (!look.blocked) return d;
+        const float free = look.level ? look.level->distance : reach;
         if (free > bestFree) {
             bestFree = free;
             best = d;

@@ -1,0 +1,13 @@
+#pragma once
+// A game nobody looks at (the headless autopilot's, a replay played back headless): what only
+// moves the picture is switched off. The camera's way round the scenery casts rays every frame and
+// sets nothing but the view it is drawn from, so the game goes exactly the same way without it.
+namespace engine {
+class World;
+}
+
+namespace app {
+
+void leaveUnseen(engine::World& world);
+
+} // namespace app
