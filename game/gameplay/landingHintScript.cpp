@@ -16,11 +16,23 @@ namespace game {
 using Assets::Data::DB;
 using engine::Vector3;
 
+namespace {
+
+float flatDistance(const Vector3& a, const Vector3& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+} // namespace
+
 void landingHintScript::describe(engine::Fields& f) {
     f.field("teachFrom", teachFrom);
     f.field("fastWithin", fastWithin);
     f.field("fastAbove", fastAbove);
     f.field("fastSpeed", fastSpeed);
+    f.field("nearMessage", nearMessage);
+    f.field("reach", reach);
+    f.field("steady", steady);
     f.field("ps", ps);
     f.field("hint", hint);
     f.field("title", title);
@@ -33,16 +45,51 @@ void landingHintScript::describe(engine::Fields& f) {
     f.field("fastBody", fastBody);
     f.field("fastTouchBody", fastTouchBody);
     f.field("fastPadBody", fastPadBody);
+    f.field("findTitle", findTitle);
+    f.field("findBody", findBody);
+    f.field("findTouchBody", findTouchBody);
+    f.field("findPadBody", findPadBody);
+    f.field("belowTitle", belowTitle);
+    f.field("belowBody", belowBody);
+    f.field("belowTouchBody", belowTouchBody);
+    f.field("belowPadBody", belowPadBody);
+    f.field("aboveTitle", aboveTitle);
+    f.field("aboveBody", aboveBody);
+    f.field("aboveTouchBody", aboveTouchBody);
+    f.field("abovePadBody", abovePadBody);
+    f.field("levelTitle", levelTitle);
+    f.field("levelBody", levelBody);
+    f.field("levelTouchBody", levelTouchBody);
+    f.field("levelPadBody", levelPadBody);
+    f.field("followTitle", followTitle);
+    f.field("followBody", followBody);
+    f.field("followTouchBody", followTouchBody);
+    f.field("followPadBody", followPadBody);
 }
 
 landingHintScript::Hint landingHintScript::hintFor(const Vector3& bird, float speed, const Vector3& spot,
                                                    bool teach) const {
-    const float dx = bird.x - spot.x, dz = bird.z - spot.z;
-    const float flat = std::sqrt(dx * dx + dz * dz);
+    const float flat = flatDistance(bird, spot);
     const float up = bird.y - spot.y;
     if (flat <= fastWithin && up > -1.0f && up <= fastAbove && speed > fastSpeed) return Hint::TooFast;
-    if (teach && Vector3::distance(bird, spot) <= teachFrom) return Hint::HowToLand;
-    return Hint::None;
+    if (!teach) return Hint::None;
+    return Vector3::distance(bird, spot) <= teachFrom ? Hint::HowToLand : Hint::FollowArrow;
+}
+
+landingHintScript::Hint landingHintScript::messageHintFor(const Vector3& bird, const Vector3& message, bool teach,
+                                                          Hint now) const {
+    if (!teach) return Hint::None;
+    const bool nearShown = now == Hint::MessageBelow || now == Hint::MessageAbove || now == Hint::MessageLevel;
+    if (flatDistance(bird, message) > nearMessage + (nearShown ? steady : 0.0f)) return Hint::FindMessage;
+    // The bound a hint on the screen has to cross to give way: farther out for the one shown.
+    auto bound = [&](Hint side) {
+        if (now == side) return reach - steady;
+        return now == Hint::MessageLevel ? reach + steady : reach;
+    };
+    const float up = bird.y - message.y;
+    if (up > bound(Hint::MessageBelow)) return Hint::MessageBelow;
+    if (-up > bound(Hint::MessageAbove)) return Hint::MessageAbove;
+    return Hint::MessageLevel;
 }
 
 bool landingHintScript::teaching() const {
@@ -51,25 +98,65 @@ bool landingHintScript::teaching() const {
     return !DB::currentlevel || DB::currentlevel->DeliveriesMade == 0;
 }
 
+landingHintScript::Words landingHintScript::words(Hint h) const {
+    switch (h) {
+    case Hint::TooFast:
+        return {fastTitle, fastBody, fastTouchBody, fastPadBody};
+    case Hint::FindMessage:
+        return {findTitle, findBody, findTouchBody, findPadBody};
+    case Hint::MessageBelow:
+        return {belowTitle, belowBody, belowTouchBody, belowPadBody};
+    case Hint::MessageAbove:
+        return {aboveTitle, aboveBody, aboveTouchBody, abovePadBody};
+    case Hint::MessageLevel:
+        return {levelTitle, levelBody, levelTouchBody, levelPadBody};
+    case Hint::FollowArrow:
+        return {followTitle, followBody, followTouchBody, followPadBody};
+    case Hint::None:
+    case Hint::HowToLand:
+        break;
+    }
+    return {howTitle, howBody, howTouchBody, howPadBody};
+}
+
+std::vector<landingHintScript::Hint> landingHintScript::all() {
+    return {Hint::HowToLand,    Hint::TooFast,      Hint::FindMessage, Hint::MessageBelow,
+            Hint::MessageAbove, Hint::MessageLevel, Hint::FollowArrow};
+}
+
 void landingHintScript::onFrame() {
     const perchScript* game = ps.get();
     const engine::Object* bird = game ? game->bird.get() : nullptr;
-    const engine::Object* spot = game ? game->landingSpot() : nullptr;
     Hint now = Hint::None;
-    if (game && game->inGame() && bird && spot) {
-        const auto* body = bird->get<engine::RigidBody>();
-        const float speed = body ? body->velocity().length() : 0.0f;
-        now = hintFor(bird->position(), speed, spot->position(), teaching());
+    if (game && game->inGame() && bird) {
+        const Vector3 at = bird->position();
+        if (const engine::Object* spot = game->landingSpot()) {
+            const auto* body = bird->get<engine::RigidBody>();
+            const float speed = body ? body->velocity().length() : 0.0f;
+            now = hintFor(at, speed, spot->position(), teaching());
+        } else if (game->started && teaching()) {
+            // Before the clock runs the start hint says to take off; then the nearest message.
+            const engine::Object* nearest = nullptr;
+            float best = 0;
+            for (const auto& ref : game->messages()) {
+                const engine::Object* m = ref.get();
+                if (!m || m->isDestroyed() || !m->activeInHierarchy()) continue;
+                const float d = Vector3::distance(m->position(), at);
+                if (!nearest || d < best) {
+                    nearest = m;
+                    best = d;
+                }
+            }
+            if (nearest) now = messageHintFor(at, nearest->position(), true, shown_);
+        }
     }
     if (now != shown_) {
         shown_ = now;
-        if (engine::Text* t = title.get()) t->text = now == Hint::TooFast ? fastTitle : howTitle;
+        const Words w = words(now);
+        if (engine::Text* t = title.get()) t->text = w.title;
         if (engine::Text* t = body.get()) {
-            const bool fast = now == Hint::TooFast;
-            if (auto* words = t->get<engine::InputHint>())
-                words->say(fast ? fastTouchBody : howTouchBody, fast ? fastBody : howBody, fast ? fastPadBody : howPadBody);
-            else
-                t->text = fast ? fastBody : howBody;
+            if (auto* say = t->get<engine::InputHint>()) say->say(w.touch, w.keys, w.pad);
+            else t->text = w.keys;
         }
     }
     if (engine::Object* h = hint.get(); h && h->activeSelf() != (now != Hint::None)) h->setActive(now != Hint::None);

@@ -63,6 +63,8 @@ struct Outline {
 void messageMarkersScript::describe(engine::Fields& f) {
     f.field("fadeNear", fadeNear);
     f.field("fadeOver", fadeOver);
+    f.field("targetFadeNear", targetFadeNear);
+    f.field("targetFadeOver", targetFadeOver);
     f.field("edgeMargin", edgeMargin);
     f.field("topMargin", topMargin);
     f.field("lift", lift);
@@ -229,8 +231,10 @@ void messageMarkersScript::onFrame() {
         Object* marker = markers_[n].get();
         ++n;
         if (!marker) continue;
-        shown.push_back({marker, place(m->position(), birdAt, screen, seconds_ + static_cast<float>(n) * 0.37f),
-                         Vector3::distance(m->position(), birdAt), m == target});
+        const float d = Vector3::distance(m->position(), birdAt);
+        Placed placed = place(m->position(), birdAt, screen, seconds_ + static_cast<float>(n) * 0.37f);
+        if (m == target) placed.alpha = std::clamp((d - targetFadeNear) / std::max(targetFadeOver, 0.001f), 0.0f, 1.0f);
+        shown.push_back({marker, placed, d, m == target});
     }
     // At the edge only the nearest few keep their pointers (the arrow's target always among them).
     std::vector<Shown*>& edge = edge_;

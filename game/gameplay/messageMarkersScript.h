@@ -3,8 +3,9 @@
 // marker (a copy of a template on the game's overlay, so no fog or roof hides it) bobs a little;
 // a message off the screen or behind the camera has its marker at the screen's edge, its pointer
 // turned towards it. Markers fade out as the bird comes near, where the envelope itself is plain
-// to see. And while no message is carried and nothing else has the arrow (a race), the arrow
-// over the bird points at the nearest message.
+// to see; the marker of the message the arrow leads to stays on until the bird is nearly there, so
+// the envelope to fly into is not lost in the last stretch. And while no message is carried and
+// nothing else has the arrow (a race), the arrow over the bird points at the nearest message.
 //
 // With a whole batch about the town the markers would crowd the picture, so they are ranked: the
 // marker of the message the arrow leads to is larger, gold and pulses; the others are smaller and
@@ -32,6 +33,9 @@ public:
     // Nearer than `fadeNear` a marker is gone; it is whole from `fadeNear` + `fadeOver` out.
     float fadeNear = 10.0f;
     float fadeOver = 10.0f;
+    // The same for the marker of the arrow's target.
+    float targetFadeNear = 3.0f;
+    float targetFadeOver = 4.0f;
     // Reference pixels kept free at the screen's edges for the markers there.
     float edgeMargin = 60.0f;
     // Reference pixels kept free at the top, below the clock and the score, so that no marker

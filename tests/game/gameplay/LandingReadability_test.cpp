@@ -6,6 +6,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameCapture.h"
+#include "engine/ui/UiGroup.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flight/BirdController.h"
 #include "engine/ui/Text.h"
@@ -189,7 +190,8 @@ TEST(LandingHint, teaches_near_the_spot_until_the_first_delivery_and_says_when_i
         Hint expected;
     } cases[] = {
         {{30, 15, 0}, 8.0f, true, Hint::HowToLand},  // on the way in, within reach of the lesson
-        {{80, 15, 0}, 8.0f, true, Hint::None},       // too far off to matter yet
+        {{80, 15, 0}, 8.0f, true, Hint::FollowArrow}, // too far off for the lesson: follow the arrow
+        {{80, 15, 0}, 8.0f, false, Hint::None},
         {{30, 15, 0}, 8.0f, false, Hint::None},      // delivered once (or the tutorial is off)
         {{2, 12, 2}, 6.0f, false, Hint::TooFast},    // over the ring at flying speed, in any game
         {{2, 12, 2}, 6.0f, true, Hint::TooFast},
@@ -199,6 +201,38 @@ TEST(LandingHint, teaches_near_the_spot_until_the_first_delivery_and_says_when_i
     for (const Case& c : cases)
         EXPECT_EQ(hints.hintFor(c.bird, c.speed, spot, c.teaching), c.expected)
             << c.bird.x << ", " << c.bird.y << ", " << c.bird.z << " at " << c.speed;
+}
+
+// While no message is carried: fly to the marker; near the nearest message, where it is in height
+// against what the bird can reach; a hint on the screen holds a little past its bound (no flicker
+// for a bird on the bound), and nothing of it once the first delivery is made.
+TEST(FirstDeliveryHints, say_where_the_nearest_message_is_and_hold_at_their_bounds) {
+    using Hint = game::landingHintScript::Hint;
+    const game::landingHintScript hints;
+    const Vector3 message{0, 10, 0};
+    struct Case {
+        Vector3 bird;
+        Hint shown;
+        Hint expected;
+    } cases[] = {
+        {{40, 18, 0}, Hint::None, Hint::FindMessage},           // far off: the marker
+        {{17, 18, 0}, Hint::FindMessage, Hint::MessageBelow},   // near, well above it
+        {{0, 11.2f, 10}, Hint::FindMessage, Hint::MessageLevel}, // within reach in height
+        {{3, 7, 3}, Hint::None, Hint::MessageAbove},            // under it
+        {{18.3f, 14, 0}, Hint::MessageBelow, Hint::MessageBelow}, // just past the near bound, shown: holds
+        {{18.3f, 14, 0}, Hint::FindMessage, Hint::FindMessage},   // the same place, not shown yet
+        {{0, 11.8f, 5}, Hint::MessageLevel, Hint::MessageLevel},  // past reach but within the hold
+        {{0, 11.8f, 5}, Hint::MessageBelow, Hint::MessageBelow},
+        {{0, 11.2f, 5}, Hint::MessageBelow, Hint::MessageBelow},  // back within reach by less than the hold
+        {{0, 10.8f, 5}, Hint::MessageBelow, Hint::MessageLevel},
+        {{0, 8.2f, 5}, Hint::MessageLevel, Hint::MessageLevel},
+        {{0, 7.9f, 5}, Hint::MessageLevel, Hint::MessageAbove},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hints.messageHintFor(c.bird, message, true, c.shown), c.expected)
+            << c.bird.x << ", " << c.bird.y << ", " << c.bird.z;
+        EXPECT_EQ(hints.messageHintFor(c.bird, message, false, c.shown), Hint::None);
+    }
 }
 
 // Edge pointers bunched at one place (messages lying the same way) step apart along the edge line
@@ -342,6 +376,10 @@ TEST(MessageMarkers, level_1_starts_with_the_arrows_message_marked_out_and_few_e
         return picture.at(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height * 0.8f));
     };
     const auto big = ui.rectOf(*marked);
+    // Whole until the bird is nearly at it, where the other markers fade from 20 units in.
+    if (d > 7.0f) {
+        EXPECT_FLOAT_EQ(marked->get<engine::UiGroup>()->alpha, 1.0f) << "the target's marker at " << d;
+    }
     const auto gold = bodyColour(*marked);
     EXPECT_TRUE(gold.r > 200 && gold.g > 140 && gold.g < 230 && gold.b < 110)
         << "the target's marker is gold: " << int(gold.r) << "," << int(gold.g) << "," << int(gold.b);
@@ -353,7 +391,12 @@ TEST(MessageMarkers, level_1_starts_with_the_arrows_message_marked_out_and_few_e
         const auto r = ui.rectOf(*marker);
         EXPECT_GT(big.width * big.height, 1.6f * r.width * r.height) << "the target's marker is the larger";
         const auto p = bodyColour(*marker);
-        EXPECT_FALSE(p.r > 200 && p.g > 140 && p.g < 230 && p.b < 110) << "another marker drawn gold";
+        // (One under the target's own marker shows the gold of that one.)
+        const bool underTarget = r.x < big.x + big.width && big.x < r.x + r.width && r.y < big.y + big.height &&
+                                 big.y < r.y + r.height;
+        if (!underTarget) {
+            EXPECT_FALSE(p.r > 200 && p.g > 140 && p.g < 230 && p.b < 110) << "another marker drawn gold";
+        }
         // Pale and grey-white, the sky showing through.
         paleOthers += p.r > 150 && p.g > 150 && p.b > 150 && std::abs(p.r - p.b) < 60;
     }

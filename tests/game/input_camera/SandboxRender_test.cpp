@@ -1,7 +1,9 @@
 // The flight sandbox drawn for real (SDL's offscreen driver on Mesa's software renderer): after a
 // take-off and a few seconds of flight the follow camera keeps the bird in the middle of the frame.
+#include "engine/core/Object.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/ui/UiSystem.h"
+#include "game/gameplay/landingHintScript.h"
 #include "tests/game/input_camera/SandboxFlight.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <vector>
 
 using inputtest::SandboxFlight;
 
@@ -83,6 +86,14 @@ TEST(SandboxRender, after_take_off_and_a_few_seconds_of_flight_the_bird_is_in_th
     sandbox.run(1.0f);
     ASSERT_EQ(sandbox.state(), "Flying") << "still in the air, after about five seconds";
 
+    // The message markers and the first game's hints on the overlay have the feathers' browns in
+    // them (the gold marker's flap, the edges of yellow letters on dark): out of the picture.
+    engine::Object* hud = sandbox.world.findObject("GameHud");
+    hud->find("Markers")->setActive(false);
+    std::vector<game::landingHintScript*> hints;
+    sandbox.world.findAll(hints);
+    for (auto* h : hints) h->setEnabled(false);
+    hud->find("LandingHint")->setActive(false);
     const engine::FrameCapture::Image frame = sandbox.draw();
     ASSERT_EQ(frame.width, kWidth);
     ASSERT_EQ(frame.height, kHeight);
