@@ -33,6 +33,8 @@ void landingHintScript::describe(engine::Fields& f) {
     f.field("nearMessage", nearMessage);
     f.field("reach", reach);
     f.field("steady", steady);
+    f.field("behindFrom", behindFrom);
+    f.field("behindAngle", behindAngle);
     f.field("ps", ps);
     f.field("hint", hint);
     f.field("title", title);
@@ -61,26 +63,46 @@ void landingHintScript::describe(engine::Fields& f) {
     f.field("levelBody", levelBody);
     f.field("levelTouchBody", levelTouchBody);
     f.field("levelPadBody", levelPadBody);
+    f.field("behindTitle", behindTitle);
+    f.field("behindBody", behindBody);
+    f.field("behindTouchBody", behindTouchBody);
+    f.field("behindPadBody", behindPadBody);
+    f.field("ringBehindTitle", ringBehindTitle);
+    f.field("ringBehindBody", ringBehindBody);
+    f.field("ringBehindTouchBody", ringBehindTouchBody);
+    f.field("ringBehindPadBody", ringBehindPadBody);
     f.field("followTitle", followTitle);
     f.field("followBody", followBody);
     f.field("followTouchBody", followTouchBody);
     f.field("followPadBody", followPadBody);
 }
 
-landingHintScript::Hint landingHintScript::hintFor(const Vector3& bird, float speed, const Vector3& spot,
-                                                   bool teach) const {
+bool landingHintScript::behind(const Vector3& bird, const Vector3& target, const Vector3& heading) const {
+    const float hx = heading.x, hz = heading.z, tx = target.x - bird.x, tz = target.z - bird.z;
+    const float hl = std::sqrt(hx * hx + hz * hz), tl = std::sqrt(tx * tx + tz * tz);
+    if (hl < 1e-3f || tl <= behindFrom) return false;
+    const float cosine = (hx * tx + hz * tz) / (hl * tl);
+    return cosine < std::cos(behindAngle * 3.14159265f / 180.0f);
+}
+
+landingHintScript::Hint landingHintScript::hintFor(const Vector3& bird, float speed, const Vector3& spot, bool teach,
+                                                   const Vector3* heading) const {
     const float flat = flatDistance(bird, spot);
     const float up = bird.y - spot.y;
     if (flat <= fastWithin && up > -1.0f && up <= fastAbove && speed > fastSpeed) return Hint::TooFast;
     if (!teach) return Hint::None;
-    return Vector3::distance(bird, spot) <= teachFrom ? Hint::HowToLand : Hint::FollowArrow;
+    const bool near = Vector3::distance(bird, spot) <= teachFrom;
+    if (near && heading && flat <= fastWithin && behind(bird, spot, *heading)) return Hint::RingBehind;
+    return near ? Hint::HowToLand : Hint::FollowArrow;
 }
 
 landingHintScript::Hint landingHintScript::messageHintFor(const Vector3& bird, const Vector3& message, bool teach,
-                                                          Hint now) const {
+                                                          Hint now, const Vector3* heading) const {
     if (!teach) return Hint::None;
-    const bool nearShown = now == Hint::MessageBelow || now == Hint::MessageAbove || now == Hint::MessageLevel;
+    const bool nearShown = now == Hint::MessageBelow || now == Hint::MessageAbove || now == Hint::MessageLevel ||
+                           now == Hint::MessageBehind;
     if (flatDistance(bird, message) > nearMessage + (nearShown ? steady : 0.0f)) return Hint::FindMessage;
+    if (heading && behind(bird, message, *heading)) return Hint::MessageBehind;
     // The bound a hint on the screen has to cross to give way: farther out for the one shown.
     auto bound = [&](Hint side) {
         if (now == side) return reach - steady;
@@ -112,6 +134,10 @@ landingHintScript::Words landingHintScript::words(Hint h) const {
         return {levelTitle, levelBody, levelTouchBody, levelPadBody};
     case Hint::FollowArrow:
         return {followTitle, followBody, followTouchBody, followPadBody};
+    case Hint::MessageBehind:
+        return {behindTitle, behindBody, behindTouchBody, behindPadBody};
+    case Hint::RingBehind:
+        return {ringBehindTitle, ringBehindBody, ringBehindTouchBody, ringBehindPadBody};
     case Hint::None:
     case Hint::HowToLand:
         break;
@@ -120,8 +146,8 @@ landingHintScript::Words landingHintScript::words(Hint h) const {
 }
 
 std::vector<landingHintScript::Hint> landingHintScript::all() {
-    return {Hint::HowToLand,    Hint::TooFast,      Hint::FindMessage, Hint::MessageBelow,
-            Hint::MessageAbove, Hint::MessageLevel, Hint::FollowArrow};
+    return {Hint::HowToLand,    Hint::TooFast,     Hint::FindMessage,   Hint::MessageBelow, Hint::MessageAbove,
+            Hint::MessageLevel, Hint::FollowArrow, Hint::MessageBehind, Hint::RingBehind};
 }
 
 void landingHintScript::onFrame() {
@@ -129,11 +155,11 @@ void landingHintScript::onFrame() {
     const engine::Object* bird = game ? game->bird.get() : nullptr;
     Hint now = Hint::None;
     if (game && game->inGame() && bird) {
-        const Vector3 at = bird->position();
+        const Vector3 at = bird->position(), heading = bird->forward();
         if (const engine::Object* spot = game->landingSpot()) {
             const auto* body = bird->get<engine::RigidBody>();
             const float speed = body ? body->velocity().length() : 0.0f;
-            now = hintFor(at, speed, spot->position(), teaching());
+            now = hintFor(at, speed, spot->position(), teaching(), &heading);
         } else if (game->started && teaching()) {
             // Before the clock runs the start hint says to take off; then the nearest message.
             const engine::Object* nearest = nullptr;
@@ -147,7 +173,7 @@ void landingHintScript::onFrame() {
                     best = d;
                 }
             }
-            if (nearest) now = messageHintFor(at, nearest->position(), true, shown_);
+            if (nearest) now = messageHintFor(at, nearest->position(), true, shown_, &heading);
         }
     }
     if (now != shown_) {

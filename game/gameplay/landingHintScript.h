@@ -24,7 +24,18 @@ class perchScript;
 
 class landingHintScript : public engine::ComponentOf<landingHintScript> {
 public:
-    enum class Hint { None, HowToLand, TooFast, FindMessage, MessageBelow, MessageAbove, MessageLevel, FollowArrow };
+    enum class Hint {
+        None,
+        HowToLand,
+        TooFast,
+        FindMessage,
+        MessageBelow,
+        MessageAbove,
+        MessageLevel,
+        FollowArrow,
+        MessageBehind,
+        RingBehind
+    };
 
     // The landing is taught from this far from the spot (world units); farther off, the arrow.
     float teachFrom = 45.0f;
@@ -39,6 +50,10 @@ public:
     float nearMessage = 18.0f;
     float reach = 1.5f;
     float steady = 0.5f;
+    // Farther than `behindFrom` (flat) from the nearest message or the ring, and more than
+    // `behindAngle` degrees off the bird's heading, it is behind the bird: the hint says to turn.
+    float behindFrom = 4.0f;
+    float behindAngle = 110.0f;
 
     engine::Ref<perchScript> ps;
     // The panel shown with a hint, its two lines, and what they say for each hint. The body is
@@ -71,6 +86,14 @@ public:
     std::string levelBody = "it is at your height: steer into it with Left and Right";
     std::string levelTouchBody = "it is at your height: steer into it with the stick";
     std::string levelPadBody = "it is at your height: steer into it with the left stick";
+    std::string behindTitle = "THE ENVELOPE IS BEHIND YOU";
+    std::string behindBody = "fly on with Space and turn round with Left or Right, then come back over it";
+    std::string behindTouchBody = "FLAP to fly on and turn round with the stick, then come back over it";
+    std::string behindPadBody = "flap with A and turn round with the left stick, then come back over it";
+    std::string ringBehindTitle = "THE RING IS BEHIND YOU";
+    std::string ringBehindBody = "let go of Shift, fly round with Left or Right and come back slower";
+    std::string ringBehindTouchBody = "let go of STALL, fly round with the stick and come back slower";
+    std::string ringBehindPadBody = "let go of B, fly round with the left stick and come back slower";
     std::string followTitle = "NOW FOLLOW THE ARROW";
     std::string followBody = "it leads to the ring, the number is how far; flap with Space to stay high";
     std::string followTouchBody = "it leads to the ring, the number is how far; FLAP to stay high";
@@ -78,11 +101,15 @@ public:
 
     // The hint for a bird at `bird` moving at `speed` with the landing spot at `spot`; `teaching`:
     // the first delivery is still to come and the tutorial is on.
-    Hint hintFor(const engine::Vector3& bird, float speed, const engine::Vector3& spot, bool teaching) const;
+    // `heading`, when given, is the way the bird faces (its forward axis).
+    Hint hintFor(const engine::Vector3& bird, float speed, const engine::Vector3& spot, bool teaching,
+                 const engine::Vector3* heading = nullptr) const;
     // The hint while no message is carried, for a bird at `bird` whose nearest message is at
     // `message`; `shown`: the hint on the screen now (it holds a little longer at its bounds).
     Hint messageHintFor(const engine::Vector3& bird, const engine::Vector3& message, bool teaching,
-                        Hint shown = Hint::None) const;
+                        Hint shown = Hint::None, const engine::Vector3* heading = nullptr) const;
+    // Whether `target` lies behind a bird at `bird` facing `heading`, as the hints count it.
+    bool behind(const engine::Vector3& bird, const engine::Vector3& target, const engine::Vector3& heading) const;
     // Whether the first delivery is still taught: the tutorial is on and the level has no delivery yet.
     bool teaching() const;
     Hint shown() const { return shown_; }

@@ -83,6 +83,7 @@ void messageMarkersScript::describe(engine::Fields& f) {
     f.field("camera", camera);
     f.field("markerTemplate", markerTemplate);
     f.field("arrowToNearest", arrowToNearest);
+    f.field("markSpot", markSpot);
 }
 
 messageMarkersScript::Placed messageMarkersScript::place(const Vector3& world, const Vector3& birdAt,
@@ -195,7 +196,8 @@ void messageMarkersScript::onFrame() {
     const Object* templ = markerTemplate.get();
     Object* bird = game ? game->bird.get() : nullptr;
     targetMarker_ = nullptr;
-    if (!game || !templ || !bird || !game->inGame() || game->landingSpot()) {
+    const Object* spot = game ? game->landingSpot() : nullptr;
+    if (!game || !templ || !bird || !game->inGame() || (spot && !markSpot)) {
         hideFrom(0);
         return;
     }
@@ -210,12 +212,16 @@ void messageMarkersScript::onFrame() {
         }
     }
     const Vector3 birdAt = bird->position();
-    if (arrowToNearest) pointArrow(birdAt);
-    const Object* target = game->ArrowTarget.get();
     Object* parent = templ->parent();
     auto& ui = engine::UiSystem::of(world());
     const float scale = parent ? std::max(ui.scaleOf(*parent), 0.0001f) : 1.0f;
     const Vector2 screen{ui.screenSize().x / scale, ui.screenSize().y / scale};
+    if (spot) {
+        showSpot(*spot, birdAt, screen);
+        return;
+    }
+    if (arrowToNearest) pointArrow(birdAt);
+    const Object* target = game->ArrowTarget.get();
 
     // Kept from frame to frame, so that a steady frame allocates nothing.
     std::vector<Shown>& shown = shown_;
@@ -268,22 +274,42 @@ void messageMarkersScript::onFrame() {
 
     for (size_t i = 0; i < shown.size(); ++i) {
         const Shown& s = shown[i];
-        Object* marker = s.marker;
-        marker->setActive(s.placed.alpha > 0.0f);
-        if (auto* rect = marker->get<engine::UiRect>()) {
-            rect->anchorMin = rect->anchorMax = {0, 0};
-            rect->position = s.placed.at;
-        }
-        style(*marker, s.isTarget, s.placed.alpha);
-        if (s.isTarget && s.placed.alpha > 0.0f) targetMarker_ = marker;
-        if (Object* pointer = marker->find("Pointer")) {
-            pointer->setActive(s.placed.atEdge);
-            const auto e = std::find_if(edge.begin(), edge.end(), [&](const Shown* x) { return x == &s; });
-            if (auto* image = pointer->get<engine::Image>(); image && e != edge.end())
-                image->rotation = turn[static_cast<size_t>(e - edge.begin())];
-        }
+        const auto e = std::find_if(edge.begin(), edge.end(), [&](const Shown* x) { return x == &s; });
+        const float* turned = e != edge.end() ? &turn[static_cast<size_t>(e - edge.begin())] : nullptr;
+        put(*s.marker, s.placed, s.isTarget, turned);
+        if (s.isTarget && s.placed.alpha > 0.0f) targetMarker_ = s.marker;
     }
     hideFrom(n);
+}
+
+void messageMarkersScript::put(Object& marker, const Placed& placed, bool isTarget, const float* turn) {
+    marker.setActive(placed.alpha > 0.0f);
+    if (auto* rect = marker.get<engine::UiRect>()) {
+        rect->anchorMin = rect->anchorMax = {0, 0};
+        rect->position = placed.at;
+    }
+    style(marker, isTarget, placed.alpha);
+    if (Object* pointer = marker.find("Pointer")) {
+        pointer->setActive(placed.atEdge);
+        if (auto* image = pointer->get<engine::Image>(); image && turn) image->rotation = *turn;
+    }
+}
+
+void messageMarkersScript::showSpot(const Object& spot, const Vector3& birdAt, const Vector2& screen) {
+    if (markers_.empty()) markers_.emplace_back(world().instantiate(*markerTemplate.get(), markerTemplate.get()->parent()));
+    Object* marker = markers_.front().get();
+    if (!marker) return;
+    Placed placed = place(spot.position(), birdAt, screen, seconds_);
+    // In view the ring and its beam show the way and the marker fades near; off the screen the
+    // pointer at the edge stays whole however near the ring is.
+    float turn = 0.0f;
+    if (placed.atEdge) {
+        placed.alpha = 1.0f;
+        turn = std::atan2(placed.at.x - screen.x / 2, -(placed.at.y - screen.y / 2)) * 180.0f / std::numbers::pi_v<float>;
+    }
+    put(*marker, placed, true, &turn);
+    if (placed.alpha > 0.0f) targetMarker_ = marker;
+    hideFrom(1);
 }
 
 void messageMarkersScript::pointArrow(const Vector3& birdAt) {

@@ -34,8 +34,8 @@ public:
     float fadeNear = 10.0f;
     float fadeOver = 10.0f;
     // The same for the marker of the arrow's target.
-    float targetFadeNear = 3.0f;
-    float targetFadeOver = 4.0f;
+    float targetFadeNear = 1.0f;
+    float targetFadeOver = 1.5f;
     // Reference pixels kept free at the screen's edges for the markers there.
     float edgeMargin = 60.0f;
     // Reference pixels kept free at the top, below the clock and the score, so that no marker
@@ -69,6 +69,10 @@ public:
     engine::Ref<engine::Object> markerTemplate;
     // Point the arrow at the nearest message while none is carried.
     bool arrowToNearest = true;
+    // While a message is carried, mark its landing spot the same way (as the arrow's target): over
+    // the ring, fading near it, and at the screen's edge with its pointer while the ring is off the
+    // screen or behind the camera, at any distance.
+    bool markSpot = true;
 
     struct Placed {
         engine::Vector2 at;  // screen position, reference pixels from the top left
@@ -95,6 +99,10 @@ public:
 
 private:
     void pointArrow(const engine::Vector3& birdAt);
+    void showSpot(const engine::Object& spot, const engine::Vector3& birdAt, const engine::Vector2& screen);
+    // Puts a marker where `placed` says, in its rank's look, its pointer turned by `turn` degrees
+    // when given.
+    void put(engine::Object& marker, const Placed& placed, bool isTarget, const float* turn);
     void hideFrom(size_t i);
     void style(engine::Object& marker, bool isTarget, float alpha) const;
 

@@ -158,6 +158,45 @@ TEST_F(SandboxGameOn, the_birds_shadow_falls_on_the_pad_under_it) {
     EXPECT_GT(low, high + 15) << "a shadow on the pad under the low bird";
 }
 
+// With a message carried its ring is marked as the message was: with the ring behind the bird,
+// however near, one gold marker stands at the screen's edge with its pointer, and no other.
+TEST_F(SandboxGameOn, the_ring_behind_the_bird_has_the_gold_marker_at_the_edge) {
+    auto* game = sandbox.world.findObject("Game")->get<game::perchScript>();
+    Object* bird = sandbox.bird();
+    game->GenerateDestination(bird->position(), 25, 75);
+    const Object* spot = game->landingSpot();
+    ASSERT_NE(spot, nullptr);
+    std::vector<game::messageMarkersScript*> all;
+    sandbox.world.findAll(all);
+    ASSERT_EQ(all.size(), 1u);
+    // Standing 6 units from the ring, facing away from it.
+    bird->get<engine::RigidBody>()->setKinematic(true);
+    bird->get<game::BirdController>()->setEnabled(false);
+    Vector3 away = spot->position() - bird->position();
+    away.y = 0;
+    away = away.normalized();
+    const Vector3 at = spot->position() - away * 6.0f + Vector3{0, 1, 0};
+    bird->setPose(at, Quaternion::lookRotation(-away, Vector3::up()));
+    sandbox.run(1.5f);
+    bird->setPose(at, Quaternion::lookRotation(-away, Vector3::up()));
+    sandbox.run(0.1f);
+    const auto& markers = all.front()->markers();
+    ASSERT_FALSE(markers.empty());
+    const Object* marker = all.front()->targetMarker();
+    ASSERT_NE(marker, nullptr) << "the ring has a marker";
+    EXPECT_TRUE(marker->activeInHierarchy());
+    const Object* pointer = marker->find("Pointer");
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_TRUE(pointer->activeInHierarchy()) << "at the edge, pointing";
+    EXPECT_FLOAT_EQ(marker->get<engine::UiGroup>()->alpha, 1.0f);
+    int shown = 0;
+    for (const auto& m : markers) shown += m.get() && m.get()->activeInHierarchy();
+    EXPECT_EQ(shown, 1);
+    const auto r = engine::UiSystem::of(sandbox.world).rectOf(*marker);
+    const bool atEdge = r.x < kWidth * 0.15f || r.x + r.width > kWidth * 0.85f || r.y + r.height > kHeight * 0.8f;
+    EXPECT_TRUE(atEdge) << r.x << "," << r.y;
+}
+
 // The "+n" pop-up stands beside the bird, clear of the arrow over it and of the distance there.
 TEST_F(SandboxGameOn, the_points_pop_up_is_clear_of_the_arrow) {
     auto* game = sandbox.world.findObject("Game")->get<game::perchScript>();
@@ -232,6 +271,30 @@ TEST(FirstDeliveryHints, say_where_the_nearest_message_is_and_hold_at_their_boun
         EXPECT_EQ(hints.messageHintFor(c.bird, message, true, c.shown), c.expected)
             << c.bird.x << ", " << c.bird.y << ", " << c.bird.z;
         EXPECT_EQ(hints.messageHintFor(c.bird, message, false, c.shown), Hint::None);
+    }
+}
+
+// Near it but behind the bird (the take-off climb carries past a message by the start roof; a
+// hover drifts on past the ring): the hint says to turn round rather than to sink.
+TEST(FirstDeliveryHints, say_when_the_message_or_the_ring_is_behind_the_bird) {
+    using Hint = game::landingHintScript::Hint;
+    const game::landingHintScript hints;
+    const Vector3 target{0, 10, 0}, east{1, 0, 0}, climbingEast{0.8f, 0.6f, 0};
+    struct Case {
+        Vector3 bird, heading;
+        Hint message, ring;
+    } cases[] = {
+        {{8, 14, 0}, east, Hint::MessageBehind, Hint::RingBehind},       // flown past it
+        {{8, 14, 0}, climbingEast, Hint::MessageBehind, Hint::RingBehind}, // nose up in a climb or hover
+        {{-8, 14, 0}, east, Hint::MessageBelow, Hint::HowToLand},        // coming up to it
+        {{0, 14, 8}, east, Hint::MessageBelow, Hint::HowToLand},         // beside it
+        {{3, 14, 0}, east, Hint::MessageBelow, Hint::HowToLand},         // just past, nearly over it
+        {{14, 14, 0}, east, Hint::MessageBehind, Hint::HowToLand},       // past the ring's flat reach
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hints.messageHintFor(c.bird, target, true, Hint::None, &c.heading), c.message)
+            << c.bird.x << ", " << c.bird.z;
+        EXPECT_EQ(hints.hintFor(c.bird, 1.0f, target, true, &c.heading), c.ring) << c.bird.x << ", " << c.bird.z;
     }
 }
 
