@@ -84,6 +84,7 @@ void messageMarkersScript::describe(engine::Fields& f) {
     f.field("markerTemplate", markerTemplate);
     f.field("arrowToNearest", arrowToNearest);
     f.field("markSpot", markSpot);
+    f.field("keepClearOf", keepClearOf);
 }
 
 messageMarkersScript::Placed messageMarkersScript::place(const Vector3& world, const Vector3& birdAt,
@@ -217,7 +218,7 @@ void messageMarkersScript::onFrame() {
     const float scale = parent ? std::max(ui.scaleOf(*parent), 0.0001f) : 1.0f;
     const Vector2 screen{ui.screenSize().x / scale, ui.screenSize().y / scale};
     if (spot) {
-        showSpot(*spot, birdAt, screen);
+        showSpot(*spot, birdAt, screen, scale);
         return;
     }
     if (arrowToNearest) pointArrow(birdAt);
@@ -265,9 +266,7 @@ void messageMarkersScript::onFrame() {
         // The arrow icon points up; turned clockwise towards the message.
         turn.push_back(std::atan2(d.x, -d.y) * 180.0f / std::numbers::pi_v<float>);
     }
-    float box = std::max(size_.x, size_.y) * targetScale * (1.0f + std::abs(pulse));
-    if (const Object* pointer = templ->find("Pointer"))
-        if (const auto* rect = pointer->get<engine::UiRect>()) box = std::max({box, rect->size.x, rect->size.y});
+    const float box = edgeBox();
     spreadAlongEdge(at, box, edgeMargin, std::min(std::max(topMargin, edgeMargin), screen.y / 2), screen.x - edgeMargin,
                     screen.y - edgeMargin);
     for (size_t i = 0; i < edge.size(); ++i) edge[i]->placed.at = at[i];
@@ -276,7 +275,9 @@ void messageMarkersScript::onFrame() {
         const Shown& s = shown[i];
         const auto e = std::find_if(edge.begin(), edge.end(), [&](const Shown* x) { return x == &s; });
         const float* turned = e != edge.end() ? &turn[static_cast<size_t>(e - edge.begin())] : nullptr;
-        put(*s.marker, s.placed, s.isTarget, turned);
+        Placed placed = s.placed;
+        keepClear(placed.at, box, screen, scale);
+        put(*s.marker, placed, s.isTarget, turned);
         if (s.isTarget && s.placed.alpha > 0.0f) targetMarker_ = s.marker;
     }
     hideFrom(n);
@@ -295,7 +296,26 @@ void messageMarkersScript::put(Object& marker, const Placed& placed, bool isTarg
     }
 }
 
-void messageMarkersScript::showSpot(const Object& spot, const Vector3& birdAt, const Vector2& screen) {
+float messageMarkersScript::edgeBox() const {
+    float box = std::max(size_.x, size_.y) * targetScale * (1.0f + std::abs(pulse));
+    if (const Object* templ = markerTemplate.get())
+        if (const Object* pointer = templ->find("Pointer"))
+            if (const auto* rect = pointer->get<engine::UiRect>()) box = std::max({box, rect->size.x, rect->size.y});
+    return box;
+}
+
+void messageMarkersScript::keepClear(Vector2& at, float box, const Vector2& screen, float scale) const {
+    const Object* panel = keepClearOf.get();
+    if (!panel || panel->isDestroyed() || !panel->activeInHierarchy()) return;
+    const auto r = engine::UiSystem::of(world()).rectOf(*panel);
+    const float left = r.x / scale, top = r.y / scale, right = (r.x + r.width) / scale, bottom = (r.y + r.height) / scale;
+    const float half = box / 2;
+    if (at.x + half <= left || at.x - half >= right || at.y + half <= top || at.y - half >= bottom) return;
+    // Straight down to just below the panel (along the side edge for a pointer there).
+    at.y = std::min(bottom + half + edgeGap, screen.y - edgeMargin);
+}
+
+void messageMarkersScript::showSpot(const Object& spot, const Vector3& birdAt, const Vector2& screen, float scale) {
     if (markers_.empty()) markers_.emplace_back(world().instantiate(*markerTemplate.get(), markerTemplate.get()->parent()));
     Object* marker = markers_.front().get();
     if (!marker) return;
@@ -307,6 +327,7 @@ void messageMarkersScript::showSpot(const Object& spot, const Vector3& birdAt, c
         placed.alpha = 1.0f;
         turn = std::atan2(placed.at.x - screen.x / 2, -(placed.at.y - screen.y / 2)) * 180.0f / std::numbers::pi_v<float>;
     }
+    keepClear(placed.at, edgeBox(), screen, scale);
     put(*marker, placed, true, &turn);
     if (placed.alpha > 0.0f) targetMarker_ = marker;
     hideFrom(1);

@@ -73,6 +73,9 @@ public:
     // the ring, fading near it, and at the screen's edge with its pointer while the ring is off the
     // screen or behind the camera, at any distance.
     bool markSpot = true;
+    // A panel the markers keep clear of while it shows (the hint panel at the top left): one that
+    // would stand under it moves straight down to just below it. May be empty.
+    engine::Ref<engine::Object> keepClearOf;
 
     struct Placed {
         engine::Vector2 at;  // screen position, reference pixels from the top left
@@ -99,7 +102,10 @@ public:
 
 private:
     void pointArrow(const engine::Vector3& birdAt);
-    void showSpot(const engine::Object& spot, const engine::Vector3& birdAt, const engine::Vector2& screen);
+    void showSpot(const engine::Object& spot, const engine::Vector3& birdAt, const engine::Vector2& screen, float scale);
+    // The size of an edge marker's box with its pointer, reference pixels.
+    float edgeBox() const;
+    void keepClear(engine::Vector2& at, float box, const engine::Vector2& screen, float scale) const;
     // Puts a marker where `placed` says, in its rank's look, its pointer turned by `turn` degrees
     // when given.
     void put(engine::Object& marker, const Placed& placed, bool isTarget, const float* turn);

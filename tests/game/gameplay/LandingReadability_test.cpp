@@ -192,9 +192,34 @@ TEST_F(SandboxGameOn, the_ring_behind_the_bird_has_the_gold_marker_at_the_edge) 
     int shown = 0;
     for (const auto& m : markers) shown += m.get() && m.get()->activeInHierarchy();
     EXPECT_EQ(shown, 1);
-    const auto r = engine::UiSystem::of(sandbox.world).rectOf(*marker);
+    auto& ui = engine::UiSystem::of(sandbox.world);
+    const auto r = ui.rectOf(*marker);
     const bool atEdge = r.x < kWidth * 0.15f || r.x + r.width > kWidth * 0.85f || r.y + r.height > kHeight * 0.8f;
     EXPECT_TRUE(atEdge) << r.x << "," << r.y;
+    // The hint panel at the top left (the first game's hints) never hides the marker: from every
+    // side the ring may lie, far off and a little higher than the bird (on the skyline or the
+    // edge's upper part, where the panel is), the marker keeps clear of it.
+    const Object* panel = sandbox.world.findObject("GameHud")->find("LandingHint");
+    const Vector3 far = spot->position() - away * 40.0f + Vector3{0, -2, 0};
+    int besidePanel = 0;
+    for (float turn = 0; turn < 360; turn += 15) {
+        SCOPED_TRACE(turn);
+        const Quaternion facing = Quaternion::lookRotation(-away, Vector3::up()) * Quaternion::euler(0, turn, 0);
+        bird->setPose(far, facing);
+        sandbox.run(0.6f);
+        bird->setPose(far, facing);
+        sandbox.run(0.05f);
+        const Object* m = all.front()->targetMarker();
+        if (!m || !panel->activeInHierarchy()) continue;
+        const auto mr = ui.rectOf(*m), pr = ui.rectOf(*panel);
+        const bool apart = mr.x + mr.width <= pr.x || pr.x + pr.width <= mr.x || mr.y + mr.height <= pr.y ||
+                           pr.y + pr.height <= mr.y;
+        EXPECT_TRUE(apart) << "marker " << mr.x << "," << mr.y << " panel " << pr.x << "," << pr.y << " " << pr.width
+                           << "x" << pr.height;
+        // Moved down past the panel: just below it.
+        besidePanel += mr.y >= pr.y + pr.height && mr.y < pr.y + pr.height + mr.height && mr.x < pr.x + pr.width;
+    }
+    EXPECT_GT(besidePanel, 0) << "some turn puts the ring's direction behind the panel";
 }
 
 // The "+n" pop-up stands beside the bird, clear of the arrow over it and of the distance there.
