@@ -37,6 +37,7 @@ void landingHintScript::describe(engine::Fields& f) {
     f.field("behindAngle", behindAngle);
     f.field("ps", ps);
     f.field("hint", hint);
+    f.field("tutorial", tutorial);
     f.field("title", title);
     f.field("body", body);
     f.field("howTitle", howTitle);
@@ -117,6 +118,7 @@ landingHintScript::Hint landingHintScript::messageHintFor(const Vector3& bird, c
 bool landingHintScript::teaching() const {
     const perchScript* game = ps.get();
     if (DB::TutDone != 0 || !game || game->deliveries > 0) return false;
+    if (const engine::Object* t = tutorial.get(); t && !t->isDestroyed() && t->activeInHierarchy()) return false;
     return !DB::currentlevel || DB::currentlevel->DeliveriesMade == 0;
 }
 

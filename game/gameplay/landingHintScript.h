@@ -60,6 +60,9 @@ public:
     // worded for the input in use (touch buttons, keys, controller buttons) when its object carries
     // an InputHint; without one it shows the key words.
     engine::Ref<engine::Object> hint;
+    // The tutorial's panel: while it is open it does the teaching, and the first delivery's hints
+    // wait (the one for a bird too fast over the ring does not). May be empty.
+    engine::Ref<engine::Object> tutorial;
     engine::Ref<engine::Text> title;
     engine::Ref<engine::Text> body;
     std::string howTitle = "HOVER, THEN SINK";

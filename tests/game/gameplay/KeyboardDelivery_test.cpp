@@ -77,7 +77,8 @@ private:
 
 bool aboutMessages(game::landingHintScript::Hint h) {
     using Hint = game::landingHintScript::Hint;
-    return h == Hint::FindMessage || h == Hint::MessageBelow || h == Hint::MessageAbove || h == Hint::MessageLevel;
+    return h == Hint::FindMessage || h == Hint::MessageBelow || h == Hint::MessageAbove || h == Hint::MessageLevel ||
+           h == Hint::MessageBehind;
 }
 
 float flat(const Vector3& v) {
@@ -103,16 +104,22 @@ TEST(KeyboardDelivery, a_new_player_takes_off_takes_the_nearest_message_and_land
     ASSERT_EQ(markerScripts.size(), 1u);
     Hands hands(level);
     level.run(0.5f);
-    // PLAY: Enter (the first press may only show the highlight), pressed and let go.
-    for (int i = 0; i < 3 && !game->inGame(); ++i) {
-        hands.want("Return", true);
+    auto pressOnce = [&](const char* key) {
+        hands.want(key, true);
         level.run(0.2f);
         hands.tick(0.2f);
-        hands.want("Return", false);
+        hands.want(key, false);
         level.run(0.3f);
         hands.tick(0.3f);
-    }
+    };
+    // PLAY: Enter (the first press may only show the highlight), pressed and let go.
+    for (int i = 0; i < 3 && !game->inGame(); ++i) pressOnce("Return");
     ASSERT_TRUE(game->inGame());
+    // The tutorial read and paged through with N: NEXT, NEXT, DONE.
+    const Object* tutorial = level.world.findObject("Tutorial")->find("Panel");
+    ASSERT_TRUE(tutorial->activeInHierarchy());
+    for (int page = 0; page < 3; ++page) pressOnce("N");
+    ASSERT_FALSE(tutorial->activeInHierarchy());
     Object* bird = level.bird();
     // The nearest one-star message (its star shows how far the delivery goes), and its marker on
     // the screen.
@@ -236,7 +243,8 @@ TEST(KeyboardDelivery, a_new_player_takes_off_takes_the_nearest_message_and_land
         if (aboutMessages(seen[i])) {
             EXPECT_FALSE(seenCarrying[i]) << "a message hint while carrying, hint " << i;
         }
-        if (seen[i] == Hint::FollowArrow || seen[i] == Hint::HowToLand) {
+        if (seen[i] == Hint::FollowArrow || seen[i] == Hint::HowToLand || seen[i] == Hint::RingBehind ||
+            seen[i] == Hint::TooFast) {
             EXPECT_TRUE(seenCarrying[i]) << "a carrying hint with none carried, hint " << i;
         }
     }
@@ -251,7 +259,8 @@ TEST(KeyboardDelivery, a_new_player_takes_off_takes_the_nearest_message_and_land
 namespace {
 
 // The first delivery's hints in the real level: none before the clock runs (the start hint says
-// to take off), the marker's once it runs; none of them with the tutorial switched off.
+// to take off), nor while the tutorial's panel is still open; the marker's once it runs and the
+// tutorial is closed; none of them with the tutorial switched off.
 TEST(FirstDeliveryHints, come_once_the_clock_runs_and_only_while_the_tutorial_is_on) {
     using Hint = game::landingHintScript::Hint;
     struct Case {
@@ -268,23 +277,32 @@ TEST(FirstDeliveryHints, come_once_the_clock_runs_and_only_while_the_tutorial_is
         ASSERT_EQ(hints.size(), 1u);
         const Object* panel = level.world.findObject("GameHud")->find("LandingHint");
         level.run(0.3f);
-        for (int i = 0; i < 3 && !game->inGame(); ++i) {
-            level.press("Return");
+        auto pressOnce = [&](const char* key) {
+            level.press(key);
             level.run(0.2f);
-            level.release("Return");
+            level.release(key);
             level.run(0.3f);
-        }
+        };
+        for (int i = 0; i < 3 && !game->inGame(); ++i) pressOnce("Return");
         ASSERT_TRUE(game->inGame());
         level.run(1.0f);
         EXPECT_EQ(hints.front()->shown(), Hint::None) << "before the first flap";
         EXPECT_TRUE(level.world.findObject("GameHud")->find("StartHint")->activeSelf());
-        level.press("Space");
-        level.run(0.2f);
-        level.release("Space");
-        level.run(1.0f);
+        pressOnce("Space");
+        level.run(0.7f);
         EXPECT_TRUE(game->started);
+        const Object* tutorial = level.world.findObject("Tutorial")->find("Panel");
+        EXPECT_EQ(tutorial->activeInHierarchy(), c.tutDone == 0);
+        if (tutorial->activeInHierarchy()) {
+            EXPECT_EQ(hints.front()->shown(), Hint::None) << "the tutorial teaches while it is open";
+            for (int page = 0; page < 3; ++page) pressOnce("N");
+            ASSERT_FALSE(tutorial->activeInHierarchy());
+        }
         if (c.coached) {
-            EXPECT_TRUE(aboutMessages(hints.front()->shown())) << "the way to a message";
+            // The way to a message (or, with one taken on the way up, to its ring).
+            const Hint h = hints.front()->shown();
+            EXPECT_TRUE(aboutMessages(h) || h == Hint::FollowArrow || h == Hint::HowToLand || h == Hint::RingBehind)
+                << static_cast<int>(h);
         } else {
             EXPECT_EQ(hints.front()->shown(), Hint::None) << "the tutorial switched off";
         }

@@ -169,6 +169,14 @@ TEST_F(SandboxGameOn, the_ring_behind_the_bird_has_the_gold_marker_at_the_edge) 
     std::vector<game::messageMarkersScript*> all;
     sandbox.world.findAll(all);
     ASSERT_EQ(all.size(), 1u);
+    // The tutorial read and closed (while it is open the first game's hints wait).
+    for (int page = 0; page < 3; ++page) {
+        sandbox.press("N");
+        sandbox.run(0.2f);
+        sandbox.release("N");
+        sandbox.run(0.2f);
+    }
+    ASSERT_FALSE(sandbox.world.findObject("Tutorial")->find("Panel")->activeInHierarchy());
     // Standing 6 units from the ring, facing away from it.
     bird->get<engine::RigidBody>()->setKinematic(true);
     bird->get<game::BirdController>()->setEnabled(false);
