@@ -10,6 +10,7 @@
 #include "game/gameplay/perchScript.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace game {
 
@@ -83,7 +84,7 @@ bool landingHintScript::behind(const Vector3& bird, const Vector3& target, const
     const float hl = std::sqrt(hx * hx + hz * hz), tl = std::sqrt(tx * tx + tz * tz);
     if (hl < 1e-3f || tl <= behindFrom) return false;
     const float cosine = (hx * tx + hz * tz) / (hl * tl);
-    return cosine < std::cos(behindAngle * 3.14159265f / 180.0f);
+    return cosine < std::cos(behindAngle * std::numbers::pi_v<float> / 180.0f);
 }
 
 landingHintScript::Hint landingHintScript::hintFor(const Vector3& bird, float speed, const Vector3& spot, bool teach,
