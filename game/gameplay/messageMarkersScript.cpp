@@ -63,6 +63,8 @@ struct Outline {
 void messageMarkersScript::describe(engine::Fields& f) {
     f.field("fadeNear", fadeNear);
     f.field("fadeOver", fadeOver);
+    f.field("targetFadeNear", targetFadeNear);
+    f.field("targetFadeOver", targetFadeOver);
     f.field("edgeMargin", edgeMargin);
     f.field("topMargin", topMargin);
     f.field("lift", lift);
@@ -81,6 +83,8 @@ void messageMarkersScript::describe(engine::Fields& f) {
     f.field("camera", camera);
     f.field("markerTemplate", markerTemplate);
     f.field("arrowToNearest", arrowToNearest);
+    f.field("markSpot", markSpot);
+    f.field("keepClearOf", keepClearOf);
 }
 
 messageMarkersScript::Placed messageMarkersScript::place(const Vector3& world, const Vector3& birdAt,
@@ -193,7 +197,8 @@ void messageMarkersScript::onFrame() {
     const Object* templ = markerTemplate.get();
     Object* bird = game ? game->bird.get() : nullptr;
     targetMarker_ = nullptr;
-    if (!game || !templ || !bird || !game->inGame() || game->landingSpot()) {
+    const Object* spot = game ? game->landingSpot() : nullptr;
+    if (!game || !templ || !bird || !game->inGame() || (spot && !markSpot)) {
         hideFrom(0);
         return;
     }
@@ -208,12 +213,16 @@ void messageMarkersScript::onFrame() {
         }
     }
     const Vector3 birdAt = bird->position();
-    if (arrowToNearest) pointArrow(birdAt);
-    const Object* target = game->ArrowTarget.get();
     Object* parent = templ->parent();
     auto& ui = engine::UiSystem::of(world());
     const float scale = parent ? std::max(ui.scaleOf(*parent), 0.0001f) : 1.0f;
     const Vector2 screen{ui.screenSize().x / scale, ui.screenSize().y / scale};
+    if (spot) {
+        showSpot(*spot, birdAt, screen, scale);
+        return;
+    }
+    if (arrowToNearest) pointArrow(birdAt);
+    const Object* target = game->ArrowTarget.get();
 
     // Kept from frame to frame, so that a steady frame allocates nothing.
     std::vector<Shown>& shown = shown_;
@@ -229,8 +238,10 @@ void messageMarkersScript::onFrame() {
         Object* marker = markers_[n].get();
         ++n;
         if (!marker) continue;
-        shown.push_back({marker, place(m->position(), birdAt, screen, seconds_ + static_cast<float>(n) * 0.37f),
-                         Vector3::distance(m->position(), birdAt), m == target});
+        const float d = Vector3::distance(m->position(), birdAt);
+        Placed placed = place(m->position(), birdAt, screen, seconds_ + static_cast<float>(n) * 0.37f);
+        if (m == target) placed.alpha = std::clamp((d - targetFadeNear) / std::max(targetFadeOver, 0.001f), 0.0f, 1.0f);
+        shown.push_back({marker, placed, d, m == target});
     }
     // At the edge only the nearest few keep their pointers (the arrow's target always among them).
     std::vector<Shown*>& edge = edge_;
@@ -255,31 +266,71 @@ void messageMarkersScript::onFrame() {
         // The arrow icon points up; turned clockwise towards the message.
         turn.push_back(std::atan2(d.x, -d.y) * 180.0f / std::numbers::pi_v<float>);
     }
-    float box = std::max(size_.x, size_.y) * targetScale * (1.0f + std::abs(pulse));
-    if (const Object* pointer = templ->find("Pointer"))
-        if (const auto* rect = pointer->get<engine::UiRect>()) box = std::max({box, rect->size.x, rect->size.y});
+    const float box = edgeBox();
     spreadAlongEdge(at, box, edgeMargin, std::min(std::max(topMargin, edgeMargin), screen.y / 2), screen.x - edgeMargin,
                     screen.y - edgeMargin);
     for (size_t i = 0; i < edge.size(); ++i) edge[i]->placed.at = at[i];
 
     for (size_t i = 0; i < shown.size(); ++i) {
         const Shown& s = shown[i];
-        Object* marker = s.marker;
-        marker->setActive(s.placed.alpha > 0.0f);
-        if (auto* rect = marker->get<engine::UiRect>()) {
-            rect->anchorMin = rect->anchorMax = {0, 0};
-            rect->position = s.placed.at;
-        }
-        style(*marker, s.isTarget, s.placed.alpha);
-        if (s.isTarget && s.placed.alpha > 0.0f) targetMarker_ = marker;
-        if (Object* pointer = marker->find("Pointer")) {
-            pointer->setActive(s.placed.atEdge);
-            const auto e = std::find_if(edge.begin(), edge.end(), [&](const Shown* x) { return x == &s; });
-            if (auto* image = pointer->get<engine::Image>(); image && e != edge.end())
-                image->rotation = turn[static_cast<size_t>(e - edge.begin())];
-        }
+        const auto e = std::find_if(edge.begin(), edge.end(), [&](const Shown* x) { return x == &s; });
+        const float* turned = e != edge.end() ? &turn[static_cast<size_t>(e - edge.begin())] : nullptr;
+        Placed placed = s.placed;
+        keepClear(placed.at, box, screen, scale);
+        put(*s.marker, placed, s.isTarget, turned);
+        if (s.isTarget && s.placed.alpha > 0.0f) targetMarker_ = s.marker;
     }
     hideFrom(n);
+}
+
+void messageMarkersScript::put(Object& marker, const Placed& placed, bool isTarget, const float* turn) {
+    marker.setActive(placed.alpha > 0.0f);
+    if (auto* rect = marker.get<engine::UiRect>()) {
+        rect->anchorMin = rect->anchorMax = {0, 0};
+        rect->position = placed.at;
+    }
+    style(marker, isTarget, placed.alpha);
+    if (Object* pointer = marker.find("Pointer")) {
+        pointer->setActive(placed.atEdge);
+        if (auto* image = pointer->get<engine::Image>(); image && turn) image->rotation = *turn;
+    }
+}
+
+float messageMarkersScript::edgeBox() const {
+    float box = std::max(size_.x, size_.y) * targetScale * (1.0f + std::abs(pulse));
+    if (const Object* templ = markerTemplate.get())
+        if (const Object* pointer = templ->find("Pointer"))
+            if (const auto* rect = pointer->get<engine::UiRect>()) box = std::max({box, rect->size.x, rect->size.y});
+    return box;
+}
+
+void messageMarkersScript::keepClear(Vector2& at, float box, const Vector2& screen, float scale) const {
+    const Object* panel = keepClearOf.get();
+    if (!panel || panel->isDestroyed() || !panel->activeInHierarchy()) return;
+    const auto r = engine::UiSystem::of(world()).rectOf(*panel);
+    const float left = r.x / scale, top = r.y / scale, right = (r.x + r.width) / scale, bottom = (r.y + r.height) / scale;
+    const float half = box / 2;
+    if (at.x + half <= left || at.x - half >= right || at.y + half <= top || at.y - half >= bottom) return;
+    // Straight down to just below the panel (along the side edge for a pointer there).
+    at.y = std::min(bottom + half + edgeGap, screen.y - edgeMargin);
+}
+
+void messageMarkersScript::showSpot(const Object& spot, const Vector3& birdAt, const Vector2& screen, float scale) {
+    if (markers_.empty()) markers_.emplace_back(world().instantiate(*markerTemplate.get(), markerTemplate.get()->parent()));
+    Object* marker = markers_.front().get();
+    if (!marker) return;
+    Placed placed = place(spot.position(), birdAt, screen, seconds_);
+    // In view the ring and its beam show the way and the marker fades near; off the screen the
+    // pointer at the edge stays whole however near the ring is.
+    float turn = 0.0f;
+    if (placed.atEdge) {
+        placed.alpha = 1.0f;
+        turn = std::atan2(placed.at.x - screen.x / 2, -(placed.at.y - screen.y / 2)) * 180.0f / std::numbers::pi_v<float>;
+    }
+    keepClear(placed.at, edgeBox(), screen, scale);
+    put(*marker, placed, true, &turn);
+    if (placed.alpha > 0.0f) targetMarker_ = marker;
+    hideFrom(1);
 }
 
 void messageMarkersScript::pointArrow(const Vector3& birdAt) {

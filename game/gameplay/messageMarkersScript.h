@@ -3,8 +3,9 @@
 // marker (a copy of a template on the game's overlay, so no fog or roof hides it) bobs a little;
 // a message off the screen or behind the camera has its marker at the screen's edge, its pointer
 // turned towards it. Markers fade out as the bird comes near, where the envelope itself is plain
-// to see. And while no message is carried and nothing else has the arrow (a race), the arrow
-// over the bird points at the nearest message.
+// to see; the marker of the message the arrow leads to stays on until the bird is nearly there, so
+// the envelope to fly into is not lost in the last stretch. And while no message is carried and
+// nothing else has the arrow (a race), the arrow over the bird points at the nearest message.
 //
 // With a whole batch about the town the markers would crowd the picture, so they are ranked: the
 // marker of the message the arrow leads to is larger, gold and pulses; the others are smaller and
@@ -32,6 +33,9 @@ public:
     // Nearer than `fadeNear` a marker is gone; it is whole from `fadeNear` + `fadeOver` out.
     float fadeNear = 10.0f;
     float fadeOver = 10.0f;
+    // The same for the marker of the arrow's target.
+    float targetFadeNear = 1.0f;
+    float targetFadeOver = 1.5f;
     // Reference pixels kept free at the screen's edges for the markers there.
     float edgeMargin = 60.0f;
     // Reference pixels kept free at the top, below the clock and the score, so that no marker
@@ -65,6 +69,13 @@ public:
     engine::Ref<engine::Object> markerTemplate;
     // Point the arrow at the nearest message while none is carried.
     bool arrowToNearest = true;
+    // While a message is carried, mark its landing spot the same way (as the arrow's target): over
+    // the ring, fading near it, and at the screen's edge with its pointer while the ring is off the
+    // screen or behind the camera, at any distance.
+    bool markSpot = true;
+    // A panel the markers keep clear of while it shows (the hint panel at the top left): one that
+    // would stand under it moves straight down to just below it. May be empty.
+    engine::Ref<engine::Object> keepClearOf;
 
     struct Placed {
         engine::Vector2 at;  // screen position, reference pixels from the top left
@@ -91,6 +102,13 @@ public:
 
 private:
     void pointArrow(const engine::Vector3& birdAt);
+    void showSpot(const engine::Object& spot, const engine::Vector3& birdAt, const engine::Vector2& screen, float scale);
+    // The size of an edge marker's box with its pointer, reference pixels.
+    float edgeBox() const;
+    void keepClear(engine::Vector2& at, float box, const engine::Vector2& screen, float scale) const;
+    // Puts a marker where `placed` says, in its rank's look, its pointer turned by `turn` degrees
+    // when given.
+    void put(engine::Object& marker, const Placed& placed, bool isTarget, const float* turn);
     void hideFrom(size_t i);
     void style(engine::Object& marker, bool isTarget, float alpha) const;
 

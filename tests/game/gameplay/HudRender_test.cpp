@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/ui/UiSystem.h"
+#include "game/gameplay/messageMarkersScript.h"
 #include "game/gameplay/perchScript.h"
 #include "tests/game/input_camera/SandboxFlight.h"
 #include "tests/support/Picture.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,6 +142,13 @@ TEST_P(HudRender, the_menu_card_leaves_the_overlay_the_touch_controls_and_the_bi
 }
 
 TEST_P(HudRender, the_arrow_shows_over_the_bird_once_it_has_a_target) {
+    // The arrow only as the game controller turns it: not led to the nearest message.
+    std::vector<game::messageMarkersScript*> markers;
+    sandbox.world.findAll(markers);
+    for (auto* m : markers) m->arrowToNearest = false;
+    game().SetArrowTarget(nullptr);
+    sandbox.world.findObject("Arrow")->setActive(false);
+    sandbox.run(0.05f);
     const engine::Vector2 p = arrowOnScreen();
     const float r = static_cast<float>(GetParam().height) * 0.08f;
     const Rect around{p.x - r, p.y - r, 2 * r, 2 * r};

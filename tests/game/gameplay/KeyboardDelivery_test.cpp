@@ -3,9 +3,12 @@
 // the screen, take it, follow the arrow to the landing spot, hold Space + Shift to hover over it,
 // steer over the ring with the arrows, let go of them and sink onto it. Every move is a key event
 // as the platform delivers it to the game's input; the player decides only from where the bird,
-// the marker and the ring are, at most every 0.1 s, and holds a key at least 0.15 s.
+// the marker and the ring are, at most every 0.1 s, and holds a key at least 0.15 s. On the way
+// the first delivery's hints come one after another, each where its step is.
 #include "engine/core/Object.h"
+#include "game/data/DB.h"
 #include "game/flight/BirdController.h"
+#include "game/gameplay/landingHintScript.h"
 #include "game/gameplay/messageMarkersScript.h"
 #include "game/gameplay/messageScript.h"
 #include "game/gameplay/perchScript.h"
@@ -15,8 +18,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,29 +75,51 @@ private:
     float now_ = 0;
 };
 
+bool aboutMessages(game::landingHintScript::Hint h) {
+    using Hint = game::landingHintScript::Hint;
+    return h == Hint::FindMessage || h == Hint::MessageBelow || h == Hint::MessageAbove || h == Hint::MessageLevel ||
+           h == Hint::MessageBehind;
+}
+
 float flat(const Vector3& v) {
     return std::sqrt(v.x * v.x + v.z * v.z);
 }
 
 TEST(KeyboardDelivery, a_new_player_takes_off_takes_the_nearest_message_and_lands_on_the_ring) {
+    Assets::Data::DB::TutDone = 0;
     SandboxFlight level("1");
     ASSERT_TRUE(level.loaded()) << level.error();
     auto* game = level.world.findObject("Game")->get<game::perchScript>();
+    std::vector<game::landingHintScript*> hintScripts;
+    level.world.findAll(hintScripts);
+    ASSERT_EQ(hintScripts.size(), 1u);
+    const game::landingHintScript& hints = *hintScripts.front();
+    using Hint = game::landingHintScript::Hint;
+    // The hints in the order they came, each once in a row, and which of them came while a
+    // message was carried.
+    std::vector<Hint> seen;
+    std::vector<bool> seenCarrying;
     std::vector<game::messageMarkersScript*> markerScripts;
     level.world.findAll(markerScripts);
     ASSERT_EQ(markerScripts.size(), 1u);
     Hands hands(level);
     level.run(0.5f);
-    // PLAY: Enter (the first press may only show the highlight), pressed and let go.
-    for (int i = 0; i < 3 && !game->inGame(); ++i) {
-        hands.want("Return", true);
+    auto pressOnce = [&](const char* key) {
+        hands.want(key, true);
         level.run(0.2f);
         hands.tick(0.2f);
-        hands.want("Return", false);
+        hands.want(key, false);
         level.run(0.3f);
         hands.tick(0.3f);
-    }
+    };
+    // PLAY: Enter (the first press may only show the highlight), pressed and let go.
+    for (int i = 0; i < 3 && !game->inGame(); ++i) pressOnce("Return");
     ASSERT_TRUE(game->inGame());
+    // The tutorial read and paged through with N: NEXT, NEXT, DONE.
+    const Object* tutorial = level.world.findObject("Tutorial")->find("Panel");
+    ASSERT_TRUE(tutorial->activeInHierarchy());
+    for (int page = 0; page < 3; ++page) pressOnce("N");
+    ASSERT_FALSE(tutorial->activeInHierarchy());
     Object* bird = level.bird();
     // The nearest one-star message (its star shows how far the delivery goes), and its marker on
     // the screen.
@@ -121,6 +148,10 @@ TEST(KeyboardDelivery, a_new_player_takes_off_takes_the_nearest_message_and_land
         if ((sinceDecision += SandboxFlight::kFrameSeconds) < kDecisionSeconds) continue;
         sinceDecision = 0;
         if (pickedAt < 0 && game->landingSpot()) pickedAt = hands.now();
+        if (seen.empty() || seen.back() != hints.shown()) {
+            seen.push_back(hints.shown());
+            seenCarrying.push_back(game->landingSpot() != nullptr);
+        }
         if (game->deliveries > 0) {
             deliveredAt = hands.now();
             step = Step::Done;
@@ -197,7 +228,87 @@ TEST(KeyboardDelivery, a_new_player_takes_off_takes_the_nearest_message_and_land
     }
     EXPECT_GT(pickedAt, 0.0f) << "the message was taken";
     EXPECT_GT(deliveredAt, 0.0f) << "and delivered";
+    // Take off (the start hint), then the messages: to the marker, or where the nearest is when
+    // near it (a message may lie right by the start roof); taken, follow the arrow; near the ring,
+    // the landing. After the delivery the hints are done.
+    auto first = [&](Hint h) { return std::find(seen.begin(), seen.end(), h) - seen.begin(); };
+    const auto follow = first(Hint::FollowArrow), land = first(Hint::HowToLand);
+    const auto count = static_cast<std::ptrdiff_t>(seen.size());
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0], Hint::None) << "none before the clock runs";
+    EXPECT_TRUE(aboutMessages(seen[1])) << "then the way to a message";
+    EXPECT_LT(follow, land);
+    EXPECT_LT(land, count);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (aboutMessages(seen[i])) {
+            EXPECT_FALSE(seenCarrying[i]) << "a message hint while carrying, hint " << i;
+        }
+        if (seen[i] == Hint::FollowArrow || seen[i] == Hint::HowToLand || seen[i] == Hint::RingBehind ||
+            seen[i] == Hint::TooFast) {
+            EXPECT_TRUE(seenCarrying[i]) << "a carrying hint with none carried, hint " << i;
+        }
+    }
+    level.run(0.2f);
+    EXPECT_EQ(hints.shown(), Hint::None) << "the first delivery is made";
+    EXPECT_FALSE(level.world.findObject("GameHud")->find("LandingHint")->activeSelf());
     std::printf("picked up after %.1f s, delivered after %.1f s\n", pickedAt, deliveredAt);
+}
+
+} // namespace
+
+namespace {
+
+// The first delivery's hints in the real level: none before the clock runs (the start hint says
+// to take off), nor while the tutorial's panel is still open; the marker's once it runs and the
+// tutorial is closed; none of them with the tutorial switched off.
+TEST(FirstDeliveryHints, come_once_the_clock_runs_and_only_while_the_tutorial_is_on) {
+    using Hint = game::landingHintScript::Hint;
+    struct Case {
+        int tutDone;
+        bool coached;
+    } cases[] = {{0, true}, {1, false}};
+    for (const Case& c : cases) {
+        Assets::Data::DB::TutDone = c.tutDone;
+        SandboxFlight level("1");
+        ASSERT_TRUE(level.loaded()) << level.error();
+        auto* game = level.world.findObject("Game")->get<game::perchScript>();
+        std::vector<game::landingHintScript*> hints;
+        level.world.findAll(hints);
+        ASSERT_EQ(hints.size(), 1u);
+        const Object* panel = level.world.findObject("GameHud")->find("LandingHint");
+        level.run(0.3f);
+        auto pressOnce = [&](const char* key) {
+            level.press(key);
+            level.run(0.2f);
+            level.release(key);
+            level.run(0.3f);
+        };
+        for (int i = 0; i < 3 && !game->inGame(); ++i) pressOnce("Return");
+        ASSERT_TRUE(game->inGame());
+        level.run(1.0f);
+        EXPECT_EQ(hints.front()->shown(), Hint::None) << "before the first flap";
+        EXPECT_TRUE(level.world.findObject("GameHud")->find("StartHint")->activeSelf());
+        pressOnce("Space");
+        level.run(0.7f);
+        EXPECT_TRUE(game->started);
+        const Object* tutorial = level.world.findObject("Tutorial")->find("Panel");
+        EXPECT_EQ(tutorial->activeInHierarchy(), c.tutDone == 0);
+        if (tutorial->activeInHierarchy()) {
+            EXPECT_EQ(hints.front()->shown(), Hint::None) << "the tutorial teaches while it is open";
+            for (int page = 0; page < 3; ++page) pressOnce("N");
+            ASSERT_FALSE(tutorial->activeInHierarchy());
+        }
+        if (c.coached) {
+            // The way to a message (or, with one taken on the way up, to its ring).
+            const Hint h = hints.front()->shown();
+            EXPECT_TRUE(aboutMessages(h) || h == Hint::FollowArrow || h == Hint::HowToLand || h == Hint::RingBehind)
+                << static_cast<int>(h);
+        } else {
+            EXPECT_EQ(hints.front()->shown(), Hint::None) << "the tutorial switched off";
+        }
+        EXPECT_EQ(panel->activeSelf(), c.coached);
+    }
+    Assets::Data::DB::TutDone = 0;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameCapture.h"
+#include "engine/ui/UiGroup.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flight/BirdController.h"
 #include "engine/ui/Text.h"
@@ -157,6 +158,78 @@ TEST_F(SandboxGameOn, the_birds_shadow_falls_on_the_pad_under_it) {
     EXPECT_GT(low, high + 15) << "a shadow on the pad under the low bird";
 }
 
+// With a message carried its ring is marked as the message was: with the ring behind the bird,
+// however near, one gold marker stands at the screen's edge with its pointer, and no other.
+TEST_F(SandboxGameOn, the_ring_behind_the_bird_has_the_gold_marker_at_the_edge) {
+    auto* game = sandbox.world.findObject("Game")->get<game::perchScript>();
+    Object* bird = sandbox.bird();
+    game->GenerateDestination(bird->position(), 25, 75);
+    const Object* spot = game->landingSpot();
+    ASSERT_NE(spot, nullptr);
+    std::vector<game::messageMarkersScript*> all;
+    sandbox.world.findAll(all);
+    ASSERT_EQ(all.size(), 1u);
+    // The tutorial read and closed (while it is open the first game's hints wait).
+    for (int page = 0; page < 3; ++page) {
+        sandbox.press("N");
+        sandbox.run(0.2f);
+        sandbox.release("N");
+        sandbox.run(0.2f);
+    }
+    ASSERT_FALSE(sandbox.world.findObject("Tutorial")->find("Panel")->activeInHierarchy());
+    // Standing 6 units from the ring, facing away from it.
+    bird->get<engine::RigidBody>()->setKinematic(true);
+    bird->get<game::BirdController>()->setEnabled(false);
+    Vector3 away = spot->position() - bird->position();
+    away.y = 0;
+    away = away.normalized();
+    const Vector3 at = spot->position() - away * 6.0f + Vector3{0, 1, 0};
+    bird->setPose(at, Quaternion::lookRotation(-away, Vector3::up()));
+    sandbox.run(1.5f);
+    bird->setPose(at, Quaternion::lookRotation(-away, Vector3::up()));
+    sandbox.run(0.1f);
+    const auto& markers = all.front()->markers();
+    ASSERT_FALSE(markers.empty());
+    const Object* marker = all.front()->targetMarker();
+    ASSERT_NE(marker, nullptr) << "the ring has a marker";
+    EXPECT_TRUE(marker->activeInHierarchy());
+    const Object* pointer = marker->find("Pointer");
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_TRUE(pointer->activeInHierarchy()) << "at the edge, pointing";
+    EXPECT_FLOAT_EQ(marker->get<engine::UiGroup>()->alpha, 1.0f);
+    int shown = 0;
+    for (const auto& m : markers) shown += m.get() && m.get()->activeInHierarchy();
+    EXPECT_EQ(shown, 1);
+    auto& ui = engine::UiSystem::of(sandbox.world);
+    const auto r = ui.rectOf(*marker);
+    const bool atEdge = r.x < kWidth * 0.15f || r.x + r.width > kWidth * 0.85f || r.y + r.height > kHeight * 0.8f;
+    EXPECT_TRUE(atEdge) << r.x << "," << r.y;
+    // The hint panel at the top left (the first game's hints) never hides the marker: from every
+    // side the ring may lie, far off and a little higher than the bird (on the skyline or the
+    // edge's upper part, where the panel is), the marker keeps clear of it.
+    const Object* panel = sandbox.world.findObject("GameHud")->find("LandingHint");
+    const Vector3 far = spot->position() - away * 40.0f + Vector3{0, -2, 0};
+    int besidePanel = 0;
+    for (float turn = 0; turn < 360; turn += 15) {
+        SCOPED_TRACE(turn);
+        const Quaternion facing = Quaternion::lookRotation(-away, Vector3::up()) * Quaternion::euler(0, turn, 0);
+        bird->setPose(far, facing);
+        sandbox.run(0.6f);
+        bird->setPose(far, facing);
+        sandbox.run(0.05f);
+        const Object* m = all.front()->targetMarker();
+        if (!m || !panel->activeInHierarchy()) continue;
+        const auto mr = ui.rectOf(*m), pr = ui.rectOf(*panel);
+        const bool apart = mr.x + mr.width <= pr.x || pr.x + pr.width <= mr.x || mr.y + mr.height <= pr.y ||
+                           pr.y + pr.height <= mr.y;
+        EXPECT_TRUE(apart) << "marker " << mr.x << "," << mr.y << " panel " << pr.x << "," << pr.y << " " << pr.width
+                           << "x" << pr.height;
+        // Moved down past the panel: just below it.
+        besidePanel += mr.y >= pr.y + pr.height && mr.y < pr.y + pr.height + mr.height && mr.x < pr.x + pr.width;
+    }
+    EXPECT_GT(besidePanel, 0) << "some turn puts the ring's direction behind the panel";
+}
+
 // The "+n" pop-up stands beside the bird, clear of the arrow over it and of the distance there.
 TEST_F(SandboxGameOn, the_points_pop_up_is_clear_of_the_arrow) {
     auto* game = sandbox.world.findObject("Game")->get<game::perchScript>();
@@ -189,7 +262,8 @@ TEST(LandingHint, teaches_near_the_spot_until_the_first_delivery_and_says_when_i
         Hint expected;
     } cases[] = {
         {{30, 15, 0}, 8.0f, true, Hint::HowToLand},  // on the way in, within reach of the lesson
-        {{80, 15, 0}, 8.0f, true, Hint::None},       // too far off to matter yet
+        {{80, 15, 0}, 8.0f, true, Hint::FollowArrow}, // too far off for the lesson: follow the arrow
+        {{80, 15, 0}, 8.0f, false, Hint::None},
         {{30, 15, 0}, 8.0f, false, Hint::None},      // delivered once (or the tutorial is off)
         {{2, 12, 2}, 6.0f, false, Hint::TooFast},    // over the ring at flying speed, in any game
         {{2, 12, 2}, 6.0f, true, Hint::TooFast},
@@ -199,6 +273,62 @@ TEST(LandingHint, teaches_near_the_spot_until_the_first_delivery_and_says_when_i
     for (const Case& c : cases)
         EXPECT_EQ(hints.hintFor(c.bird, c.speed, spot, c.teaching), c.expected)
             << c.bird.x << ", " << c.bird.y << ", " << c.bird.z << " at " << c.speed;
+}
+
+// While no message is carried: fly to the marker; near the nearest message, where it is in height
+// against what the bird can reach; a hint on the screen holds a little past its bound (no flicker
+// for a bird on the bound), and nothing of it once the first delivery is made.
+TEST(FirstDeliveryHints, say_where_the_nearest_message_is_and_hold_at_their_bounds) {
+    using Hint = game::landingHintScript::Hint;
+    const game::landingHintScript hints;
+    const Vector3 message{0, 10, 0};
+    struct Case {
+        Vector3 bird;
+        Hint shown;
+        Hint expected;
+    } cases[] = {
+        {{40, 18, 0}, Hint::None, Hint::FindMessage},           // far off: the marker
+        {{17, 18, 0}, Hint::FindMessage, Hint::MessageBelow},   // near, well above it
+        {{0, 11.2f, 10}, Hint::FindMessage, Hint::MessageLevel}, // within reach in height
+        {{3, 7, 3}, Hint::None, Hint::MessageAbove},            // under it
+        {{18.3f, 14, 0}, Hint::MessageBelow, Hint::MessageBelow}, // just past the near bound, shown: holds
+        {{18.3f, 14, 0}, Hint::FindMessage, Hint::FindMessage},   // the same place, not shown yet
+        {{0, 11.8f, 5}, Hint::MessageLevel, Hint::MessageLevel},  // past reach but within the hold
+        {{0, 11.8f, 5}, Hint::MessageBelow, Hint::MessageBelow},
+        {{0, 11.2f, 5}, Hint::MessageBelow, Hint::MessageBelow},  // back within reach by less than the hold
+        {{0, 10.8f, 5}, Hint::MessageBelow, Hint::MessageLevel},
+        {{0, 8.2f, 5}, Hint::MessageLevel, Hint::MessageLevel},
+        {{0, 7.9f, 5}, Hint::MessageLevel, Hint::MessageAbove},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hints.messageHintFor(c.bird, message, true, c.shown), c.expected)
+            << c.bird.x << ", " << c.bird.y << ", " << c.bird.z;
+        EXPECT_EQ(hints.messageHintFor(c.bird, message, false, c.shown), Hint::None);
+    }
+}
+
+// Near it but behind the bird (the take-off climb carries past a message by the start roof; a
+// hover drifts on past the ring): the hint says to turn round rather than to sink.
+TEST(FirstDeliveryHints, say_when_the_message_or_the_ring_is_behind_the_bird) {
+    using Hint = game::landingHintScript::Hint;
+    const game::landingHintScript hints;
+    const Vector3 target{0, 10, 0}, east{1, 0, 0}, climbingEast{0.8f, 0.6f, 0};
+    struct Case {
+        Vector3 bird, heading;
+        Hint message, ring;
+    } cases[] = {
+        {{8, 14, 0}, east, Hint::MessageBehind, Hint::RingBehind},       // flown past it
+        {{8, 14, 0}, climbingEast, Hint::MessageBehind, Hint::RingBehind}, // nose up in a climb or hover
+        {{-8, 14, 0}, east, Hint::MessageBelow, Hint::HowToLand},        // coming up to it
+        {{0, 14, 8}, east, Hint::MessageBelow, Hint::HowToLand},         // beside it
+        {{3, 14, 0}, east, Hint::MessageBelow, Hint::HowToLand},         // just past, nearly over it
+        {{14, 14, 0}, east, Hint::MessageBehind, Hint::HowToLand},       // past the ring's flat reach
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hints.messageHintFor(c.bird, target, true, Hint::None, &c.heading), c.message)
+            << c.bird.x << ", " << c.bird.z;
+        EXPECT_EQ(hints.hintFor(c.bird, 1.0f, target, true, &c.heading), c.ring) << c.bird.x << ", " << c.bird.z;
+    }
 }
 
 // Edge pointers bunched at one place (messages lying the same way) step apart along the edge line
@@ -342,6 +472,10 @@ TEST(MessageMarkers, level_1_starts_with_the_arrows_message_marked_out_and_few_e
         return picture.at(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height * 0.8f));
     };
     const auto big = ui.rectOf(*marked);
+    // Whole until the bird is nearly at it, where the other markers fade from 20 units in.
+    if (d > 7.0f) {
+        EXPECT_FLOAT_EQ(marked->get<engine::UiGroup>()->alpha, 1.0f) << "the target's marker at " << d;
+    }
     const auto gold = bodyColour(*marked);
     EXPECT_TRUE(gold.r > 200 && gold.g > 140 && gold.g < 230 && gold.b < 110)
         << "the target's marker is gold: " << int(gold.r) << "," << int(gold.g) << "," << int(gold.b);
@@ -353,7 +487,12 @@ TEST(MessageMarkers, level_1_starts_with_the_arrows_message_marked_out_and_few_e
         const auto r = ui.rectOf(*marker);
         EXPECT_GT(big.width * big.height, 1.6f * r.width * r.height) << "the target's marker is the larger";
         const auto p = bodyColour(*marker);
-        EXPECT_FALSE(p.r > 200 && p.g > 140 && p.g < 230 && p.b < 110) << "another marker drawn gold";
+        // (One under the target's own marker shows the gold of that one.)
+        const bool underTarget = r.x < big.x + big.width && big.x < r.x + r.width && r.y < big.y + big.height &&
+                                 big.y < r.y + r.height;
+        if (!underTarget) {
+            EXPECT_FALSE(p.r > 200 && p.g > 140 && p.g < 230 && p.b < 110) << "another marker drawn gold";
+        }
         // Pale and grey-white, the sky showing through.
         paleOthers += p.r > 150 && p.g > 150 && p.b > 150 && std::abs(p.r - p.b) < 60;
     }

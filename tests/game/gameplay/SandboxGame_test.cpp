@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -75,7 +76,18 @@ TEST(SandboxGame, a_whole_game_take_off_pick_up_deliver_and_run_out) {
     EXPECT_EQ(game.landingSpot(), nullptr);
     EXPECT_EQ(game.messages().size(), 20u) << "a new batch";
     g.sandbox.run(0.1f);
-    EXPECT_FALSE(g.sandbox.world.findObject("Arrow")->activeInHierarchy());
+    // The arrow leads on to the nearest message of the new batch.
+    const engine::Object* next = game.ArrowTarget.get();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(std::any_of(game.messages().begin(), game.messages().end(),
+                            [&](const auto& m) { return m.get() == next; }));
+    for (const auto& m : game.messages()) {
+        if (const engine::Object* o = m.get()) {
+            EXPECT_LE(engine::Vector3::distance(next->position(), g.bird().position()),
+                      engine::Vector3::distance(o->position(), g.bird().position()) + 1e-3f);
+        }
+    }
+    EXPECT_TRUE(g.sandbox.world.findObject("Arrow")->activeInHierarchy());
     EXPECT_EQ(textAt(g, "ScoreBox/Score").text, "SCORE: " + std::to_string(game.XP));
 
     // The clock runs out: the bird freezes where it is, the level is cleared, and 3 s later the

@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "game/gameplay/ballonScript.h"
+#include "game/gameplay/landingHintScript.h"
 #include "game/input_camera/CameraFade.h"
 #include "game/menus/menuScript.h"
 #include "tests/game/input_camera/SandboxFlight.h"
@@ -15,8 +16,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 #include <set>
+#include <vector>
 
 using inputtest::SandboxFlight;
 
@@ -91,6 +92,14 @@ TEST(SandboxRender, after_take_off_and_a_few_seconds_of_flight_the_bird_is_in_th
     sandbox.run(1.0f);
     ASSERT_EQ(sandbox.state(), "Flying") << "still in the air, after about five seconds";
 
+    // The message markers and the first game's hints on the overlay have the feathers' browns in
+    // them (the gold marker's flap, the edges of yellow letters on dark): out of the picture.
+    engine::Object* hud = sandbox.world.findObject("GameHud");
+    hud->find("Markers")->setActive(false);
+    std::vector<game::landingHintScript*> hints;
+    sandbox.world.findAll(hints);
+    for (auto* h : hints) h->setEnabled(false);
+    hud->find("LandingHint")->setActive(false);
     const engine::FrameCapture::Image frame = sandbox.draw();
     ASSERT_EQ(frame.width, kWidth);
     ASSERT_EQ(frame.height, kHeight);

@@ -89,6 +89,8 @@ TEST(ColorRender, the_bird_on_show_and_then_the_levels_bird_are_drawn_in_the_pic
     w.scene->run(1.0f);
     // The follow camera keeps the bird in the middle of the frame. The top strip is left out: it
     // holds the clock and, with the view raised to show the town, the yellow race's rings far off.
+    // The messages' gold markers on the overlay are left out too.
+    w.scene->world.findObject("GameHud")->find("Markers")->setActive(false);
     const Count level = yellow(w.scene->draw(), 0.3f, 0.7f, 0.25f, 0.85f, 0.15f);
     EXPECT_GT(level.inside, 60) << "the level's bird wears the pick";
     EXPECT_LT(level.outside, level.inside / 10 + 3) << "and only the bird is that yellow";

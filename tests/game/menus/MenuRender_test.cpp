@@ -438,8 +438,8 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
         w.scene->drawTo(::testing::TempDir() + "phone-game-" + size + ".png");
     }
     {
-        // The landing lesson as it shows near a landing spot (the tutorial and the start hint gone
-        // by then), in its longest words.
+        // The first delivery's hints as they show in flight (the tutorial and the start hint gone
+        // by then), in the longest title and body of any of them.
         SCOPED_TRACE("landing hint");
         std::vector<game::landingHintScript*> lessons;
         w.world().findAll(lessons);
@@ -447,7 +447,14 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
         lessons.front()->setEnabled(false); // it would hide the panel, the bird being far from a spot
         engine::Object& hint = w.object("Hud/GameHud/LandingHint");
         hint.setActive(true);
-        const std::string longest = "hold Space and Shift to hover, let go of the arrows, sink onto the ring";
+        std::string longest, longestTitle;
+        for (const auto h : game::landingHintScript::all()) {
+            const auto words = lessons.front()->words(h);
+            for (const std::string* body : {&words.keys, &words.touch, &words.pad})
+                if (body->size() > longest.size()) longest = *body;
+            if (words.title.size() > longestTitle.size()) longestTitle = words.title;
+        }
+        w.object("Hud/GameHud/LandingHint/Title").get<engine::Text>()->text = longestTitle;
         w.object("Hud/GameHud/LandingHint/Keys").get<engine::InputHint>()->say(longest, longest, longest);
         expectTextsInPlace(w, "Hud/GameHud/LandingHint", w.scene->draw(), s, 2);
         expectReadable(w, "Hud/GameHud/LandingHint", phone.pixelRatio);
