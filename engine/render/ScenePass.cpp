@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace engine {
@@ -95,7 +96,7 @@ uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform vec2 uShadowFade;
 // How much of the sun reaches the point: each tap compares four texels and blends them (the
-// hardware's filtered comparison); four taps half a texel apart soften the edge over two texels.
+// hardware's filtered comparison); four taps 3/4 of a texel apart soften the edge over two texels.
 float sunReaches(vec3 s) {
     if (s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
 #if SHADOW_TAPS == 4
@@ -307,6 +308,11 @@ ScenePass::~ScenePass() {
     glDeleteVertexArrays(1, &skyVao_);
     if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+    if (scaledFramebuffer_) {
+        glDeleteFramebuffers(1, &scaledFramebuffer_);
+        glDeleteRenderbuffers(1, &scaledColor_);
+        glDeleteRenderbuffers(1, &scaledDepth_);
+    }
 }
 
 const GlProgram& ScenePass::litProgram(int taps) {
@@ -360,6 +366,52 @@ bool ScenePass::prepareShadowMap(int size) {
     return true;
 }
 
+bool ScenePass::beginScaled(int width, int height) {
+    if (!scaledWorks_ || width <= 0 || height <= 0) return false;
+    if (!scaledFramebuffer_ || width != scaledWidth_ || height != scaledHeight_) {
+        if (!scaledFramebuffer_) {
+            glGenFramebuffers(1, &scaledFramebuffer_);
+            glGenRenderbuffers(1, &scaledColor_);
+            glGenRenderbuffers(1, &scaledDepth_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, scaledColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, scaledFramebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepth_);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            Log::error("Renderer: no offscreen picture here; the scene is drawn at the window's size");
+            scaledWorks_ = false;
+            glDeleteFramebuffers(1, &scaledFramebuffer_);
+            glDeleteRenderbuffers(1, &scaledColor_);
+            glDeleteRenderbuffers(1, &scaledDepth_);
+            scaledFramebuffer_ = scaledColor_ = scaledDepth_ = 0;
+            return false;
+        }
+        scaledWidth_ = width;
+        scaledHeight_ = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFramebuffer_);
+    glViewport(0, 0, width, height);
+    drawingScaled_ = true;
+    return true;
+}
+
+void ScenePass::presentScaled(int windowWidth, int windowHeight) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, scaledWidth_, scaledHeight_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowWidth, windowHeight);
+    drawingScaled_ = false;
+}
+
 void ScenePass::bindInstances(size_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const size_t base = first * sizeof(Instance);
@@ -403,7 +455,7 @@ void ScenePass::drawShadowMap(const View& v) {
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawingScaled_ ? scaledFramebuffer_ : 0);
     glViewport(0, 0, v.width, v.height);
 }
 
@@ -449,6 +501,8 @@ size_t ScenePass::batchFor(const std::shared_ptr<const Mesh>& mesh, int part) {
             batches_[index].mesh = mesh;
             batches_[index].part = part;
             batches_[index].largest = 0;
+            batches_[index].nearest = std::numeric_limits<float>::max();
+            batches_[index].flat = true;
             return index;
         }
         if (slot.mesh == mesh.get() && slot.part == part) return slot.index;
@@ -459,7 +513,11 @@ void ScenePass::add(const std::shared_ptr<const Mesh>& mesh, int part, const Mat
                     const Color& color, float distance, float size, int role) {
     if (!(role & (kDrawn | kCasts))) return;
     Batch& b = batches_[batchFor(mesh, part)];
-    if (role & kDrawn) b.largest = std::max(b.largest, size);
+    if (role & kDrawn) {
+        b.largest = std::max(b.largest, size);
+        b.nearest = std::min(b.nearest, std::sqrt(distance) - std::sqrt(size));
+        b.flat = b.flat && (role & kFlat);
+    }
     const int group = !(role & kCasts) ? 0 : (role & kDrawn) ? 1 : 2;
     b.nearFirst.push_back({group, distance, static_cast<uint32_t>(b.instances.size())});
     Instance inst;
@@ -530,8 +588,13 @@ void ScenePass::draw(const View& v) {
     batchOrder_.clear();
     for (size_t i = 0; i < batchCount_; ++i)
         batchOrder_.push_back(i);
-    std::sort(batchOrder_.begin(), batchOrder_.end(),
-              [this](size_t a, size_t b) { return batches_[a].largest < batches_[b].largest; });
+    // Front to back: what stands up by its nearest reach, then what lies flat, smallest first.
+    std::sort(batchOrder_.begin(), batchOrder_.end(), [this](size_t a, size_t b) {
+        const Batch& x = batches_[a];
+        const Batch& y = batches_[b];
+        if (x.flat != y.flat) return y.flat;
+        return x.flat ? x.largest < y.largest : x.nearest < y.nearest;
+    });
     upload_.clear();
     bool anyCasting = false;
     for (size_t i : batchOrder_) {
