@@ -19,8 +19,9 @@
 // main thread makes per frame (the GL driver's are not counted): allocs_median is a steady frame's
 // (0: nothing allocates), allocs_mean and allocs_max include the game's events (a pickup, a
 // pop-up), which may allocate. Each at every shadow quality (0 auto, 1 high, 2 low); shadow_map is
-// the map's side that the last frame was drawn with (auto may have stepped down by then),
-// shadow_casters what was drawn into it.
+// the map's side that the last frame was drawn with and scene_scale the share of the window's size
+// the 3D was drawn at (auto may have stepped down by then), shadow_casters what was drawn into the
+// map; at auto, auto_step0 to auto_step3 count the timed frames drawn at each of its steps.
 #include "app/Registration.h"
 #include "app/ScenerySurfaces.h"
 #include "bench/support/AllocationCounter.h"
@@ -38,6 +39,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -179,6 +181,8 @@ void frames(benchmark::State& state, View view) {
     }
     std::vector<double> ms;
     std::vector<long> allocs;
+    // How many of the timed frames auto drew at each of its steps.
+    std::array<int, engine::AutoQuality::kSteps> atStep{};
     ms.reserve(static_cast<size_t>(state.max_iterations));
     allocs.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
@@ -186,6 +190,7 @@ void frames(benchmark::State& state, View view) {
         const auto t0 = Clock::now();
         frame();
         ms.push_back(msSince(t0));
+        ++atStep[static_cast<size_t>(w.renderer().autoStep())];
         allocs.push_back(benchsupport::threadAllocationCount() - before);
     }
     benchsupport::reportFrameTimes(state, ms);
@@ -204,6 +209,10 @@ void frames(benchmark::State& state, View view) {
     state.counters["instances"] = stats.instances;
     state.counters["shadow_map"] = stats.shadowMapSize;
     state.counters["shadow_casters"] = stats.shadowCasters;
+    state.counters["scene_scale"] = stats.sceneScale;
+    if (w.renderer().shadowQuality() == engine::ShadowQuality::Auto)
+        for (size_t i = 0; i < atStep.size(); ++i)
+            state.counters["auto_step" + std::to_string(i)] = atStep[i];
 }
 
 void BM_LevelMenuFrame(benchmark::State& state) {

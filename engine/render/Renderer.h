@@ -111,6 +111,8 @@ public:
     // The step auto quality is at (0 high, 1 the smaller map, 2 drop shadows only, 3 that at a
     // smaller size).
     int autoStep() const { return auto_.step(); }
+    // Auto's choice itself: what it has measured, and a way to feed it frame times.
+    AutoQuality& autoQuality() { return auto_; }
     // The share of the window's width and height the 3D is drawn at now (the UI always fills it).
     float sceneScale() const;
 

@@ -308,11 +308,16 @@ ScenePass::~ScenePass() {
     glDeleteVertexArrays(1, &skyVao_);
     if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
-    if (scaledFramebuffer_) {
-        glDeleteFramebuffers(1, &scaledFramebuffer_);
-        glDeleteRenderbuffers(1, &scaledColor_);
-        glDeleteRenderbuffers(1, &scaledDepth_);
-    }
+    releaseScaled();
+}
+
+void ScenePass::releaseScaled() {
+    if (!scaledFramebuffer_) return;
+    glDeleteFramebuffers(1, &scaledFramebuffer_);
+    glDeleteRenderbuffers(1, &scaledColor_);
+    glDeleteRenderbuffers(1, &scaledDepth_);
+    scaledFramebuffer_ = scaledColor_ = scaledDepth_ = 0;
+    scaledWidth_ = scaledHeight_ = 0;
 }
 
 const GlProgram& ScenePass::litProgram(int taps) {
@@ -387,10 +392,7 @@ bool ScenePass::beginScaled(int width, int height) {
         if (!complete) {
             Log::error("Renderer: no offscreen picture here; the scene is drawn at the window's size");
             scaledWorks_ = false;
-            glDeleteFramebuffers(1, &scaledFramebuffer_);
-            glDeleteRenderbuffers(1, &scaledColor_);
-            glDeleteRenderbuffers(1, &scaledDepth_);
-            scaledFramebuffer_ = scaledColor_ = scaledDepth_ = 0;
+            releaseScaled();
             return false;
         }
         scaledWidth_ = width;

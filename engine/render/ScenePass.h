@@ -125,6 +125,7 @@ private:
     void bindInstances(size_t first);
     // The shadow map's depth texture and its framebuffer, made (or remade) at `size` texels.
     bool prepareShadowMap(int size);
+    void releaseScaled();
     void drawShadowMap(const View& view);
     const GlProgram& litProgram(int taps);
 
