@@ -22,6 +22,8 @@
 // the map's side that the last frame was drawn with and scene_scale the share of the window's size
 // the 3D was drawn at (auto may have stepped down by then), shadow_casters what was drawn into the
 // map; at auto, auto_step0 to auto_step3 count the timed frames drawn at each of its steps.
+// cpu_ms_median is a frame's processor time over all the process's threads (the median): the work
+// a frame takes, which a shared machine's load does not stretch as it does the frame's wall time.
 #include "app/Registration.h"
 #include "app/ScenerySurfaces.h"
 #include "bench/support/AllocationCounter.h"
@@ -42,6 +44,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -68,6 +71,14 @@ double statusMb(const std::string& key) {
         in.ignore(1 << 12, '\n');
     }
     return 0;
+}
+
+// The processor time of the whole process so far (every thread: the game's and the software
+// renderer's), in milliseconds.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 // Starts the peak resident size afresh from the current one.
@@ -180,6 +191,7 @@ void frames(benchmark::State& state, View view) {
             frame();
     }
     std::vector<double> ms;
+    std::vector<double> cpuMs;
     std::vector<long> allocs;
     // How many of the timed frames auto drew at each of its steps.
     std::array<int, engine::AutoQuality::kSteps> atStep{};
@@ -187,13 +199,19 @@ void frames(benchmark::State& state, View view) {
     allocs.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
         const long before = benchsupport::threadAllocationCount();
+        const double cpu0 = processCpuMs();
         const auto t0 = Clock::now();
         frame();
         ms.push_back(msSince(t0));
+        cpuMs.push_back(processCpuMs() - cpu0);
         ++atStep[static_cast<size_t>(w.renderer().autoStep())];
         allocs.push_back(benchsupport::threadAllocationCount() - before);
     }
     benchsupport::reportFrameTimes(state, ms);
+    if (!cpuMs.empty()) {
+        std::sort(cpuMs.begin(), cpuMs.end());
+        state.counters["cpu_ms_median"] = cpuMs[cpuMs.size() / 2];
+    }
     if (!allocs.empty()) {
         long total = 0;
         for (long a : allocs)
