@@ -35,8 +35,6 @@ constexpr double kNoFrameGapMs = 250.0;
 // How far towards the sun the shadow map reaches beyond the view, for casters (a tower behind the
 // camera) whose shadows fall into it.
 constexpr float kCasterReach = 250.0f;
-// The soft edges of shadows are drawn where a texel of the shadow map spans this many pixels or more.
-constexpr float kSoftEdgePixels = 1.5f;
 
 // A part lies flat when its height is under a sixteenth of its width: ground, water and paving
 // cast no shadow worth a pass over the whole map.
@@ -407,9 +405,6 @@ void Renderer::drawScene(Camera& camera, int width, int height, double time) {
     v.shadowTaps = mapSize >= kHighShadowMapSize ? 4 : 1;
     v.lightViewProjection = lightViewProjection;
     v.shadowTexelWorld = shadowTexel;
-    // The four taps' soft edge shows only where a texel spans a pixel and a half or more; farther
-    // off the scenery takes one tap.
-    v.shadowSoftReach = shadowTexel * static_cast<float>(height) / (2.0f * tanY * kSoftEdgePixels);
     v.time = time;
     v.shadowFadeStart = shadowReach * 0.8f;
     v.shadowFadeEnd = shadowReach;

@@ -440,15 +440,20 @@ void ScenePass::drawShadowMap(const View& v) {
     glPolygonOffset(2.0f, 4.0f);
     depthProgram_.use();
     glUniformMatrix4fv(depthProgram_.uniform("uLightViewProjection"), 1, GL_FALSE, v.lightViewProjection.m.data());
+    size_t first = 0;
     for (size_t i : batchOrder_) {
         const Batch& b = batches_[i];
-        if (b.castCount == 0) continue;
-        const Mesh::Part& part = b.mesh->parts()[static_cast<size_t>(b.part)];
-        glBindVertexArray(gpuMesh(b.mesh).vao);
-        bindInstances(b.castFirst);
-        glDrawArraysInstanced(GL_TRIANGLES, part.firstVertex, part.vertexCount, static_cast<GLsizei>(b.castCount));
-        ++shadowDrawCalls_;
-        shadowInstances_ += static_cast<int>(b.castCount);
+        const size_t count = b.instances.size();
+        const size_t casting = count - b.firstCasting;
+        if (count > 0 && casting > 0) {
+            const Mesh::Part& part = b.mesh->parts()[static_cast<size_t>(b.part)];
+            glBindVertexArray(gpuMesh(b.mesh).vao);
+            bindInstances(first + b.firstCasting);
+            glDrawArraysInstanced(GL_TRIANGLES, part.firstVertex, part.vertexCount, static_cast<GLsizei>(casting));
+            ++shadowDrawCalls_;
+            shadowInstances_ += static_cast<int>(casting);
+        }
+        first += count;
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -515,13 +520,8 @@ void ScenePass::add(const std::shared_ptr<const Mesh>& mesh, int part, const Mat
         b.nearest = std::min(b.nearest, std::sqrt(distance) - std::sqrt(size));
         b.flat = b.flat && (role & kFlat);
     }
-    Entry e;
-    e.band = (role & kDrawn) ? 0 : kBands;
-    e.distance = distance;
-    e.reach = std::sqrt(distance) - std::sqrt(size);
-    e.instance = static_cast<uint32_t>(b.instances.size());
-    e.casts = (role & kCasts) != 0;
-    b.nearFirst.push_back(e);
+    const int group = !(role & kCasts) ? 0 : (role & kDrawn) ? 1 : 2;
+    b.nearFirst.push_back({group, distance, static_cast<uint32_t>(b.instances.size())});
     Instance inst;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
@@ -576,26 +576,6 @@ void ScenePass::releaseStaleMeshes() {
     }
 }
 
-void ScenePass::useSceneProgram(const GlProgram& program, const View& v, bool shadowed) {
-    program.use();
-    glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE, v.viewProjection.m.data());
-    glUniformMatrix4fv(program.uniform("uLightViewProjection"), 1, GL_FALSE, v.lightViewProjection.m.data());
-    setVec3(program, "uSunDirection", v.sunDirection);
-    setColor3(program, "uSunColor", v.sunColor);
-    setColor3(program, "uAmbient", v.ambient);
-    setVec3(program, "uCameraPosition", v.cameraPosition);
-    glUniform2f(program.uniform("uFog"), v.fogStart, v.fogEnd);
-    setSkyUniforms(program, v);
-    if (shadowed) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-        glUniform1i(program.uniform("uShadowMap"), 0);
-        glUniform1f(program.uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
-        glUniform2f(program.uniform("uShadowFade"), v.shadowFadeStart, v.shadowFadeEnd);
-        glUniform1f(program.uniform("uShadowNormalOffset"), 2.0f * v.shadowTexelWorld);
-    }
-}
-
 void ScenePass::draw(const View& v) {
     drawCalls_ = 0;
     instances_ = 0;
@@ -619,27 +599,18 @@ void ScenePass::draw(const View& v) {
     });
     upload_.clear();
     bool anyCasting = false;
-    const bool mapAsked = v.shadowMapSize > 0;
     for (size_t i : batchOrder_) {
         Batch& b = batches_[i];
-        // The drawn ones by band, each band near first.
-        for (Entry& e : b.nearFirst)
-            if (e.band < kBands)
-                e.band = !mapAsked || e.reach < v.shadowSoftReach ? 0 : e.reach < v.shadowFadeEnd ? 1 : 2;
         std::sort(b.nearFirst.begin(), b.nearFirst.end());
-        b.bandFirst.fill(upload_.size());
-        b.bandCount.fill(0);
-        for (const Entry& e : b.nearFirst) {
-            if (e.band >= kBands) break;
-            if (b.bandCount[static_cast<size_t>(e.band)]++ == 0) b.bandFirst[static_cast<size_t>(e.band)] = upload_.size();
+        b.drawn = 0;
+        b.firstCasting = b.nearFirst.size();
+        for (size_t k = 0; k < b.nearFirst.size(); ++k) {
+            const Entry& e = b.nearFirst[k];
+            if (e.group < 2) b.drawn = k + 1;
+            if (e.group > 0 && b.firstCasting == b.nearFirst.size()) b.firstCasting = k;
             upload_.push_back(b.instances[e.instance]);
         }
-        // Then the casting ones once more, for the shadow map.
-        b.castFirst = upload_.size();
-        for (const Entry& e : b.nearFirst)
-            if (e.casts) upload_.push_back(b.instances[e.instance]);
-        b.castCount = upload_.size() - b.castFirst;
-        anyCasting = anyCasting || b.castCount > 0;
+        anyCasting = anyCasting || b.firstCasting < b.nearFirst.size();
     }
     if (!upload_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -667,33 +638,42 @@ void ScenePass::draw(const View& v) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
-        // What stands up before what lies flat; within each, the near band with the soft edges
-        // of four taps (or one at the lower quality), then one tap, then what lies beyond the
-        // shadows' reach without a lookup. Near to far, as the bands are by distance.
-        const GlProgram* bandProgram[kBands] = {&meshProgram_, &meshProgram_, &meshProgram_};
+        const GlProgram& program = shadowed ? litProgram(v.shadowTaps) : meshProgram_;
+        program.use();
+        glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE, v.viewProjection.m.data());
+        glUniformMatrix4fv(program.uniform("uLightViewProjection"), 1, GL_FALSE, v.lightViewProjection.m.data());
+        setVec3(program, "uSunDirection", v.sunDirection);
+        setColor3(program, "uSunColor", v.sunColor);
+        setColor3(program, "uAmbient", v.ambient);
+        setVec3(program, "uCameraPosition", v.cameraPosition);
+        glUniform2f(program.uniform("uFog"), v.fogStart, v.fogEnd);
+        setSkyUniforms(program, v);
         if (shadowed) {
-            bandProgram[0] = &litProgram(v.shadowTaps);
-            bandProgram[1] = &litProgram(1);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+            glUniform1i(program.uniform("uShadowMap"), 0);
+            glUniform1f(program.uniform("uShadowTexel"), 1.0f / static_cast<float>(shadowSize_));
+            glUniform2f(program.uniform("uShadowFade"), v.shadowFadeStart, v.shadowFadeEnd);
+            glUniform1f(program.uniform("uShadowNormalOffset"), 2.0f * v.shadowTexelWorld);
         }
-        const GlProgram* current = nullptr;
-        for (bool flat : {false, true})
-            for (int band = 0; band < kBands; ++band)
-                for (size_t i : batchOrder_) {
-                    const Batch& b = batches_[i];
-                    const size_t count = b.bandCount[static_cast<size_t>(band)];
-                    if (b.flat != flat || count == 0) continue;
-                    if (current != bandProgram[band]) {
-                        current = bandProgram[band];
-                        useSceneProgram(*current, v, shadowed && current != &meshProgram_);
-                    }
-                    const Mesh::Part& part = b.mesh->parts()[static_cast<size_t>(b.part)];
-                    glBindVertexArray(gpuMesh(b.mesh).vao);
-                    bindInstances(b.bandFirst[static_cast<size_t>(band)]);
-                    glDrawArraysInstanced(GL_TRIANGLES, part.firstVertex, part.vertexCount,
-                                          static_cast<GLsizei>(count));
-                    ++drawCalls_;
-                    instances_ += static_cast<int>(count);
-                }
+
+        size_t first = 0;
+        for (size_t i : batchOrder_) {
+            const Batch& b = batches_[i];
+            const size_t count = b.instances.size();
+            if (count == 0) continue;
+            if (b.drawn > 0) {
+                const Mesh::Part& part = b.mesh->parts()[static_cast<size_t>(b.part)];
+                GpuMesh& g = gpuMesh(b.mesh);
+                glBindVertexArray(g.vao);
+                bindInstances(first);
+                glDrawArraysInstanced(GL_TRIANGLES, part.firstVertex, part.vertexCount,
+                                      static_cast<GLsizei>(b.drawn));
+                ++drawCalls_;
+                instances_ += static_cast<int>(b.drawn);
+            }
+            first += count;
+        }
         glBindVertexArray(0);
         if (shadowed) glBindTexture(GL_TEXTURE_2D, 0);
     }

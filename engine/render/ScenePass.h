@@ -8,7 +8,6 @@
 #include "engine/render/Matrix4.h"
 #include "engine/render/Mesh.h"
 
-#include <array>
 #include <map>
 #include <memory>
 #include <utility>
@@ -40,10 +39,8 @@ public:
         int shadowTaps = 1;
         Matrix4 lightViewProjection;
         float shadowFadeStart = 0, shadowFadeEnd = 0;
-        // The side of one shadow-map texel in world units, and the distance within which a texel
-        // spans enough pixels for the four taps' soft edge to show (farther off one tap is drawn).
+        // The side of one shadow-map texel in world units.
         float shadowTexelWorld = 0;
-        float shadowSoftReach = 0;
         // Game time in seconds, for the clouds' drift.
         double time = 0;
     };
@@ -97,20 +94,16 @@ private:
         float rows[12];
         float color[4];
     };
-    // An instance's place in the upload. Drawn ones are ordered by how their shadows are looked
-    // up (the band: 0 the soft edges of four taps, 1 one tap, 2 beyond the shadows' reach, none),
-    // near before far within a band; those only casting a shadow have band 3. Casting ones go up
-    // once more, after the drawn ones, for the shadow map.
+    // An instance's place in the upload: drawn ones that cast no shadow first, then drawn ones that
+    // do, then those only casting; near before far within each group.
     struct Entry {
-        int band = 0;
+        int group = 0;
         float distance = 0;
-        // How near the camera the instance's bounds may reach.
-        float reach = 0;
         uint32_t instance = 0;
-        bool casts = false;
-        bool operator<(const Entry& o) const { return band != o.band ? band < o.band : distance < o.distance; }
+        bool operator<(const Entry& o) const {
+            return group != o.group ? group < o.group : distance < o.distance;
+        }
     };
-    static constexpr int kBands = 3;
     struct Batch {
         std::shared_ptr<const Mesh> mesh;
         int part = 0;
@@ -120,12 +113,10 @@ private:
         bool flat = true;
         std::vector<Instance> instances;
         std::vector<Entry> nearFirst;
-        // Counted in draw(): where each band of drawn instances starts in the upload and how many it
-        // holds, and the same for the casting ones.
-        std::array<size_t, kBands> bandFirst{};
-        std::array<size_t, kBands> bandCount{};
-        size_t castFirst = 0;
-        size_t castCount = 0;
+        // Counted in draw(): the drawn instances come first in the upload, the casting ones from
+        // firstCasting (a batch's drawn and casting ranges overlap in the middle group).
+        size_t drawn = 0;
+        size_t firstCasting = 0;
     };
 
     GpuMesh& gpuMesh(const std::shared_ptr<const Mesh>& mesh);
@@ -136,8 +127,6 @@ private:
     bool prepareShadowMap(int size);
     void releaseScaled();
     void drawShadowMap(const View& view);
-    // Sets a scene program's uniforms for the frame (and binds the shadow map when `shadowed`).
-    void useSceneProgram(const GlProgram& program, const View& view, bool shadowed);
     const GlProgram& litProgram(int taps);
 
     bool gles_ = false;
