@@ -19,9 +19,9 @@
 // main thread makes per frame (the GL driver's are not counted): allocs_median is a steady frame's
 // (0: nothing allocates), allocs_mean and allocs_max include the game's events (a pickup, a
 // pop-up), which may allocate. Each at every shadow quality (0 auto, 1 high, 2 low); shadow_map is
-// the map's side that the last frame was drawn with and scene_scale the share of the window's size
-// the 3D was drawn at (auto may have stepped down by then), shadow_casters what was drawn into the
-// map; at auto, auto_step0 to auto_step3 count the timed frames drawn at each of its steps.
+// the map's side that the last frame was drawn with (auto may have stepped down by then),
+// shadow_casters what was drawn into it; at auto, auto_step0 to auto_step2 count the timed frames
+// drawn at each of its steps.
 // cpu_ms_median is a frame's processor time over all the process's threads (the median): the work
 // a frame takes, which a shared machine's load does not stretch as it does the frame's wall time.
 #include "app/Registration.h"
@@ -227,7 +227,6 @@ void frames(benchmark::State& state, View view) {
     state.counters["instances"] = stats.instances;
     state.counters["shadow_map"] = stats.shadowMapSize;
     state.counters["shadow_casters"] = stats.shadowCasters;
-    state.counters["scene_scale"] = stats.sceneScale;
     if (w.renderer().shadowQuality() == engine::ShadowQuality::Auto)
         for (size_t i = 0; i < atStep.size(); ++i)
             state.counters["auto_step" + std::to_string(i)] = atStep[i];

@@ -18,7 +18,7 @@ namespace engine {
 
 class AutoQuality {
 public:
-    static constexpr int kSteps = 4;
+    static constexpr int kSteps = 3;
 
     struct Tuning {
         // What a frame may take, in milliseconds.

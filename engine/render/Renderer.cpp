@@ -111,9 +111,6 @@ int Renderer::shadowMapSize() const {
     return step == 0 ? kHighShadowMapSize : step == 1 ? kMediumShadowMapSize : 0;
 }
 
-float Renderer::sceneScale() const {
-    return quality_ == ShadowQuality::Auto && auto_.step() >= 3 ? kReducedSceneScale : 1.0f;
-}
 
 namespace {
 
@@ -167,7 +164,7 @@ void Renderer::watchFrameTime(std::chrono::steady_clock::time_point start) {
     if (auto_.frame(ms)) {
         const int step = auto_.step();
         static constexpr const char* kStepNames[] = {"the full shadow map", "a smaller shadow map",
-                                                     "drop shadows only", "drop shadows and the 3D at 3/4 size"};
+                                                     "drop shadows only"};
         Log::info("Renderer: frames take " + std::to_string(static_cast<int>(auto_.lastMedian() + 0.5)) +
                   " ms, quality steps " + (step > before ? "down" : "up") + " to " + kStepNames[step]);
     }
@@ -303,19 +300,7 @@ void Renderer::render(World& world) {
     glViewport(0, 0, width, height);
 
     if (Camera* camera = activeCamera()) {
-        // At a reduced size the 3D goes into an offscreen picture, stretched over the window
-        // before the UI is drawn on top at full size.
-        const float scale = sceneScale();
-        const int sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
-        const int sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-        const bool scaled = scale < 1.0f && scene_->beginScaled(sceneWidth, sceneHeight);
-        if (scaled) {
-            drawScene(*camera, sceneWidth, sceneHeight, world.time().time);
-            scene_->presentScaled(width, height);
-            stats_.sceneScale = scale;
-        } else {
-            drawScene(*camera, width, height, world.time().time);
-        }
+        drawScene(*camera, width, height, world.time().time);
     } else {
         glDisable(GL_SCISSOR_TEST);
         glClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1.0f);

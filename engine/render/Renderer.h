@@ -34,10 +34,9 @@ class Window;
 
 // How the sun's shadows are drawn. High: a 2048-texel shadow map fitted to the view, its edges
 // softened by four filtered taps. Low: no shadow map, only the drop shadows under the casters.
-// Auto probes the first frames at high and steps down while the frames take longer than the
-// budget: to a 1024-texel map with one filtered tap, then to low, then to low with the 3D drawn at
-// three-quarter size and stretched over the window (the UI stays sharp); it steps back up only
-// with room to spare (AutoQuality).
+// Auto probes the first frames at high and steps down (to a 1024-texel map with one filtered tap,
+// then to low) while the frames take longer than the budget; it steps back up only with room to
+// spare (AutoQuality).
 enum class ShadowQuality { Auto, High, Low };
 std::optional<ShadowQuality> parseShadowQuality(std::string_view text);
 const char* shadowQualityName(ShadowQuality q);
@@ -49,8 +48,6 @@ public:
     // The shadow map's side in texels at each step of quality.
     static constexpr int kHighShadowMapSize = 2048;
     static constexpr int kMediumShadowMapSize = 1024;
-    // The size of the 3D against the window's at auto's last step.
-    static constexpr float kReducedSceneScale = 0.75f;
     // Shadows reach this far from the camera (less when the fog ends nearer) and fade out over
     // the last fifth.
     static constexpr float kShadowDistance = 200.0f;
@@ -69,8 +66,6 @@ public:
         int shadowMapSize = 0;
         int shadowCasters = 0;
         int shadowDrawCalls = 0;
-        // The share of the window's width and height the 3D was drawn at.
-        float sceneScale = 1;
     };
 
     Renderer();
@@ -108,13 +103,8 @@ public:
     ShadowQuality shadowQuality() const { return quality_; }
     // The shadow map's side in texels that frames are drawn with now (0: drop shadows only).
     int shadowMapSize() const;
-    // The step auto quality is at (0 high, 1 the smaller map, 2 drop shadows only, 3 that at a
-    // smaller size).
+    // The step auto quality is at (0 high, 1 the smaller map, 2 drop shadows only).
     int autoStep() const { return auto_.step(); }
-    // Auto's choice itself: what it has measured, and a way to feed it frame times.
-    AutoQuality& autoQuality() { return auto_; }
-    // The share of the window's width and height the 3D is drawn at now (the UI always fills it).
-    float sceneScale() const;
 
     Camera* activeCamera() const;
     // The light of the scene: the first enabled one; nullptr gives the default sun.

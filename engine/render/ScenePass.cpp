@@ -308,16 +308,6 @@ ScenePass::~ScenePass() {
     glDeleteVertexArrays(1, &skyVao_);
     if (shadowFramebuffer_) glDeleteFramebuffers(1, &shadowFramebuffer_);
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
-    releaseScaled();
-}
-
-void ScenePass::releaseScaled() {
-    if (!scaledFramebuffer_) return;
-    glDeleteFramebuffers(1, &scaledFramebuffer_);
-    glDeleteRenderbuffers(1, &scaledColor_);
-    glDeleteRenderbuffers(1, &scaledDepth_);
-    scaledFramebuffer_ = scaledColor_ = scaledDepth_ = 0;
-    scaledWidth_ = scaledHeight_ = 0;
 }
 
 const GlProgram& ScenePass::litProgram(int taps) {
@@ -371,49 +361,6 @@ bool ScenePass::prepareShadowMap(int size) {
     return true;
 }
 
-bool ScenePass::beginScaled(int width, int height) {
-    if (!scaledWorks_ || width <= 0 || height <= 0) return false;
-    if (!scaledFramebuffer_ || width != scaledWidth_ || height != scaledHeight_) {
-        if (!scaledFramebuffer_) {
-            glGenFramebuffers(1, &scaledFramebuffer_);
-            glGenRenderbuffers(1, &scaledColor_);
-            glGenRenderbuffers(1, &scaledDepth_);
-        }
-        glBindRenderbuffer(GL_RENDERBUFFER, scaledColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, scaledFramebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColor_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepth_);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!complete) {
-            Log::error("Renderer: no offscreen picture here; the scene is drawn at the window's size");
-            scaledWorks_ = false;
-            releaseScaled();
-            return false;
-        }
-        scaledWidth_ = width;
-        scaledHeight_ = height;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, scaledFramebuffer_);
-    glViewport(0, 0, width, height);
-    drawingScaled_ = true;
-    return true;
-}
-
-void ScenePass::presentScaled(int windowWidth, int windowHeight) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, scaledWidth_, scaledHeight_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, windowWidth, windowHeight);
-    drawingScaled_ = false;
-}
-
 void ScenePass::bindInstances(size_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const size_t base = first * sizeof(Instance);
@@ -457,7 +404,7 @@ void ScenePass::drawShadowMap(const View& v) {
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, drawingScaled_ ? scaledFramebuffer_ : 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, v.width, v.height);
 }
 

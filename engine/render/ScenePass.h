@@ -76,13 +76,6 @@ public:
     // on without it.
     bool shadowMapsWork() const { return shadowMapsWork_; }
 
-    // Drawing at less than the window's size: everything 3D from here on goes into an offscreen
-    // picture of width x height (made, or remade, to that size) until presentScaled stretches it
-    // over the window's drawable. False (and drawing goes straight to the window) where no such
-    // picture can be made.
-    bool beginScaled(int width, int height);
-    void presentScaled(int windowWidth, int windowHeight);
-
 private:
     struct GpuMesh {
         std::weak_ptr<const Mesh> source; // a new mesh at the same address is uploaded again
@@ -125,7 +118,6 @@ private:
     void bindInstances(size_t first);
     // The shadow map's depth texture and its framebuffer, made (or remade) at `size` texels.
     bool prepareShadowMap(int size);
-    void releaseScaled();
     void drawShadowMap(const View& view);
     const GlProgram& litProgram(int taps);
 
@@ -138,12 +130,6 @@ private:
     unsigned shadowFramebuffer_ = 0;
     int shadowSize_ = 0;
     bool shadowMapsWork_ = true;
-    unsigned scaledFramebuffer_ = 0;
-    unsigned scaledColor_ = 0;
-    unsigned scaledDepth_ = 0;
-    int scaledWidth_ = 0, scaledHeight_ = 0;
-    bool scaledWorks_ = true;
-    bool drawingScaled_ = false;
     int shadowDrawCalls_ = 0;
     int shadowInstances_ = 0;
     GlProgram skyProgram_;

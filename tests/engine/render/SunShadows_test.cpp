@@ -95,26 +95,6 @@ TEST_P(SunShadows, auto_quality_draws_the_shadow_map_from_the_start) {
     EXPECT_LT(brightness(over(pic, 0, 3.5f)), brightness(over(pic, 0, -3)) - 60);
 }
 
-// Frames too slow for anything else: auto draws the 3D at a smaller size and stretches it over the
-// window; the picture is the low one's, a little softer.
-TEST_P(SunShadows, auto_at_its_last_step_draws_the_same_scene_smaller_and_stretched) {
-    const Picture low = draw(engine::ShadowQuality::Low);
-    auto& renderer = scene.world.system<engine::Renderer>();
-    renderer.setShadowQuality(engine::ShadowQuality::Auto);
-    for (int i = 0; i < 200 && renderer.autoStep() < engine::AutoQuality::kSteps - 1; ++i)
-        renderer.autoQuality().frame(60.0);
-    ASSERT_EQ(renderer.sceneScale(), engine::Renderer::kReducedSceneScale);
-    const Picture small = scene.drawTo(dir.path() / "small.png");
-    EXPECT_EQ(renderer.stats().sceneScale, engine::Renderer::kReducedSceneScale);
-    EXPECT_EQ(renderer.stats().shadowMapSize, 0);
-    ASSERT_EQ(small.width, low.width);
-    ASSERT_EQ(small.height, low.height);
-    // Away from the block's edges every point of the ground and the block's top is drawn as at
-    // full size.
-    for (const auto& [x, z] : {std::pair{0.0f, 0.0f}, {-6.0f, -6.0f}, {6.0f, 6.0f}, {-8.0f, 5.0f}, {0.0f, 5.0f}})
-        EXPECT_NEAR(brightness(over(small, x, z)), brightness(over(low, x, z)), 12) << "at " << x << ", " << z;
-}
-
 INSTANTIATE_TEST_SUITE_P(Contexts, SunShadows, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "opengl_es" : "opengl"; });
 
