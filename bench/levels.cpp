@@ -20,7 +20,10 @@
 // (0: nothing allocates), allocs_mean and allocs_max include the game's events (a pickup, a
 // pop-up), which may allocate. Each at every shadow quality (0 auto, 1 high, 2 low); shadow_map is
 // the map's side that the last frame was drawn with (auto may have stepped down by then),
-// shadow_casters what was drawn into it.
+// shadow_casters what was drawn into it; at auto, auto_step0 to auto_step2 count the timed frames
+// drawn at each of its steps.
+// cpu_ms_median is a frame's processor time over all the process's threads (the median): the work
+// a frame takes, which a shared machine's load does not stretch as it does the frame's wall time.
 #include "app/Registration.h"
 #include "app/ScenerySurfaces.h"
 #include "bench/support/AllocationCounter.h"
@@ -38,8 +41,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -66,6 +71,14 @@ double statusMb(const std::string& key) {
         in.ignore(1 << 12, '\n');
     }
     return 0;
+}
+
+// The processor time of the whole process so far (every thread: the game's and the software
+// renderer's), in milliseconds.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 // Starts the peak resident size afresh from the current one.
@@ -178,17 +191,27 @@ void frames(benchmark::State& state, View view) {
             frame();
     }
     std::vector<double> ms;
+    std::vector<double> cpuMs;
     std::vector<long> allocs;
+    // How many of the timed frames auto drew at each of its steps.
+    std::array<int, engine::AutoQuality::kSteps> atStep{};
     ms.reserve(static_cast<size_t>(state.max_iterations));
     allocs.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
         const long before = benchsupport::threadAllocationCount();
+        const double cpu0 = processCpuMs();
         const auto t0 = Clock::now();
         frame();
         ms.push_back(msSince(t0));
+        cpuMs.push_back(processCpuMs() - cpu0);
+        ++atStep[static_cast<size_t>(w.renderer().autoStep())];
         allocs.push_back(benchsupport::threadAllocationCount() - before);
     }
     benchsupport::reportFrameTimes(state, ms);
+    if (!cpuMs.empty()) {
+        std::sort(cpuMs.begin(), cpuMs.end());
+        state.counters["cpu_ms_median"] = cpuMs[cpuMs.size() / 2];
+    }
     if (!allocs.empty()) {
         long total = 0;
         for (long a : allocs)
@@ -204,6 +227,9 @@ void frames(benchmark::State& state, View view) {
     state.counters["instances"] = stats.instances;
     state.counters["shadow_map"] = stats.shadowMapSize;
     state.counters["shadow_casters"] = stats.shadowCasters;
+    if (w.renderer().shadowQuality() == engine::ShadowQuality::Auto)
+        for (size_t i = 0; i < atStep.size(); ++i)
+            state.counters["auto_step" + std::to_string(i)] = atStep[i];
 }
 
 void BM_LevelMenuFrame(benchmark::State& state) {

@@ -30,10 +30,8 @@ namespace {
 const Quaternion kDefaultSunRotation = Quaternion::euler(50.0f, -30.0f, 0.0f);
 // The colour behind the UI when no camera draws.
 constexpr Color kNoCameraColor{0.0f, 0.0f, 0.0f};
-// Auto quality: frames skipped after a start or a step (shaders, first uploads), frames in a
-// stretch judged by its median, and gaps that are no frame at all (a load, a stall) left out.
-constexpr int kWarmUpFrames = 30;
-constexpr size_t kJudgedFrames = 60;
+// Auto quality: a pause between frames this long is no frame at all (a load, a stall): the frames
+// after it settle again before they are judged.
 constexpr double kNoFrameGapMs = 250.0;
 // How far towards the sun the shadow map reaches beyond the view, for casters (a tower behind the
 // camera) whose shadows fall into it.
@@ -103,9 +101,8 @@ const char* shadowQualityName(ShadowQuality q) {
 
 void Renderer::setShadowQuality(ShadowQuality q) {
     quality_ = q;
-    autoStep_ = 0;
+    auto_.reset();
     lastFrame_.reset();
-    frameMs_.clear();
 }
 
 int Renderer::shadowMapSize() const {
@@ -115,34 +112,70 @@ int Renderer::shadowMapSize() const {
     case ShadowQuality::Low: return 0;
     case ShadowQuality::Auto: break;
     }
-    return autoStep_ == 0 ? kHighShadowMapSize : autoStep_ == 1 ? kMediumShadowMapSize : 0;
+    const int step = auto_.step();
+    return step == 0 ? kHighShadowMapSize : step == 1 ? kMediumShadowMapSize : 0;
 }
 
-void Renderer::watchFrameTime() {
-    if (quality_ != ShadowQuality::Auto || autoStep_ >= 2) return;
-    const auto now = std::chrono::steady_clock::now();
-    const bool paused = window_ && window_->paused();
-    if (lastFrame_ && !paused) {
-        const double ms = std::chrono::duration<double, std::milli>(now - *lastFrame_).count();
-        if (ms < kNoFrameGapMs) frameMs_.push_back(ms);
+
+namespace {
+
+AutoQuality::Tuning autoTuning() {
+    AutoQuality::Tuning t;
+    t.budgetMs = Renderer::kFrameBudgetMs;
+#ifdef __EMSCRIPTEN__
+    // A browser cannot wait for its GPU without stalling the page: frames are timed from one to
+    // the next, which the display's refresh paces, so a stretch steps down only when it is a
+    // little over a 60 Hz frame, and nothing shows room to step back up.
+    t.stepDownAbove = 18.0 / t.budgetMs;
+    t.stepUpBelow = 0;
+#endif
+    return t;
+}
+
+} // namespace
+
+void Renderer::watchFrameTime(std::chrono::steady_clock::time_point start) {
+    if (quality_ != ShadowQuality::Auto) return;
+    if (window_->paused()) {
+        // The paused picture is redrawn now and then; it says nothing of a frame's cost.
+        lastFrame_.reset();
+        auto_.interrupt();
+        return;
     }
-    lastFrame_ = paused ? std::nullopt : std::optional(now);
-    if (frameMs_.size() < kWarmUpFrames + kJudgedFrames) return;
-    auto middle = frameMs_.begin() + kWarmUpFrames + kJudgedFrames / 2;
-    std::nth_element(frameMs_.begin() + kWarmUpFrames, middle, frameMs_.end());
-    const double median = *middle;
-    frameMs_.clear();
-    if (median > kStepDownMedianMs) {
-        ++autoStep_;
-        Log::info("Renderer: frames take " + std::to_string(static_cast<int>(median + 0.5)) +
-                  " ms, shadows step down to " + (autoStep_ == 1 ? "a smaller shadow map" : "drop shadows only"));
-    } else {
-        // Judged within budget: the warm-up is over, the next stretch is judged at once.
-        frameMs_.assign(kWarmUpFrames, 0.0);
+    using Ms = std::chrono::duration<double, std::milli>;
+#ifdef __EMSCRIPTEN__
+    // From this frame's start to the last one's.
+    const std::optional<std::chrono::steady_clock::time_point> last = lastFrame_;
+    lastFrame_ = start;
+    if (!last) return;
+    const double ms = Ms(start - *last).count();
+#else
+    // From the start of drawing until the GPU has finished the frame: what the quality changes.
+    // A frame drawn on a software renderer is finished before it is shown anyway.
+    const bool gap = lastFrame_ && Ms(start - *lastFrame_).count() >= kNoFrameGapMs;
+    finish();
+    lastFrame_ = std::chrono::steady_clock::now();
+    const double ms = Ms(*lastFrame_ - start).count();
+    if (gap) {
+        auto_.interrupt();
+        return;
+    }
+#endif
+    if (ms >= kNoFrameGapMs) {
+        auto_.interrupt();
+        return;
+    }
+    const int before = auto_.step();
+    if (auto_.frame(ms)) {
+        const int step = auto_.step();
+        static constexpr const char* kStepNames[] = {"the full shadow map", "a smaller shadow map",
+                                                     "drop shadows only"};
+        Log::info("Renderer: frames take " + std::to_string(static_cast<int>(auto_.lastMedian() + 0.5)) +
+                  " ms, quality steps " + (step > before ? "down" : "up") + " to " + kStepNames[step]);
     }
 }
 
-Renderer::Renderer() = default;
+Renderer::Renderer() : auto_(autoTuning()) {}
 
 Renderer::~Renderer() {
     setWindow(nullptr);
@@ -271,7 +304,7 @@ void Renderer::render(World& world) {
     const int width = window_->drawableWidth();
     const int height = window_->drawableHeight();
     if (width <= 0 || height <= 0) return;
-    watchFrameTime();
+    const auto frameStart = std::chrono::steady_clock::now();
     glViewport(0, 0, width, height);
 
     if (Camera* camera = activeCamera()) {
@@ -295,6 +328,7 @@ void Renderer::render(World& world) {
         FrameCapture::writePng(capturePath_, FrameCapture::read(width, height), &captureError_);
         capturePath_.clear();
     }
+    watchFrameTime(frameStart);
 }
 
 void Renderer::drawScene(Camera& camera, int width, int height, double time) {
@@ -322,8 +356,10 @@ void Renderer::drawScene(Camera& camera, int width, int height, double time) {
         if (!mesh) continue;
         const Bounds bounds = r->bounds();
         int role = frustum.intersects(bounds) ? ScenePass::kDrawn : 0;
-        if (mapSize > 0 && castsShadow(bounds) && lightFrustum.intersects(bounds)) role |= ScenePass::kCasts;
+        const bool standing = castsShadow(bounds);
+        if (mapSize > 0 && standing && lightFrustum.intersects(bounds)) role |= ScenePass::kCasts;
         if (!role) continue;
+        if (!standing) role |= ScenePass::kFlat;
         if (role & ScenePass::kDrawn) ++stats_.visible;
         if (role & ScenePass::kCasts) ++stats_.shadowCasters;
         const Matrix4& world = r->worldMatrix();

@@ -7,6 +7,7 @@
 //
 // The app's loop: world.frame(dt) (which ends with this), then window.swap().
 #include "engine/core/System.h"
+#include "engine/render/AutoQuality.h"
 #include "engine/render/BlobShadows.h"
 #include "engine/render/Matrix4.h"
 #include "engine/render/Renderer2D.h"
@@ -33,19 +34,17 @@ class Window;
 
 // How the sun's shadows are drawn. High: a 2048-texel shadow map fitted to the view, its edges
 // softened by four filtered taps. Low: no shadow map, only the drop shadows under the casters.
-// Auto starts high and steps down (to a 1024-texel map with one filtered tap, then to low) when
-// the frames take longer than the budget; it never steps back up in a session.
+// Auto probes the first frames at high and steps down (to a 1024-texel map with one filtered tap,
+// then to low) while the frames take longer than the budget; it steps back up only with room to
+// spare (AutoQuality).
 enum class ShadowQuality { Auto, High, Low };
 std::optional<ShadowQuality> parseShadowQuality(std::string_view text);
 const char* shadowQualityName(ShadowQuality q);
 
 class Renderer : public System {
 public:
-    // What auto quality keeps a frame within, in milliseconds (60 frames a second), and the
-    // median of a stretch of frames above which it steps down: a little over the budget, so a
-    // display that waits for its 60 Hz refresh does not read as a slow one.
+    // What auto quality keeps a frame within, in milliseconds (60 frames a second).
     static constexpr double kFrameBudgetMs = 1000.0 / 60.0;
-    static constexpr double kStepDownMedianMs = 18.0;
     // The shadow map's side in texels at each step of quality.
     static constexpr int kHighShadowMapSize = 2048;
     static constexpr int kMediumShadowMapSize = 1024;
@@ -107,6 +106,8 @@ public:
     ShadowQuality shadowQuality() const { return quality_; }
     // The shadow map's side in texels that frames are drawn with now (0: drop shadows only).
     int shadowMapSize() const;
+    // The step auto quality is at (0 high, 1 the smaller map, 2 drop shadows only).
+    int autoStep() const { return auto_.step(); }
 
     Camera* activeCamera() const;
     // The light of the scene: the first enabled one; nullptr gives the default sun.
@@ -130,13 +131,12 @@ private:
     Window* window_ = nullptr;
     int lossHandler_ = 0;
     void drawShadows(const Matrix4& viewProjection, const Camera& camera);
-    // Auto quality: times the frames and steps down when a stretch of them is over budget.
-    void watchFrameTime();
+    // Auto quality: hands the frame's cost to the choice of step, once the frame is drawn.
+    void watchFrameTime(std::chrono::steady_clock::time_point start);
 
     ShadowQuality quality_ = ShadowQuality::Auto;
-    int autoStep_ = 0; // 0 high, 1 medium, 2 low
+    AutoQuality auto_;
     std::optional<std::chrono::steady_clock::time_point> lastFrame_;
-    std::vector<double> frameMs_;
 
     std::unique_ptr<ScenePass> scene_;
     std::unique_ptr<ShadowPass> shadowPass_;

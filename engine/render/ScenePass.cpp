@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace engine {
@@ -102,7 +103,7 @@ uniform highp sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform vec2 uShadowFade;
 // How much of the sun reaches the point: each tap compares four texels and blends them (the
-// hardware's filtered comparison); four taps half a texel apart soften the edge over two texels.
+// hardware's filtered comparison); four taps 3/4 of a texel apart soften the edge over two texels.
 float sunReaches(vec3 s) {
     if (s.x <= 0.0 || s.y <= 0.0 || s.x >= 1.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
 #if SHADOW_TAPS == 4
@@ -533,6 +534,8 @@ size_t ScenePass::batchFor(const std::shared_ptr<const Mesh>& mesh, int part) {
             batches_[index].mesh = mesh;
             batches_[index].part = part;
             batches_[index].largest = 0;
+            batches_[index].nearest = std::numeric_limits<float>::max();
+            batches_[index].flat = true;
             return index;
         }
         if (slot.mesh == mesh.get() && slot.part == part) return slot.index;
@@ -543,7 +546,11 @@ void ScenePass::add(const std::shared_ptr<const Mesh>& mesh, int part, const Mat
                     const Color& color, float distance, float size, int role) {
     if (!(role & (kDrawn | kCasts))) return;
     Batch& b = batches_[batchFor(mesh, part)];
-    if (role & kDrawn) b.largest = std::max(b.largest, size);
+    if (role & kDrawn) {
+        b.largest = std::max(b.largest, size);
+        b.nearest = std::min(b.nearest, std::sqrt(distance) - std::sqrt(size));
+        b.flat = b.flat && (role & kFlat);
+    }
     const int group = !(role & kCasts) ? 0 : (role & kDrawn) ? 1 : 2;
     b.nearFirst.push_back({group, distance, static_cast<uint32_t>(b.instances.size())});
     b.instances.push_back(instanceOf(world, color));
@@ -606,8 +613,13 @@ void ScenePass::draw(const View& v) {
     batchOrder_.clear();
     for (size_t i = 0; i < batchCount_; ++i)
         batchOrder_.push_back(i);
-    std::sort(batchOrder_.begin(), batchOrder_.end(),
-              [this](size_t a, size_t b) { return batches_[a].largest < batches_[b].largest; });
+    // Front to back: what stands up by its nearest reach, then what lies flat, smallest first.
+    std::sort(batchOrder_.begin(), batchOrder_.end(), [this](size_t a, size_t b) {
+        const Batch& x = batches_[a];
+        const Batch& y = batches_[b];
+        if (x.flat != y.flat) return y.flat;
+        return x.flat ? x.largest < y.largest : x.nearest < y.nearest;
+    });
     upload_.clear();
     bool anyCasting = false;
     for (size_t i : batchOrder_) {

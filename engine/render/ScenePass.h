@@ -45,18 +45,22 @@ public:
         double time = 0;
     };
     // What an added part is for this frame: drawn (in the camera's view), casting a shadow into the
-    // sun's map, or both.
+    // sun's map, or both; kFlat marks what lies flat (ground, sea, paving), which everything else
+    // stands on and is drawn after it.
     static constexpr int kDrawn = 1;
     static constexpr int kCasts = 2;
+    static constexpr int kFlat = 4;
 
     explicit ScenePass(bool gles);
     ~ScenePass();
     ScenePass(const ScenePass&) = delete;
     ScenePass& operator=(const ScenePass&) = delete;
 
-    // Queues one part of a mesh for this frame. `distance` (from the camera) and `size` (of its
-    // bounds) order the drawing: near before far within a batch, batches of small things before
-    // those of big ones (the ground), so hidden pixels fail the depth test before they are shaded.
+    // Queues one part of a mesh for this frame. `distance` (squared, from the camera to the middle
+    // of its bounds) and `size` (the squared half-diagonal of its bounds) order the drawing front
+    // to back: batches by the nearest surface they may have, the flat ones last and the biggest of
+    // them (the ground) at the very end; near before far within a batch. Hidden pixels then fail
+    // the depth test before they are shaded.
     // `role` says whether it is drawn, casts a shadow, or both (kDrawn | kCasts).
     void add(const std::shared_ptr<const Mesh>& mesh, int part, const Matrix4& world, const Color& color,
              float distance, float size, int role = kDrawn);
@@ -101,6 +105,9 @@ private:
         std::shared_ptr<const Mesh> mesh;
         int part = 0;
         float largest = 0;
+        // How near the camera a drawn instance's bounds may reach; whether they all lie flat.
+        float nearest = 0;
+        bool flat = true;
         std::vector<Instance> instances;
         std::vector<Entry> nearFirst;
         // Counted in draw(): the drawn instances come first in the upload, the casting ones from

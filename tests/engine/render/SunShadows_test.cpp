@@ -11,10 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 using engine::Object;
 using engine::Vector3;
@@ -90,7 +88,7 @@ TEST_P(SunShadows, a_block_darkens_the_ground_on_its_side_away_from_the_sun) {
 }
 
 TEST_P(SunShadows, auto_quality_draws_the_shadow_map_from_the_start) {
-    // Auto starts at the best quality; only frames over budget step it down.
+    // Auto probes its first frames at the best quality; only frames over budget step it down.
     EXPECT_EQ(scene.world.system<engine::Renderer>().shadowQuality(), engine::ShadowQuality::Auto);
     const Picture pic = scene.drawTo(dir.path() / "auto.png");
     EXPECT_EQ(scene.world.system<engine::Renderer>().stats().shadowMapSize, engine::Renderer::kHighShadowMapSize);
@@ -99,35 +97,6 @@ TEST_P(SunShadows, auto_quality_draws_the_shadow_map_from_the_start) {
 
 INSTANTIATE_TEST_SUITE_P(Contexts, SunShadows, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& i) { return i.param ? "opengl_es" : "opengl"; });
-
-// Frames that take 25 ms each (over the 18 ms auto allows a stretch of them): auto steps down to
-// the smaller map, then to drop shadows only, and stays there. High and low never move.
-TEST(ShadowQualityAuto, slow_frames_step_it_down_to_a_smaller_map_then_to_drop_shadows) {
-    TestScene scene;
-    if (scene.window->headless()) GTEST_SKIP() << "no GL window could be opened here";
-    scene.buildDefault();
-    auto& renderer = scene.world.system<engine::Renderer>();
-    auto slowFrames = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            scene.world.frame(1.0f / 60.0f);
-            renderer.finish();
-            scene.window->swap();
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-    };
-    renderer.setShadowQuality(engine::ShadowQuality::High);
-    slowFrames(100);
-    EXPECT_EQ(renderer.shadowMapSize(), engine::Renderer::kHighShadowMapSize) << "high is kept, however slow";
-    renderer.setShadowQuality(engine::ShadowQuality::Auto);
-    EXPECT_EQ(renderer.shadowMapSize(), engine::Renderer::kHighShadowMapSize);
-    slowFrames(100);
-    EXPECT_EQ(renderer.shadowMapSize(), engine::Renderer::kMediumShadowMapSize);
-    slowFrames(100);
-    EXPECT_EQ(renderer.shadowMapSize(), 0);
-    EXPECT_EQ(renderer.stats().shadowMapSize, 0) << "the frames are drawn without the map";
-    slowFrames(100);
-    EXPECT_EQ(renderer.shadowMapSize(), 0) << "and it does not step back up";
-}
 
 TEST(ShadowQualityNames, parse_what_they_print_and_nothing_else) {
     for (auto q : {engine::ShadowQuality::Auto, engine::ShadowQuality::High, engine::ShadowQuality::Low})
