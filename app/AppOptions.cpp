@@ -90,7 +90,8 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
         };
 #ifdef __EMSCRIPTEN__
         if (a.rfind("--", 0) == 0 && !pageOption(a.substr(2))) {
-            error = "'" + a.substr(2) + "' is not an option of the page: the page keeps the progress in the "
+            error = "'" + a.substr(2) +
+                    "' is not an option of the page: the page keeps the progress in the "
                     "browser's own storage and writes no files";
             return std::nullopt;
         }
@@ -227,8 +228,9 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
         return std::nullopt;
     }
     if (!o.replay.empty() && (o.autopilot || !o.scene.empty() || o.seed || !o.record.empty() || o.save)) {
-        error = "--replay plays the scene and seed the file names: drop --autopilot, --scene, --seed, --record "
-                "and --save";
+        error =
+            "--replay plays the scene and seed the file names: drop --autopilot, --scene, --seed, --record "
+            "and --save";
         return std::nullopt;
     }
     if (!o.replay.empty()) o.headless = true;

@@ -13,4 +13,6 @@ extern "C" const char* __asan_default_options() {
     return check && std::strcmp(check, "1") == 0 ? "" : "detect_leaks=0";
 }
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}

@@ -21,8 +21,8 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/TextResources.h"
 #include "engine/platform/Window.h"
-#include "engine/render/GlProgram.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Adverts.h"
@@ -36,8 +36,8 @@
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/GameWatch.h"
 #include "game/autopilot/Replay.h"
-#include "game/gameplay/perchScript.h"
 #include "game/data/DB.h"
+#include "game/gameplay/perchScript.h"
 
 #include <algorithm>
 #include <chrono>
@@ -69,22 +69,26 @@ std::string adsMode(const app::AppOptions& options) {
     const char* env = std::getenv("ZORVEK_ADS");
     if (!env || !*env) return "on";
     if (app::AppOptions::isAdsMode(env)) return env;
-    engine::Log::write("ZORVEK_ADS='", env, "' is not one of on, off, nofill, failshow, noreward; adverts are on");
+    engine::Log::write("ZORVEK_ADS='", env,
+                       "' is not one of on, off, nofill, failshow, noreward; adverts are on");
     return "on";
 }
 
 bool analyticsOn(const app::AppOptions& options) {
     // Autopilot games and replays leave no analytics behind unless they keep the progress too.
-    if (options.noAnalytics || ((options.autopilot || !options.replay.empty()) && !options.save)) return false;
+    if (options.noAnalytics || ((options.autopilot || !options.replay.empty()) && !options.save))
+        return false;
     const char* env = std::getenv("ZORVEK_ANALYTICS");
     return !(env && std::string_view(env) == "off");
 }
 
 // Analytics into the data folder, house adverts and the local review flow: nothing needs a network
 // and nothing leaves the machine.
-void installServices(engine::World& world, const app::AppOptions& options, const std::filesystem::path& dataDir) {
+void installServices(engine::World& world, const app::AppOptions& options,
+                     const std::filesystem::path& dataDir) {
     if (analyticsOn(options))
-        engine::Analytics::use(std::make_unique<engine::LocalAnalytics>(dataDir / engine::LocalAnalytics::kFileName));
+        engine::Analytics::use(
+            std::make_unique<engine::LocalAnalytics>(dataDir / engine::LocalAnalytics::kFileName));
     const std::string mode = adsMode(options);
     if (mode != "off") {
         engine::LocalAdProvider::Settings ads;
@@ -159,8 +163,8 @@ bool startHeadlessGame(engine::World& world, const app::AppOptions& options, eng
 // Headless games by the autopilot, each in a fresh world with its own seed, as fast as the machine
 // allows: one JSON line a game and a summary line on stdout. With --record the game's replay is
 // written too.
-int playAutopilotGames(const app::AppOptions& options, engine::Window& window, const std::filesystem::path& dataDir,
-                       const std::string& scene, uint64_t firstSeed) {
+int playAutopilotGames(const app::AppOptions& options, engine::Window& window,
+                       const std::filesystem::path& dataDir, const std::string& scene, uint64_t firstSeed) {
     using Clock = std::chrono::steady_clock;
     std::vector<int> deliveries;
     long total = 0, totalScore = 0, crashes = 0;
@@ -178,7 +182,8 @@ int playAutopilotGames(const app::AppOptions& options, engine::Window& window, c
             app::leaveUnseen(world);
             game::Autopilot pilot(world);
             if (pilot.finished()) {
-                std::cerr << "zorvek: the scene " << scene << " has no timed game for the autopilot to play\n";
+                std::cerr << "zorvek: the scene " << scene
+                          << " has no timed game for the autopilot to play\n";
                 return 1;
             }
             std::optional<game::ReplayRecorder> recorder;
@@ -268,8 +273,8 @@ int playReplay(const app::AppOptions& options, engine::Window& window, const std
     std::cout << report.json() << std::endl;
     engine::Analytics::use(nullptr);
     if (report.json(false) != replay->result) {
-        std::cerr << "zorvek: the replay went another way than its recording, which came to\n  " << replay->result
-                  << "\n";
+        std::cerr << "zorvek: the replay went another way than its recording, which came to\n  "
+                  << replay->result << "\n";
         return 3;
     }
     return 0;
@@ -295,10 +300,10 @@ int run(const app::AppOptions& options) noexcept {
     const bool secondCopy = folderLock && folderLock->heldElsewhere();
     std::unique_ptr<engine::LogFile> logFile;
     if (!secondCopy) logFile = engine::LogFile::open(dataDir);
-    // The font's atlases are rasterised once and the shaders linked once: both are kept in the
-    // data folder's cache. Not in a browser: its data folder is copied in from the page's storage
-    // before the game starts, and megabytes of atlases there would delay every start instead
-    // (and WebGL hands out no program binaries).
+        // The font's atlases are rasterised once and the shaders linked once: both are kept in the
+        // data folder's cache. Not in a browser: its data folder is copied in from the page's storage
+        // before the game starts, and megabytes of atlases there would delay every start instead
+        // (and WebGL hands out no program binaries).
 #ifndef __EMSCRIPTEN__
     if (!keepsNothing && !secondCopy) {
         engine::Font::setCacheFolder(dataDir / "cache");
@@ -316,10 +321,12 @@ int run(const app::AppOptions& options) noexcept {
     if (keepsNothing) {
         Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>());
     } else if (secondCopy) {
-        engine::Log::write("Data folder ", dataDir.string(),
-                           " is in use by another copy of the game; this one keeps its progress in memory and "
-                           "saves nothing");
-        Assets::Data::DB::useStore(engine::SettingsStore::inMemoryBecause("another copy of the game is running"));
+        engine::Log::write(
+            "Data folder ", dataDir.string(),
+            " is in use by another copy of the game; this one keeps its progress in memory and "
+            "saves nothing");
+        Assets::Data::DB::useStore(
+            engine::SettingsStore::inMemoryBecause("another copy of the game is running"));
     } else {
         Assets::Data::DB::useStore(
             std::make_shared<engine::SettingsStore>(dataDir / engine::SettingsStore::kFileName));
@@ -364,7 +371,8 @@ int run(const app::AppOptions& options) noexcept {
 
     const std::string scene = options.scene.empty() ? kStartScene : options.scene;
     if (!options.replay.empty()) return playReplay(options, window, dataDir);
-    if (options.autopilot && options.headless) return playAutopilotGames(options, window, dataDir, scene, seed);
+    if (options.autopilot && options.headless)
+        return playAutopilotGames(options, window, dataDir, scene, seed);
 
     engine::World world;
     // A refused scene has said why in the log (and so on stderr) already.
@@ -447,7 +455,8 @@ int run(const app::AppOptions& options) noexcept {
             if (autopilot->finished() && (afterGame += dt) > kDemoNextGameSeconds) {
                 autopilot = std::make_unique<game::Autopilot>(world);
                 afterGame = 0.0f;
-                engine::Log::info("Demo: game ", ++demoGames, " (the pilot closes the advert and presses PLAY)");
+                engine::Log::info("Demo: game ", ++demoGames,
+                                  " (the pilot closes the advert and presses PLAY)");
             }
             autopilot->beforeFrame(dt);
         }

@@ -1,10 +1,10 @@
 // A whole timed game played headless by the autopilot, as `zorvek --headless --autopilot` plays it:
 // the level with its systems on a headless window (the renderer, no sound device, the scenery
-// probe, nothing that only moves the picture), fresh progress, the seed, then frames of 1/60 s until the clock has run out; the second
-// argument 1 plays it as `--sound` does, on OpenAL's silent driver with every clip made. Reports
-// how many times faster than real time the game runs with its load (x_real_time_with_load) and
-// its frames only (x_real_time; loading is load_ms), and the game's own figures, so a change that
-// alters the game shows.
+// probe, nothing that only moves the picture), fresh progress, the seed, then frames of 1/60 s until the
+// clock has run out; the second argument 1 plays it as `--sound` does, on OpenAL's silent driver with every
+// clip made. Reports how many times faster than real time the game runs with its load (x_real_time_with_load)
+// and its frames only (x_real_time; loading is load_ms), and the game's own figures, so a change that alters
+// the game shows.
 #include "app/Registration.h"
 #include "app/ScenerySurfaces.h"
 #include "app/UnseenGame.h"
@@ -88,10 +88,7 @@ void BM_HeadlessGame(benchmark::State& state) {
     state.SetLabel(scene + (withSound ? " with sound" : ""));
 }
 
-BENCHMARK(BM_HeadlessGame)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
-    ->Iterations(2)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_HeadlessGame)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Iterations(2)->Unit(benchmark::kSecond);
 
 } // namespace
 

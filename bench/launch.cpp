@@ -115,7 +115,8 @@ void BM_Launch(benchmark::State& state) {
     const int warmStarts = 7;
     const std::filesystem::path base =
         std::filesystem::temp_directory_path() / ("zorvek-launch-" + std::to_string(getpid()));
-    std::vector<std::string> common = {"--scene", "1", "--bench-frames", "1", "--ads", "off", "--no-analytics"};
+    std::vector<std::string> common = {"--scene", "1",   "--bench-frames", "1",
+                                       "--ads",   "off", "--no-analytics"};
     std::vector<std::string> soundArgs = common, quietArgs = common;
     std::vector<std::string> soundEnv = {"ALSOFT_DRIVERS=null"}, quietEnv;
     if (headless) {
@@ -142,7 +143,8 @@ void BM_Launch(benchmark::State& state) {
             const Start x = launch(a, soundEnv);
             const Start y = launch(b, quietEnv);
             if (!x.ok || !y.ok) {
-                state.SkipWithError("the game did not start and draw its first frame (is there a display driver?)");
+                state.SkipWithError(
+                    "the game did not start and draw its first frame (is there a display driver?)");
                 std::filesystem::remove_all(base);
                 return;
             }

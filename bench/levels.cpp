@@ -4,11 +4,11 @@
 //
 // Load: in one world (as the game keeps one, its shaders already built), from an empty scene, cold
 // (every asset read and made afresh: the first level of a session) or warm (the sounds, meshes
-// and materials held from an earlier visit), the level's scene read and built, and its first frame run and drawn
-// (every component's start-up: the rooftop scans, the balloons' and races' records) until the
-// drawing is finished; load_ms is the scene alone, first_frame_ms the frame after it. The peak
-// memory is the process's peak resident size while the level loads and draws its first frame
-// (peak_mb), and how far that peak rose over what the process held just before (added_mb).
+// and materials held from an earlier visit), the level's scene read and built, and its first frame run and
+// drawn (every component's start-up: the rooftop scans, the balloons' and races' records) until the drawing
+// is finished; load_ms is the scene alone, first_frame_ms the frame after it. The peak memory is the
+// process's peak resident size while the level loads and draws its first frame (peak_mb), and how far that
+// peak rose over what the process held just before (added_mb).
 //
 // Level 0 is the flight sandbox, for comparison.
 //
@@ -86,8 +86,8 @@ void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// A world with the game's systems on a 1280 x 720 window with 4 llvmpipe threads (or LP_NUM_THREADS), as the game
-// opens a scene; without a window the benchmark is skipped.
+// A world with the game's systems on a 1280 x 720 window with 4 llvmpipe threads (or LP_NUM_THREADS), as the
+// game opens a scene; without a window the benchmark is skipped.
 struct DrawnWorld {
     explicit DrawnWorld(benchmark::State& state) {
         app::registerAllTypes();
@@ -241,7 +241,19 @@ void BM_LevelFlightFrame(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_LevelLoad)->ArgNames({"level", "cold"})->ArgsProduct({{1, 2, 3, 0}, {1, 0}})->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelMenuFrame)->ArgNames({"level", "shadows"})->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelFlightFrame)->ArgNames({"level", "shadows"})->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoad)
+    ->ArgNames({"level", "cold"})
+    ->ArgsProduct({{1, 2, 3, 0}, {1, 0}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelMenuFrame)
+    ->ArgNames({"level", "shadows"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFlightFrame)
+    ->ArgNames({"level", "shadows"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

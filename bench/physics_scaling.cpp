@@ -148,8 +148,8 @@ public:
         for (const auto& b : layout.statics)
             world_.box(b.center, b.half, b.trigger);
         for (size_t k = 0; k < layout.lanes.size(); ++k) {
-            birds_.push_back(&world_.bird(btVector3(startX(k), kFlightHeight, layout.lanes[k]),
-                                          btVector3(kSpeed, 0, 0)));
+            birds_.push_back(
+                &world_.bird(btVector3(startX(k), kFlightHeight, layout.lanes[k]), btVector3(kSpeed, 0, 0)));
             lanes_.push_back(layout.lanes[k]);
         }
         step();

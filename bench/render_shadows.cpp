@@ -91,7 +91,8 @@ void run(benchmark::State& state, View view) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         frame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     benchsupport::reportFrameTimes(state, ms);
     state.counters["shadows"] = renderer.stats().shadows;

@@ -2,12 +2,12 @@
 #include "app/author/CheckCommand.h"
 #include "app/author/ColorsCommand.h"
 #include "app/author/FormatCommand.h"
+#include "app/author/MapCommand.h"
 #include "app/author/OrientRingsCommand.h"
 #include "app/author/PlaceBalloonsCommand.h"
 #include "app/author/Sounds.h"
 #include "app/author/TownCommand.h"
 #include "app/author/ValidateCommand.h"
-#include "app/author/MapCommand.h"
 
 namespace app::author {
 

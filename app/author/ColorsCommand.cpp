@@ -50,8 +50,8 @@ void printSet(std::ostream& out, const BirdColor& c) {
 }
 
 void printHeader(std::ostream& out) {
-    out << std::left << std::setw(4) << "Id" << std::setw(8) << "body" << std::setw(8) << "belly" << std::setw(8)
-        << "beak" << std::setw(8) << "neck" << std::setw(8) << "eye" << std::setw(8) << "xp"
+    out << std::left << std::setw(4) << "Id" << std::setw(8) << "body" << std::setw(8) << "belly"
+        << std::setw(8) << "beak" << std::setw(8) << "neck" << std::setw(8) << "eye" << std::setw(8) << "xp"
         << "state\n";
 }
 
@@ -78,8 +78,8 @@ int runColors(const std::vector<std::string>& argsIn) {
     const size_t wanted = op == "list" ? 1 : op == "show" ? 2 : op == "add" ? 6 : 0;
     if (wanted == 0) return badCommandLine("unknown operation '" + op + "'");
     if (args.size() != wanted)
-        return badCommandLine(op + " takes " + std::to_string(wanted - 1) + " argument" + (wanted == 2 ? "" : "s") +
-                              ", not " + std::to_string(args.size() - 1));
+        return badCommandLine(op + " takes " + std::to_string(wanted - 1) + " argument" +
+                              (wanted == 2 ? "" : "s") + ", not " + std::to_string(args.size() - 1));
 
     std::optional<int32_t> id;
     std::array<std::optional<std::string>, 5> colors;
@@ -108,17 +108,18 @@ int runColors(const std::vector<std::string>& argsIn) {
     if (op == "show") {
         const std::shared_ptr<BirdColor> c = ColorSetFile::find(sets, *id);
         if (!c)
-            return failed("no colour set has Id " + std::to_string(*id) + " in " + file.string() + " (it has " +
-                          std::to_string(sets->size()) + ")");
+            return failed("no colour set has Id " + std::to_string(*id) + " in " + file.string() +
+                          " (it has " + std::to_string(sets->size()) + ")");
         std::cout << "Id      " << c->Id << "\nbody    " << text(c->body) << "\nbelly   " << text(c->belly)
-                  << "\nbeak    " << text(c->beak) << "\nneck    " << text(c->neck) << "\neye     " << text(c->eye)
-                  << "\nxp      " << c->xp << "\nlocked  " << (c->locked ? "true" : "false") << "\n";
+                  << "\nbeak    " << text(c->beak) << "\nneck    " << text(c->neck) << "\neye     "
+                  << text(c->eye) << "\nxp      " << c->xp << "\nlocked  " << (c->locked ? "true" : "false")
+                  << "\n";
         return 0;
     }
     const std::shared_ptr<BirdColor> added = ColorSetFile::append(sets, colors);
     if (!ColorSetFile::write(file, sets, error)) return failed(error);
-    std::cout << "added set " << added->Id << " to " << file.string() << ": locked, unlocks above " << added->xp
-              << " XP\n";
+    std::cout << "added set " << added->Id << " to " << file.string() << ": locked, unlocks above "
+              << added->xp << " XP\n";
     return 0;
 }
 

@@ -53,7 +53,8 @@ std::string where(const Vector3& p) {
 }
 
 // Components of a type below `o`; `inPlay` leaves out inactive subtrees (templates are kept inactive).
-void collect(engine::Object* o, std::string_view type, std::vector<engine::Component*>& out, bool inPlay = false) {
+void collect(engine::Object* o, std::string_view type, std::vector<engine::Component*>& out,
+             bool inPlay = false) {
     if (inPlay && !o->activeSelf()) return;
     for (const auto& c : o->components())
         if (c->typeName() == type) out.push_back(c.get());
@@ -74,7 +75,8 @@ nlohmann::ordered_json fieldValue(engine::Component& c, const std::string& name)
     for (const auto& f : engine::FieldWriter::fields(c))
         if (f.name == name)
             return engine::FieldWriter::value(
-                f.ref, [](engine::HandleTarget*, const engine::FieldRef&) { return nlohmann::ordered_json("ref"); },
+                f.ref,
+                [](engine::HandleTarget*, const engine::FieldRef&) { return nlohmann::ordered_json("ref"); },
                 "", name);
     return nullptr;
 }
@@ -98,12 +100,14 @@ LevelReport checkLevelRules(engine::World& world, const std::string& file) {
     // The spots as the game scans them; a child matched by two fragments counts once here.
     std::vector<Vector3> spots;
     for (const Vector3& p : games[0]->possiblePositions)
-        if (std::none_of(spots.begin(), spots.end(), [&](const Vector3& q) { return Vector3::distance(p, q) < 1e-4f; }))
+        if (std::none_of(spots.begin(), spots.end(),
+                         [&](const Vector3& q) { return Vector3::distance(p, q) < 1e-4f; }))
             spots.push_back(p);
     report.spots = static_cast<int>(spots.size());
 
     if (spots.size() < kMinSpots)
-        problem("only " + std::to_string(spots.size()) + " rooftop spots, a level needs at least " + std::to_string(kMinSpots));
+        problem("only " + std::to_string(spots.size()) + " rooftop spots, a level needs at least " +
+                std::to_string(kMinSpots));
 
     const float radius = static_cast<float>(game::perchScript::kDeliveryDistance);
     game::perchScript& game = *games[0];
@@ -129,28 +133,37 @@ LevelReport checkLevelRules(engine::World& world, const std::string& file) {
                 const float d = Vector3::distance(a, q);
                 return d >= r.min && d <= r.max;
             };
-            if (std::any_of(spots.begin(), spots.end(), [&](const Vector3& q) { return inRange(from, q); })) continue;
-            const std::string range = std::to_string(static_cast<int>(r.min)) + " to " + std::to_string(static_cast<int>(r.max));
+            if (std::any_of(spots.begin(), spots.end(), [&](const Vector3& q) { return inRange(from, q); }))
+                continue;
+            const std::string range =
+                std::to_string(static_cast<int>(r.min)) + " to " + std::to_string(static_cast<int>(r.max));
             // A spot in range of the roof but not of the message: the game would reach it only by
             // its fallback to the nearest other roof.
-            auto nearRoof = std::find_if(spots.begin(), spots.end(), [&](const Vector3& q) { return inRange(spots[i], q); });
+            auto nearRoof = std::find_if(spots.begin(), spots.end(),
+                                         [&](const Vector3& q) { return inRange(spots[i], q); });
             if (nearRoof == spots.end())
-                problem("rooftop spot " + where(spots[i]) + " has no " + std::to_string(r.stars) + "-star partner (no spot " +
-                        range + " units away)");
+                problem("rooftop spot " + where(spots[i]) + " has no " + std::to_string(r.stars) +
+                        "-star partner (no spot " + range + " units away)");
             else
-                problem("rooftop spot " + where(spots[i]) + " has no " + std::to_string(r.stars) + "-star partner " + range +
-                        " units from its message at " + where(from) + ": " + where(*nearRoof) + " is " +
-                        distanceText(Vector3::distance(spots[i], *nearRoof)) + " from the roof but " +
-                        distanceText(Vector3::distance(from, *nearRoof)) + " from the message");
+                problem("rooftop spot " + where(spots[i]) + " has no " + std::to_string(r.stars) +
+                        "-star partner " + range + " units from its message at " + where(from) + ": " +
+                        where(*nearRoof) + " is " + distanceText(Vector3::distance(spots[i], *nearRoof)) +
+                        " from the roof but " + distanceText(Vector3::distance(from, *nearRoof)) +
+                        " from the message");
         }
         // Reachable from open sky: straight down from high above, the first surface is the roof.
         auto& physics = world.system<engine::PhysicsWorld>();
-        const Vector3 offsets[] = {{0, 0, 0}, {kColumnRadius, 0, 0}, {-kColumnRadius, 0, 0}, {0, 0, kColumnRadius}, {0, 0, -kColumnRadius}};
+        const Vector3 offsets[] = {{0, 0, 0},
+                                   {kColumnRadius, 0, 0},
+                                   {-kColumnRadius, 0, 0},
+                                   {0, 0, kColumnRadius},
+                                   {0, 0, -kColumnRadius}};
         for (const Vector3& o : offsets) {
             const Vector3 top = spots[i] + o + Vector3{0, kSkyHeight, 0};
             auto hit = physics.raycast(top, {0, -1, 0}, kSkyHeight + 1.0f);
             if (hit && hit->point.y > spots[i].y + 0.05f) {
-                problem("rooftop spot " + where(spots[i]) + " is covered: something stands above it at height " +
+                problem("rooftop spot " + where(spots[i]) +
+                        " is covered: something stands above it at height " +
                         std::to_string(static_cast<int>(std::lround(hit->point.y))));
                 break;
             }
@@ -169,7 +182,8 @@ LevelReport checkLevelRules(engine::World& world, const std::string& file) {
         for (const char* l = kWord; *l; ++l) {
             const std::string s(1, *l);
             if (letters.count(s) == 0) problem("the letter " + s + " is missing");
-            if (letters.count(s) > 1) problem("the letter " + s + " is there " + std::to_string(letters.count(s)) + " times");
+            if (letters.count(s) > 1)
+                problem("the letter " + s + " is there " + std::to_string(letters.count(s)) + " times");
         }
         for (const std::string& l : letters)
             if (std::string(kWord).find(l) == std::string::npos || l.size() != 1)
@@ -186,8 +200,10 @@ LevelReport checkLevelRules(engine::World& world, const std::string& file) {
             ++ids[v.is_number_integer() ? v.get<int>() : 0];
         }
         for (const auto& [id, n] : ids) {
-            if (id < 1 || id > kBalloons) problem("balloon id " + std::to_string(id) + " is outside 1.." + std::to_string(kBalloons));
-            if (n > 1) problem("balloon id " + std::to_string(id) + " is used " + std::to_string(n) + " times");
+            if (id < 1 || id > kBalloons)
+                problem("balloon id " + std::to_string(id) + " is outside 1.." + std::to_string(kBalloons));
+            if (n > 1)
+                problem("balloon id " + std::to_string(id) + " is used " + std::to_string(n) + " times");
         }
         for (int id = 1; id <= kBalloons; ++id)
             if (!ids.count(id)) problem("balloon " + std::to_string(id) + " is missing");
@@ -206,15 +222,15 @@ LevelReport checkLevelRules(engine::World& world, const std::string& file) {
             std::vector<engine::Component*> rings;
             collect(race, "raceSpotScript", rings);
             if (rings.size() != kRingsPerRace)
-                problem("the race " + std::string(name) + " has " + std::to_string(rings.size()) + " rings, not " +
-                        std::to_string(kRingsPerRace));
+                problem("the race " + std::string(name) + " has " + std::to_string(rings.size()) +
+                        " rings, not " + std::to_string(kRingsPerRace));
             for (size_t i = 0; i < rings.size(); ++i) {
                 auto v = fieldValue(*rings[i], "pos");
                 const int pos = v.is_number_integer() ? v.get<int>() : -1;
                 if (pos != static_cast<int>(i))
                     problem("the race " + std::string(name) + ": ring " + std::to_string(i + 1) + " ('" +
-                            rings[i]->object()->name() + "') has index " + std::to_string(pos) + ", expected " +
-                            std::to_string(i));
+                            rings[i]->object()->name() + "') has index " + std::to_string(pos) +
+                            ", expected " + std::to_string(i));
             }
         }
     }

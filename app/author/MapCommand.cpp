@@ -24,7 +24,8 @@ namespace {
 using engine::Vector3;
 
 constexpr const char* kUsage = "map [--size PIXELS] SCENE OUT.png";
-constexpr const char* kSummary = "draws a level from above: buildings by height, spots, balloons, letters, rings";
+constexpr const char* kSummary =
+    "draws a level from above: buildings by height, spots, balloons, letters, rings";
 
 void help(std::ostream& out) {
     out << "usage: zorvek-author " << kUsage << "\n\n"
@@ -46,7 +47,8 @@ struct Rgb {
 
 Rgb heightColour(float t) {
     t = std::clamp(t, 0.0f, 1.0f);
-    static const std::array<Rgb, 5> ramp{{{40, 80, 200}, {40, 170, 200}, {70, 190, 80}, {235, 210, 60}, {215, 60, 40}}};
+    static const std::array<Rgb, 5> ramp{
+        {{40, 80, 200}, {40, 170, 200}, {70, 190, 80}, {235, 210, 60}, {215, 60, 40}}};
     const float f = t * (ramp.size() - 1);
     const size_t i = std::min(static_cast<size_t>(f), ramp.size() - 2);
     const float u = f - static_cast<float>(i);
@@ -57,23 +59,40 @@ Rgb heightColour(float t) {
 // 3 x 5 glyphs for numbers and the letters of the word.
 const char* glyph(char c) {
     switch (c) {
-    case '0': return "111101101101111";
-    case '1': return "010110010010111";
-    case '2': return "111001111100111";
-    case '3': return "111001111001111";
-    case '4': return "101101111001001";
-    case '5': return "111100111001111";
-    case '6': return "111100111101111";
-    case '7': return "111001001001001";
-    case '8': return "111101111101111";
-    case '9': return "111101111001111";
-    case 'Z': return "111001010100111";
-    case 'O': return "111101101101111";
-    case 'R': return "110101110101101";
-    case 'V': return "101101101101010";
-    case 'E': return "111100110100111";
-    case 'K': return "101101110101101";
-    default: return nullptr;
+    case '0':
+        return "111101101101111";
+    case '1':
+        return "010110010010111";
+    case '2':
+        return "111001111100111";
+    case '3':
+        return "111001111001111";
+    case '4':
+        return "101101111001001";
+    case '5':
+        return "111100111001111";
+    case '6':
+        return "111100111101111";
+    case '7':
+        return "111001001001001";
+    case '8':
+        return "111101111101111";
+    case '9':
+        return "111101111001111";
+    case 'Z':
+        return "111001010100111";
+    case 'O':
+        return "111101101101111";
+    case 'R':
+        return "110101110101101";
+    case 'V':
+        return "101101101101010";
+    case 'E':
+        return "111100110100111";
+    case 'K':
+        return "101101110101101";
+    default:
+        return nullptr;
     }
 }
 
@@ -108,8 +127,10 @@ public:
         for (int dy = -radius - 1; dy <= radius + 1; ++dy)
             for (int dx = -radius - 1; dx <= radius + 1; ++dx) {
                 const int d2 = dx * dx + dy * dy;
-                if (d2 <= radius * radius) dot(cx + dx, cy + dy, fill);
-                else if (d2 <= (radius + 1) * (radius + 1)) dot(cx + dx, cy + dy, edge);
+                if (d2 <= radius * radius)
+                    dot(cx + dx, cy + dy, fill);
+                else if (d2 <= (radius + 1) * (radius + 1))
+                    dot(cx + dx, cy + dy, edge);
             }
     }
     void ring(float x, float z, int radius, Rgb c) {
@@ -117,7 +138,8 @@ public:
         for (int dy = -radius - 2; dy <= radius + 2; ++dy)
             for (int dx = -radius - 2; dx <= radius + 2; ++dx) {
                 const int d2 = dx * dx + dy * dy;
-                if (d2 >= (radius - 1) * (radius - 1) && d2 <= (radius + 1) * (radius + 1)) dot(cx + dx, cy + dy, c);
+                if (d2 >= (radius - 1) * (radius - 1) && d2 <= (radius + 1) * (radius + 1))
+                    dot(cx + dx, cy + dy, c);
             }
     }
     // Text at a pixel position, `scale` pixels a glyph cell, on a white backing.
@@ -134,7 +156,8 @@ public:
                     if (g[row * 3 + col] == '1')
                         for (int a = 0; a < scale; ++a)
                             for (int b = 0; b < scale; ++b)
-                                dot(x + static_cast<int>(i) * 4 * scale + col * scale + b, y + row * scale + a, c);
+                                dot(x + static_cast<int>(i) * 4 * scale + col * scale + b,
+                                    y + row * scale + a, c);
         }
     }
     int size() const { return size_; }
@@ -221,9 +244,10 @@ int run(const std::vector<std::string>& args) {
             if (auto* m = o->get<engine::MeshRenderer>(); m && !isTownMesh(*m)) drawn.push_back(m);
         float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f, maxTop = 1;
         auto isRoof = [&](const engine::MeshRenderer* m) {
-            return !games.empty() && std::any_of(games[0]->NameContains.begin(), games[0]->NameContains.end(), [&](const std::string& s) {
-                       return m->object()->name().find(s) != std::string::npos;
-                   });
+            return !games.empty() && std::any_of(games[0]->NameContains.begin(), games[0]->NameContains.end(),
+                                                 [&](const std::string& s) {
+                                                     return m->object()->name().find(s) != std::string::npos;
+                                                 });
         };
         for (const auto* m : drawn) {
             const auto b = m->bounds();
@@ -250,7 +274,8 @@ int run(const std::vector<std::string>& args) {
             if (isRoof(m)) {
                 c = heightColour(top / maxTop);
             } else {
-                const engine::Color base = m->materials().empty() ? engine::Color::white() : m->materials()[0]->mainColor();
+                const engine::Color base =
+                    m->materials().empty() ? engine::Color::white() : m->materials()[0]->mainColor();
                 c = fromColour(base, 0.85f + 0.15f * std::clamp(top / maxTop, 0.0f, 1.0f));
             }
             canvas.rect(b.center.x - b.extents.x, b.center.z - b.extents.z, b.center.x + b.extents.x,
@@ -266,24 +291,30 @@ int run(const std::vector<std::string>& args) {
         for (engine::Object* o : everything) {
             const Vector3 p = o->position();
             const bool inPlay = std::find(objects.begin(), objects.end(), o) != objects.end();
-            if (inPlay && componentNamed(*o, "ballonScript")) canvas.disc(p.x, p.z, mark, {230, 40, 50}, {60, 0, 0});
+            if (inPlay && componentNamed(*o, "ballonScript"))
+                canvas.disc(p.x, p.z, mark, {230, 40, 50}, {60, 0, 0});
             if (inPlay && componentNamed(*o, "letterScript")) {
                 // Letter objects are named after their letter ("LetterZ").
                 const std::string letter = o->name().empty() ? "" : o->name().substr(o->name().size() - 1);
-                canvas.text(canvas.px(p.x) - mark, canvas.py(p.z) - mark, letter, std::max(2, size / 340), {120, 0, 160});
+                canvas.text(canvas.px(p.x) - mark, canvas.py(p.z) - mark, letter, std::max(2, size / 340),
+                            {120, 0, 160});
             }
             if (componentNamed(*o, "raceSpotScript")) {
                 const engine::Object* race = o->parent();
-                while (race && race->name().find("Race") == std::string::npos) race = race->parent();
+                while (race && race->name().find("Race") == std::string::npos)
+                    race = race->parent();
                 const std::string rn = race ? race->name() : "";
-                const Rgb c = rn.rfind("Blue", 0) == 0 ? Rgb{30, 80, 230} : rn.rfind("Yellow", 0) == 0 ? Rgb{240, 200, 0} : Rgb{150, 40, 200};
+                const Rgb c = rn.rfind("Blue", 0) == 0     ? Rgb{30, 80, 230}
+                              : rn.rfind("Yellow", 0) == 0 ? Rgb{240, 200, 0}
+                                                           : Rgb{150, 40, 200};
                 canvas.ring(p.x, p.z, mark + 2, c);
                 int index = 0;
                 if (o->parent()) {
                     const auto& sib = o->parent()->children();
                     index = static_cast<int>(std::find(sib.begin(), sib.end(), o) - sib.begin());
                 }
-                canvas.text(canvas.px(p.x) + mark + 4, canvas.py(p.z) - mark, std::to_string(index), std::max(1, size / 500), c);
+                canvas.text(canvas.px(p.x) + mark + 4, canvas.py(p.z) - mark, std::to_string(index),
+                            std::max(1, size / 500), c);
             }
         }
         // Scale bar: 100 units.

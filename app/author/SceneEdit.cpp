@@ -60,8 +60,8 @@ bool editOne(const SceneFile& file, const SceneEditor& edit) {
         const std::string built = engine::SceneSnapshot::of(world);
         const std::string loaded = engine::SceneSnapshot::of(again);
         if (built != loaded) {
-            std::cerr << file.path << ": the written scene would not load to the same scene (" << firstDifference(built, loaded)
-                      << "); left as it is\n";
+            std::cerr << file.path << ": the written scene would not load to the same scene ("
+                      << firstDifference(built, loaded) << "); left as it is\n";
             return false;
         }
         engine::JsonWriter::save(file.fullPath, written, file.path);

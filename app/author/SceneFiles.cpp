@@ -88,7 +88,8 @@ CommandLine splitArguments(const std::vector<std::string>& args, const std::vect
     return line;
 }
 
-std::optional<int> answerOrRefuse(const CommandLine& line, std::string_view command, void (*help)(std::ostream&)) {
+std::optional<int> answerOrRefuse(const CommandLine& line, std::string_view command,
+                                  void (*help)(std::ostream&)) {
     if (line.help) {
         help(std::cout);
         return 0;

@@ -42,6 +42,7 @@ CommandLine splitArguments(const std::vector<std::string>& args, const std::vect
 
 // Answers --help (on stdout, exit 0) and refuses an unknown flag or a missing SCENE (one line and
 // the help on stderr, exit 2): the exit code to return at once, or nullopt to go on.
-std::optional<int> answerOrRefuse(const CommandLine& line, std::string_view command, void (*help)(std::ostream&));
+std::optional<int> answerOrRefuse(const CommandLine& line, std::string_view command,
+                                  void (*help)(std::ostream&));
 
 } // namespace app::author

@@ -1,10 +1,10 @@
 #include "app/author/Sounds.h"
 
+#include "engine/asset/AssetDatabase.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/audio/WavFile.h"
 #include "engine/core/Log.h"
-#include "engine/asset/AssetDatabase.h"
 
 #include <algorithm>
 #include <chrono>
@@ -125,10 +125,11 @@ int runSounds(const std::vector<std::string>& args) {
         // its recipe carries: measured here from the whole mix.
         const engine::SoundRecipe& recipe = clip->recipe();
         const bool isLong = static_cast<double>(recipe.frames()) >=
-                           engine::SoundRecipe::kPiecesFromSeconds * recipe.sampleRate;
+                            engine::SoundRecipe::kPiecesFromSeconds * recipe.sampleRate;
         if (!recipe.layers.empty() && recipe.peak > 0.0f && (recipe.mixPeak > 0.0f || isLong)) {
             const float measured = recipe.measureMixPeak();
-            const bool stale = measured > 0.0f && std::fabs(recipe.mixPeak / measured - 1.0f) > kMixPeakTolerance;
+            const bool stale =
+                measured > 0.0f && std::fabs(recipe.mixPeak / measured - 1.0f) > kMixPeakTolerance;
             std::printf("%-28s mixPeak %.4f", "", measured);
             if (stale) std::printf("  STALE: the recipe says %.4f; write this value into it", recipe.mixPeak);
             std::printf("\n");

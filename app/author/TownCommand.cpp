@@ -65,7 +65,8 @@ int run(const std::vector<std::string>& args) {
         const std::filesystem::path root(out->assetsRoot);
         // A level's meshes are all the generator's: those of an earlier town go.
         if (!town.meshes.empty())
-            std::filesystem::remove_all(root.parent_path() / std::filesystem::path(town.meshes.begin()->first).parent_path());
+            std::filesystem::remove_all(root.parent_path() /
+                                        std::filesystem::path(town.meshes.begin()->first).parent_path());
         for (const auto& [asset, doc] : town.meshes) {
             const std::filesystem::path full = root.parent_path() / asset;
             std::filesystem::create_directories(full.parent_path());
@@ -80,8 +81,9 @@ int run(const std::vector<std::string>& args) {
         const engine::SceneSettings settings = engine::SceneLoader::settings(town.scene, out->path);
         engine::SceneLoader::build(world, town.scene, out->path);
         std::filesystem::create_directories(std::filesystem::path(out->fullPath).parent_path());
-        engine::JsonWriter::save(out->fullPath, engine::JsonWriter::text(engine::SceneWriter::scene(world, settings, out->path)),
-                                 out->path);
+        engine::JsonWriter::save(
+            out->fullPath, engine::JsonWriter::text(engine::SceneWriter::scene(world, settings, out->path)),
+            out->path);
         std::cout << out->path << ": written from " << descPath << "\n";
         // Then the balloons are placed and numbered and the rings turned, by the same commands an
         // author runs by hand; the balloons' random order comes from the description's seed.

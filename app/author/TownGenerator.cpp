@@ -75,8 +75,12 @@ private:
 };
 
 // Numbers of the scene are kept to halves and quarters: short in the file, exact as floats.
-double half(double v) { return std::round(v * 2.0) / 2.0; }
-double quarter(double v) { return std::round(v * 4.0) / 4.0; }
+double half(double v) {
+    return std::round(v * 2.0) / 2.0;
+}
+double quarter(double v) {
+    return std::round(v * 4.0) / 4.0;
+}
 
 struct Rect {
     double x0 = 0, z0 = 0, x1 = 0, z1 = 0;
@@ -121,20 +125,24 @@ public:
         if (v.is_null() && !fallback.empty()) return fallback;
         if (!v.is_array() || v.size() != count) fail(where, "expected " + std::to_string(count) + " numbers");
         std::vector<double> out;
-        for (size_t i = 0; i < count; ++i) out.push_back(number(v[i], where + "[" + std::to_string(i) + "]", 0, true));
+        for (size_t i = 0; i < count; ++i)
+            out.push_back(number(v[i], where + "[" + std::to_string(i) + "]", 0, true));
         return out;
     }
     std::string colour(const json& v, const std::string& where) const {
         if (!v.is_string()) fail(where, "expected a colour RRGGBB");
         std::string s = v.get<std::string>();
-        if (s.size() != 6 || !std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+        if (s.size() != 6 || !std::all_of(s.begin(), s.end(), [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c));
+            }))
             fail(where, "expected a colour RRGGBB, not '" + s + "'");
         return s;
     }
     std::vector<std::string> colours(const json& v, const std::string& where) const {
         if (!v.is_array() || v.empty()) fail(where, "expected a list of colours RRGGBB");
         std::vector<std::string> out;
-        for (size_t i = 0; i < v.size(); ++i) out.push_back(colour(v[i], where + "[" + std::to_string(i) + "]"));
+        for (size_t i = 0; i < v.size(); ++i)
+            out.push_back(colour(v[i], where + "[" + std::to_string(i) + "]"));
         return out;
     }
     Rect area(const json& v, const std::string& where) const {
@@ -179,10 +187,14 @@ struct Facing {
     int outX = 0, outZ = 0;
 };
 
-json vec(double x, double y, double z) { return json::array({x, y, z}); }
+json vec(double x, double y, double z) {
+    return json::array({x, y, z});
+}
 
 // The level's game controller, inside the level prefab's instance.
-json gameRef() { return json{{"ref", kLevelId}, {"path", "Game"}, {"component", "perchScript"}}; }
+json gameRef() {
+    return json{{"ref", kLevelId}, {"path", "Game"}, {"component", "perchScript"}};
+}
 
 class Town {
 public:
@@ -197,8 +209,8 @@ private:
     std::string matFolder_;
     std::map<std::string, std::string> colourOf_; // material name -> colour
     std::vector<std::string> walls_, roofs_, leaves_;
-    json buildings_ = json::array(), roofsList_ = json::array(), trees_ = json::array(), props_ = json::array(),
-         landmarks_ = json::array(), scenery_ = json::array();
+    json buildings_ = json::array(), roofsList_ = json::array(), trees_ = json::array(),
+         props_ = json::array(), landmarks_ = json::array(), scenery_ = json::array();
     std::vector<Rect> taken_; // footprints of everything built, streets kept clear of trees
     int roofCount_ = 0, blockCount_ = 0, treeCount_ = 0, propCount_ = 0;
     struct RoofSpot {
@@ -239,24 +251,30 @@ private:
     // its slab stands with the walls, where nothing scans for spots). With a district's `look` its
     // walls, roof, windows and doors are drawn in the region meshes and the wall box keeps only its
     // collider; the colliders are the same either way.
-    void building(const std::string& tag, double cx, double cz, double fx, double fz, double base, double height,
-                  bool garden, const District* look = nullptr, Facing door = {}, bool spot = true) {
+    void building(const std::string& tag, double cx, double cz, double fx, double fz, double base,
+                  double height, bool garden, const District* look = nullptr, Facing door = {},
+                  bool spot = true) {
         const double body = height - kRoofThickness;
         const size_t wallIndex = rnd_.index(walls_.size());
         const std::string wall = walls_[wallIndex];
         json block = solid("Block_" + tag, "Box", cx, base + body / 2, cz, vec(fx, body, fz), wall, true);
         const size_t roofIndex = garden ? 0 : rnd_.index(roofs_.size());
-        std::string roof = garden ? material("Garden", colourOf_.count("Garden") ? colourOf_["Garden"] : "6E9E4E")
-                                  : roofs_[roofIndex];
-        json slab = solid(spot ? "Roof_" + tag : "Top_" + tag, "Box", cx, base + height - kRoofThickness / 2, cz,
-                          vec(fx + 0.5, kRoofThickness, fz + 0.5), roof, true);
+        std::string roof =
+            garden ? material("Garden", colourOf_.count("Garden") ? colourOf_["Garden"] : "6E9E4E")
+                   : roofs_[roofIndex];
+        json slab = solid(spot ? "Roof_" + tag : "Top_" + tag, "Box", cx, base + height - kRoofThickness / 2,
+                          cz, vec(fx + 0.5, kRoofThickness, fz + 0.5), roof, true);
         if (look) {
             block["components"].erase(block["components"].begin());
             House h{cx, cz, fx, fz, base, height, garden, door};
             h.ground = look->yard.value_or(pavementRgb_);
-            h.wall = look->wallColours.empty() ? wallRgb_[wallIndex] : Rgb::hex(look->wallColours[looks_.index(look->wallColours.size())]);
-            std::string roofHex = garden ? (colourOf_.count("Garden") ? colourOf_["Garden"] : "6E9E4E") : roofHex_[roofIndex];
-            if (!garden && !look->roofColours.empty()) roofHex = look->roofColours[looks_.index(look->roofColours.size())];
+            h.wall = look->wallColours.empty()
+                         ? wallRgb_[wallIndex]
+                         : Rgb::hex(look->wallColours[looks_.index(look->wallColours.size())]);
+            std::string roofHex =
+                garden ? (colourOf_.count("Garden") ? colourOf_["Garden"] : "6E9E4E") : roofHex_[roofIndex];
+            if (!garden && !look->roofColours.empty())
+                roofHex = look->roofColours[looks_.index(look->roofColours.size())];
             h.roof = Rgb::hex(roofHex);
             if (!garden) roof = material("Roof" + roofHex, roofHex);
             const std::string& shape = look->roofShapes[looks_.index(look->roofShapes.size())];
@@ -308,10 +326,10 @@ private:
     // (with messages naming the member) and adds what it makes to the scene being built.
     struct Grid {
         double sizeX = 0, sizeZ = 0, blockX = 0, blockZ = 0, street = 0;
-        double low = 0, high = 0;  // building heights, unless a district says
-        double px = 0, pz = 0;     // a block and its street
-        int nx = 0, nz = 0;        // blocks along x and z
-        double gx0 = 0, gz0 = 0;   // the grid's first corner
+        double low = 0, high = 0; // building heights, unless a district says
+        double px = 0, pz = 0;    // a block and its street
+        int nx = 0, nz = 0;       // blocks along x and z
+        double gx0 = 0, gz0 = 0;  // the grid's first corner
     };
     struct Start {
         double x = 0, z = 0, height = 0, heading = 0, base = 0;
@@ -358,7 +376,8 @@ private:
         const double crown = quarter(size * rnd_.between(2.6, 3.6));
         json t{{"name", "Tree_" + std::to_string(++treeCount_)}, {"position", vec(x, y, z)}};
         t["children"] = json::array({
-            solid("Trunk", kTrunkMesh, 0, h / 2, 0, vec(size * 0.35, h / 2, size * 0.35), material("Trunk", colourOf_["Trunk"]), false),
+            solid("Trunk", kTrunkMesh, 0, h / 2, 0, vec(size * 0.35, h / 2, size * 0.35),
+                  material("Trunk", colourOf_["Trunk"]), false),
             solid("Crown", kCrownMesh, 0, h + crown * 0.3, 0, vec(crown, crown * 1.1, crown), leaf, false),
         });
         // Each crown turned its own way, so the faceted model does not repeat.
@@ -378,26 +397,33 @@ private:
         props_.push_back(std::move(v));
     }
     void prop(const std::string& kind, double x, double y, double z, double yaw) {
-        json p{{"name", kind + "_" + std::to_string(++propCount_)}, {"position", vec(x, y, z)}, {"rotation", vec(0, yaw, 0)}};
+        json p{{"name", kind + "_" + std::to_string(++propCount_)},
+               {"position", vec(x, y, z)},
+               {"rotation", vec(0, yaw, 0)}};
         const std::string metal = material("Metal", colourOf_["Metal"]);
         const std::string wood = material("Trunk", colourOf_["Trunk"]);
         if (kind == "Lamp") {
-            p["children"] = json::array({solid("Post", "Cylinder", 0, 1.75, 0, vec(0.15, 1.75, 0.15), metal, false),
-                                         solid("Light", "Sphere", 0, 3.6, 0, vec(0.5, 0.5, 0.5), material("Lamp", "FFF2B0"), false)});
+            p["children"] = json::array(
+                {solid("Post", "Cylinder", 0, 1.75, 0, vec(0.15, 1.75, 0.15), metal, false),
+                 solid("Light", "Sphere", 0, 3.6, 0, vec(0.5, 0.5, 0.5), material("Lamp", "FFF2B0"), false)});
         } else if (kind == "Bench") {
-            p["children"] = json::array({solid("Seat", "Box", 0, 0.45, 0, vec(1.8, 0.12, 0.5), wood, false),
-                                         solid("Back", "Box", 0, 0.8, -0.22, vec(1.8, 0.5, 0.08), wood, false)});
+            p["children"] =
+                json::array({solid("Seat", "Box", 0, 0.45, 0, vec(1.8, 0.12, 0.5), wood, false),
+                             solid("Back", "Box", 0, 0.8, -0.22, vec(1.8, 0.5, 0.08), wood, false)});
         } else if (kind == "Boat") {
             const std::string hull = walls_[rnd_.index(walls_.size())];
             // A pointed hull riding at the waterline, a cabin aft and a mast.
-            p["components"] = json::array({json{{"type", "bobScript"},
-                                                 {"fields", {{"height", 0.1}, {"roll", 3}, {"pitch", 1.5}, {"period", 3.5}}}}});
-            p["children"] = json::array({solid("Hull", kBoatMesh, 0, 0.2, 0, vec(1, 1, 1), hull, false),
-                                         solid("Cabin", "Box", 0, 1.1, -1.1, vec(1.3, 0.9, 1.6), material("Lamp", "FFF2B0"), false),
-                                         solid("Mast", "Cylinder", 0, 3.2, 0.8, vec(0.12, 2.6, 0.12), wood, false)});
+            p["components"] = json::array(
+                {json{{"type", "bobScript"},
+                      {"fields", {{"height", 0.1}, {"roll", 3}, {"pitch", 1.5}, {"period", 3.5}}}}});
+            p["children"] = json::array(
+                {solid("Hull", kBoatMesh, 0, 0.2, 0, vec(1, 1, 1), hull, false),
+                 solid("Cabin", "Box", 0, 1.1, -1.1, vec(1.3, 0.9, 1.6), material("Lamp", "FFF2B0"), false),
+                 solid("Mast", "Cylinder", 0, 3.2, 0.8, vec(0.12, 2.6, 0.12), wood, false)});
         } else {
-            p["children"] = json::array({solid("Crate", "Box", 0, 0.5, 0, vec(1, 1, 1), wood, false),
-                                         solid("Crate", "Box", 0.3, 1.35, 0.1, vec(0.7, 0.7, 0.7), wood, false)});
+            p["children"] =
+                json::array({solid("Crate", "Box", 0, 0.5, 0, vec(1, 1, 1), wood, false),
+                             solid("Crate", "Box", 0.3, 1.35, 0.1, vec(0.7, 0.7, 0.7), wood, false)});
         }
         props_.push_back(std::move(p));
     }
@@ -405,7 +431,8 @@ private:
         return std::none_of(taken_.begin(), taken_.end(), [&](const Rect& t) { return t.overlaps(r); });
     }
 
-    void landmark(const json& l, const std::string& where, double baseAt(const std::vector<District>&, double, double),
+    void landmark(const json& l, const std::string& where,
+                  double baseAt(const std::vector<District>&, double, double),
                   const std::vector<District>& districts);
 };
 
@@ -421,7 +448,8 @@ const District* districtAt(const std::vector<District>& districts, double x, dou
     return nullptr;
 }
 
-void Town::landmark(const json& l, const std::string& where, double (*base)(const std::vector<District>&, double, double),
+void Town::landmark(const json& l, const std::string& where,
+                    double (*base)(const std::vector<District>&, double, double),
                     const std::vector<District>& districts) {
     const json& kindV = r_.member(l, where, "kind", true);
     if (!kindV.is_string()) r_.fail(where + ".kind", "expected a text");
@@ -431,7 +459,8 @@ void Town::landmark(const json& l, const std::string& where, double (*base)(cons
         auto at = r_.numbers(r_.member(l, where, "at", true), where + ".at", 2);
         const double size = r_.number(r_.member(l, where, "size", false), where + ".size", 7);
         const double height = r_.number(r_.member(l, where, "height", true), where + ".height", 0, true);
-        if (height <= kRoofThickness * 2 || height > 39) r_.fail(where + ".height", "expected a height above 1 and below 39");
+        if (height <= kRoofThickness * 2 || height > 39)
+            r_.fail(where + ".height", "expected a height above 1 and below 39");
         const double b = base(districts, at[0], at[1]);
         // Towers with windows up their sides; the church's nave under a gable roof.
         District look;
@@ -443,17 +472,20 @@ void Town::landmark(const json& l, const std::string& where, double (*base)(cons
             const double naveH = half(height * 0.45);
             District nave = look;
             nave.roofShapes = {"gable"};
-            building(name + "Nave", at[0] + size / 2 + 7, at[1], 14, size + 3, b, naveH, false, &nave, Facing{0, 1});
+            building(name + "Nave", at[0] + size / 2 + 7, at[1], 14, size + 3, b, naveH, false, &nave,
+                     Facing{0, 1});
         }
         building(name, at[0], at[1], size, size, b, height, false, kind == "lighthouse" ? nullptr : &look);
         if (kind == "lighthouse") {
             // A red band and a lamp room near the top, below the roof slab.
             const std::string red = material("Band", colourOf_.count("Band") ? colourOf_["Band"] : "C23B2E");
-            landmarks_.push_back(solid(name + "Band", "Box", at[0], b + height * 0.55, at[1], vec(size + 0.2, 2.5, size + 0.2), red, false));
-            landmarks_.push_back(solid(name + "Lamp", "Box", at[0], b + height - 1.5, at[1], vec(size * 0.7, 2, size * 0.7),
-                                       material("Lamp", "FFF2B0"), false));
+            landmarks_.push_back(solid(name + "Band", "Box", at[0], b + height * 0.55, at[1],
+                                       vec(size + 0.2, 2.5, size + 0.2), red, false));
+            landmarks_.push_back(solid(name + "Lamp", "Box", at[0], b + height - 1.5, at[1],
+                                       vec(size * 0.7, 2, size * 0.7), material("Lamp", "FFF2B0"), false));
         }
-        if (l.value("vane", false)) vane(at[0] + size / 2 - 0.6, b + height, at[1] + size / 2 - 0.6, l.value("vaneSpeed", 40.0));
+        if (l.value("vane", false))
+            vane(at[0] + size / 2 - 0.6, b + height, at[1] + size / 2 - 0.6, l.value("vaneSpeed", 40.0));
     } else if (kind == "bridge") {
         auto from = r_.numbers(r_.member(l, where, "from", true), where + ".from", 2);
         auto to = r_.numbers(r_.member(l, where, "to", true), where + ".to", 2);
@@ -464,7 +496,8 @@ void Town::landmark(const json& l, const std::string& where, double (*base)(cons
         if (len < 1) r_.fail(where, "the bridge has no length");
         const double yaw = std::atan2(dx, dz) * 180.0 / kPi;
         const std::string stone = material("Stone", colourOf_["Stone"]);
-        json b = solid(name, "Box", (from[0] + to[0]) / 2, deck - 0.4, (from[1] + to[1]) / 2, vec(width, 0.8, len), stone, true);
+        json b = solid(name, "Box", (from[0] + to[0]) / 2, deck - 0.4, (from[1] + to[1]) / 2,
+                       vec(width, 0.8, len), stone, true);
         b["rotation"] = vec(0, half(yaw), 0);
         landmarks_.push_back(std::move(b));
         // Nothing is built under the deck: every roof stays open to the sky.
@@ -478,8 +511,8 @@ void Town::landmark(const json& l, const std::string& where, double (*base)(cons
             const double px = from[0] + dx * t, pz = from[1] + dz * t;
             const double foot = base(districts, px, pz);
             if (deck - 0.8 - foot < 1) continue;
-            landmarks_.push_back(solid(name + "Pier", "Box", quarter(px), (foot + deck - 0.8) / 2, quarter(pz),
-                                       vec(1.2, deck - 0.8 - foot, 1.2), stone, true));
+            landmarks_.push_back(solid(name + "Pier", "Box", quarter(px), (foot + deck - 0.8) / 2,
+                                       quarter(pz), vec(1.2, deck - 0.8 - foot, 1.2), stone, true));
         }
     } else if (kind == "pier") {
         auto from = r_.numbers(r_.member(l, where, "from", true), where + ".from", 2);
@@ -490,7 +523,8 @@ void Town::landmark(const json& l, const std::string& where, double (*base)(cons
         const std::string wood = material("Deck", colourOf_.count("Deck") ? colourOf_["Deck"] : "8A6A4A");
         landmarks_.push_back(solid(name, "Box", p.cx(), -0.25, p.cz(), vec(p.w(), 0.5, p.d()), wood, true));
         // Boats moored along the pier.
-        const int boats = static_cast<int>(r_.number(r_.member(l, where, "boats", false), where + ".boats", 3));
+        const int boats =
+            static_cast<int>(r_.number(r_.member(l, where, "boats", false), where + ".boats", 3));
         for (int i = 0; i < boats; ++i) {
             const bool alongZ = p.d() > p.w();
             const double t = (i + 0.5) / boats;
@@ -503,7 +537,8 @@ void Town::landmark(const json& l, const std::string& where, double (*base)(cons
         const Rect a = r_.area(r_.member(l, where, "area", true), where + ".area");
         const double b = base(districts, a.cx(), a.cz());
         const std::string grass = material("Park", colourOf_.count("Park") ? colourOf_["Park"] : "6FA35A");
-        landmarks_.push_back(solid(name, "Box", a.cx(), b + 0.1, a.cz(), vec(a.w(), 0.2, a.d()), grass, false));
+        landmarks_.push_back(
+            solid(name, "Box", a.cx(), b + 0.1, a.cz(), vec(a.w(), 0.2, a.d()), grass, false));
         taken_.push_back(a);
         parks_.push_back(a);
         if (l.contains("pond")) {
@@ -533,15 +568,17 @@ void Town::landmark(const json& l, const std::string& where, double (*base)(cons
             onBank(x, z, 2);
             prop(what, x, y, z, yaw);
         };
-        const int count = static_cast<int>(r_.number(r_.member(l, where, "trees", false), where + ".trees", 20));
+        const int count =
+            static_cast<int>(r_.number(r_.member(l, where, "trees", false), where + ".trees", 20));
         for (int i = 0; i < count; ++i)
-            parkTree(quarter(rnd_.between(a.x0 + 3, a.x1 - 3)), b + 0.2, quarter(rnd_.between(a.z0 + 3, a.z1 - 3)),
-                     rnd_.between(0.8, 1.3));
+            parkTree(quarter(rnd_.between(a.x0 + 3, a.x1 - 3)), b + 0.2,
+                     quarter(rnd_.between(a.z0 + 3, a.z1 - 3)), rnd_.between(0.8, 1.3));
         for (int i = 0; i < count / 5; ++i)
-            parkBench("Bench", quarter(rnd_.between(a.x0 + 2, a.x1 - 2)), b + 0.2, quarter(rnd_.between(a.z0 + 2, a.z1 - 2)),
-                      half(rnd_.between(0, 360)));
+            parkBench("Bench", quarter(rnd_.between(a.x0 + 2, a.x1 - 2)), b + 0.2,
+                      quarter(rnd_.between(a.z0 + 2, a.z1 - 2)), half(rnd_.between(0, 360)));
     } else {
-        r_.fail(where + ".kind", "unknown landmark kind '" + kind + "' (tower, lighthouse, church, bridge, pier, park)");
+        r_.fail(where + ".kind",
+                "unknown landmark kind '" + kind + "' (tower, lighthouse, church, bridge, pier, park)");
     }
 }
 
@@ -559,10 +596,12 @@ void panel(MeshPart& m, double x0, double z0, double x1, double z1, int axis, in
            double y0, double y1, double out, const Rgb& c0, const Rgb& c1) {
     if (axis == 2) {
         const double z = (sign > 0 ? z1 : z0) + sign * out;
-        m.quad({u0, y0, z}, {u1, y0, z}, {u1, y1, z}, {u0, y1, z}, c0, c0, c1, c1, {(u0 + u1) / 2, (y0 + y1) / 2, z + sign});
+        m.quad({u0, y0, z}, {u1, y0, z}, {u1, y1, z}, {u0, y1, z}, c0, c0, c1, c1,
+               {(u0 + u1) / 2, (y0 + y1) / 2, z + sign});
     } else {
         const double x = (sign > 0 ? x1 : x0) + sign * out;
-        m.quad({x, y0, u0}, {x, y0, u1}, {x, y1, u1}, {x, y1, u0}, c0, c0, c1, c1, {x + sign, (y0 + y1) / 2, (u0 + u1) / 2});
+        m.quad({x, y0, u0}, {x, y0, u1}, {x, y1, u1}, {x, y1, u0}, c0, c0, c1, c1,
+               {x + sign, (y0 + y1) / 2, (u0 + u1) / 2});
     }
 }
 
@@ -590,13 +629,17 @@ double Town::house(House& h, const District& look, const std::string& shape) {
     // the other's.
     auto open = [&](int out, int sign) { return out == 0 || out == sign; };
     if (open(h.door.outZ, -1))
-        m.quad({x0, gy, z0}, {x1, gy, z0}, {x1 + spread, gy, z0 - spread}, {x0 - spread, gy, z0 - spread}, dark, dark, g, g, {h.cx, gy + 1, z0});
+        m.quad({x0, gy, z0}, {x1, gy, z0}, {x1 + spread, gy, z0 - spread}, {x0 - spread, gy, z0 - spread},
+               dark, dark, g, g, {h.cx, gy + 1, z0});
     if (open(h.door.outZ, 1))
-        m.quad({x0, gy, z1}, {x1, gy, z1}, {x1 + spread, gy, z1 + spread}, {x0 - spread, gy, z1 + spread}, dark, dark, g, g, {h.cx, gy + 1, z1});
+        m.quad({x0, gy, z1}, {x1, gy, z1}, {x1 + spread, gy, z1 + spread}, {x0 - spread, gy, z1 + spread},
+               dark, dark, g, g, {h.cx, gy + 1, z1});
     if (open(h.door.outX, -1))
-        m.quad({x0, gy, z0}, {x0, gy, z1}, {x0 - spread, gy, z1 + spread}, {x0 - spread, gy, z0 - spread}, dark, dark, g, g, {x0, gy + 1, h.cz});
+        m.quad({x0, gy, z0}, {x0, gy, z1}, {x0 - spread, gy, z1 + spread}, {x0 - spread, gy, z0 - spread},
+               dark, dark, g, g, {x0, gy + 1, h.cz});
     if (open(h.door.outX, 1))
-        m.quad({x1, gy, z0}, {x1, gy, z1}, {x1 + spread, gy, z1 + spread}, {x1 + spread, gy, z0 - spread}, dark, dark, g, g, {x1, gy + 1, h.cz});
+        m.quad({x1, gy, z0}, {x1, gy, z1}, {x1 + spread, gy, z1 + spread}, {x1 + spread, gy, z0 - spread},
+               dark, dark, g, g, {x1, gy + 1, h.cz});
 
     walls(m, h, eave, pitched, look);
     const Rgb chimney = stoneRgb_.mix(h.wall, 0.3) * 0.82;
@@ -623,29 +666,37 @@ double Town::house(House& h, const District& look, const std::string& shape) {
     if (!gable) {
         // Hipped: four slopes up to the flat top.
         const double tx0 = x0 + inset, tx1 = x1 - inset, tz0 = z0 + inset, tz1 = z1 - inset;
-        m.quad({ex0, ey, ez0}, {ex1, ey, ez0}, {tx1, ty, tz0}, {tx0, ty, tz0}, eaveRoof, eaveRoof, h.roof, h.roof, {h.cx, ty + 5, z0 - 5});
-        m.quad({ex0, ey, ez1}, {ex1, ey, ez1}, {tx1, ty, tz1}, {tx0, ty, tz1}, eaveRoof, eaveRoof, h.roof, h.roof, {h.cx, ty + 5, z1 + 5});
-        m.quad({ex0, ey, ez0}, {ex0, ey, ez1}, {tx0, ty, tz1}, {tx0, ty, tz0}, eaveRoof, eaveRoof, h.roof, h.roof, {x0 - 5, ty + 5, h.cz});
-        m.quad({ex1, ey, ez0}, {ex1, ey, ez1}, {tx1, ty, tz1}, {tx1, ty, tz0}, eaveRoof, eaveRoof, h.roof, h.roof, {x1 + 5, ty + 5, h.cz});
+        m.quad({ex0, ey, ez0}, {ex1, ey, ez0}, {tx1, ty, tz0}, {tx0, ty, tz0}, eaveRoof, eaveRoof, h.roof,
+               h.roof, {h.cx, ty + 5, z0 - 5});
+        m.quad({ex0, ey, ez1}, {ex1, ey, ez1}, {tx1, ty, tz1}, {tx0, ty, tz1}, eaveRoof, eaveRoof, h.roof,
+               h.roof, {h.cx, ty + 5, z1 + 5});
+        m.quad({ex0, ey, ez0}, {ex0, ey, ez1}, {tx0, ty, tz1}, {tx0, ty, tz0}, eaveRoof, eaveRoof, h.roof,
+               h.roof, {x0 - 5, ty + 5, h.cz});
+        m.quad({ex1, ey, ez0}, {ex1, ey, ez1}, {tx1, ty, tz1}, {tx1, ty, tz0}, eaveRoof, eaveRoof, h.roof,
+               h.roof, {x1 + 5, ty + 5, h.cz});
         h.topX = tx1 - tx0;
         h.topZ = tz1 - tz0;
     } else if (alongX) {
         // A gable roof with its ridge along x: two slopes, the gable ends in the wall's colour.
         const double tz0 = z0 + inset, tz1 = z1 - inset;
-        m.quad({ex0, ey, ez0}, {ex1, ey, ez0}, {ex1, ty, tz0}, {ex0, ty, tz0}, eaveRoof, eaveRoof, h.roof, h.roof, {h.cx, ty + 5, z0 - 5});
-        m.quad({ex0, ey, ez1}, {ex1, ey, ez1}, {ex1, ty, tz1}, {ex0, ty, tz1}, eaveRoof, eaveRoof, h.roof, h.roof, {h.cx, ty + 5, z1 + 5});
+        m.quad({ex0, ey, ez0}, {ex1, ey, ez0}, {ex1, ty, tz0}, {ex0, ty, tz0}, eaveRoof, eaveRoof, h.roof,
+               h.roof, {h.cx, ty + 5, z0 - 5});
+        m.quad({ex0, ey, ez1}, {ex1, ey, ez1}, {ex1, ty, tz1}, {ex0, ty, tz1}, eaveRoof, eaveRoof, h.roof,
+               h.roof, {h.cx, ty + 5, z1 + 5});
         for (double x : {x0, x1})
-            m.quad({x, eave, z0}, {x, eave, z1}, {x, ty, tz1}, {x, ty, tz0}, h.wall * kEaveShade, h.wall * kEaveShade, h.wall, h.wall,
-                   {x + (x > h.cx ? 1 : -1), eave, h.cz});
+            m.quad({x, eave, z0}, {x, eave, z1}, {x, ty, tz1}, {x, ty, tz0}, h.wall * kEaveShade,
+                   h.wall * kEaveShade, h.wall, h.wall, {x + (x > h.cx ? 1 : -1), eave, h.cz});
         h.topX = ex1 - ex0;
         h.topZ = tz1 - tz0;
     } else {
         const double tx0 = x0 + inset, tx1 = x1 - inset;
-        m.quad({ex0, ey, ez0}, {ex0, ey, ez1}, {tx0, ty, ez1}, {tx0, ty, ez0}, eaveRoof, eaveRoof, h.roof, h.roof, {x0 - 5, ty + 5, h.cz});
-        m.quad({ex1, ey, ez0}, {ex1, ey, ez1}, {tx1, ty, ez1}, {tx1, ty, ez0}, eaveRoof, eaveRoof, h.roof, h.roof, {x1 + 5, ty + 5, h.cz});
+        m.quad({ex0, ey, ez0}, {ex0, ey, ez1}, {tx0, ty, ez1}, {tx0, ty, ez0}, eaveRoof, eaveRoof, h.roof,
+               h.roof, {x0 - 5, ty + 5, h.cz});
+        m.quad({ex1, ey, ez0}, {ex1, ey, ez1}, {tx1, ty, ez1}, {tx1, ty, ez0}, eaveRoof, eaveRoof, h.roof,
+               h.roof, {x1 + 5, ty + 5, h.cz});
         for (double z : {z0, z1})
-            m.quad({x0, eave, z}, {x1, eave, z}, {tx1, ty, z}, {tx0, ty, z}, h.wall * kEaveShade, h.wall * kEaveShade, h.wall, h.wall,
-                   {h.cx, eave, z + (z > h.cz ? 1 : -1)});
+            m.quad({x0, eave, z}, {x1, eave, z}, {tx1, ty, z}, {tx0, ty, z}, h.wall * kEaveShade,
+                   h.wall * kEaveShade, h.wall, h.wall, {h.cx, eave, z + (z > h.cz ? 1 : -1)});
         h.topX = tx1 - tx0;
         h.topZ = ez1 - ez0;
     }
@@ -700,16 +751,18 @@ void Town::facadeSide(MeshPart& m, const House& h, int axis, int sign, double to
         const double ay = floor0 + 3.1, reach = 1.5;
         if (axis == 2) {
             const double z = (sign > 0 ? z1 : z0);
-            m.quad({u0 + 0.3, ay, z}, {u0 + len - 0.3, ay, z}, {u0 + len - 0.3, ay - 0.6, z + sign * reach}, {u0 + 0.3, ay - 0.6, z + sign * reach},
-                   awning, {mid, ay + 5, z + sign * 3});
+            m.quad({u0 + 0.3, ay, z}, {u0 + len - 0.3, ay, z}, {u0 + len - 0.3, ay - 0.6, z + sign * reach},
+                   {u0 + 0.3, ay - 0.6, z + sign * reach}, awning, {mid, ay + 5, z + sign * 3});
             m.quad({u0 + 0.3, ay - 0.6, z + sign * reach}, {u0 + len - 0.3, ay - 0.6, z + sign * reach},
-                   {u0 + len - 0.3, ay - 0.95, z + sign * reach}, {u0 + 0.3, ay - 0.95, z + sign * reach}, awning * 0.85, {mid, ay, z + sign * 5});
+                   {u0 + len - 0.3, ay - 0.95, z + sign * reach}, {u0 + 0.3, ay - 0.95, z + sign * reach},
+                   awning * 0.85, {mid, ay, z + sign * 5});
         } else {
             const double x = (sign > 0 ? x1 : x0);
-            m.quad({x, ay, u0 + 0.3}, {x, ay, u0 + len - 0.3}, {x + sign * reach, ay - 0.6, u0 + len - 0.3}, {x + sign * reach, ay - 0.6, u0 + 0.3},
-                   awning, {x + sign * 3, ay + 5, mid});
+            m.quad({x, ay, u0 + 0.3}, {x, ay, u0 + len - 0.3}, {x + sign * reach, ay - 0.6, u0 + len - 0.3},
+                   {x + sign * reach, ay - 0.6, u0 + 0.3}, awning, {x + sign * 3, ay + 5, mid});
             m.quad({x + sign * reach, ay - 0.6, u0 + 0.3}, {x + sign * reach, ay - 0.6, u0 + len - 0.3},
-                   {x + sign * reach, ay - 0.95, u0 + len - 0.3}, {x + sign * reach, ay - 0.95, u0 + 0.3}, awning * 0.85, {x + sign * 5, ay, mid});
+                   {x + sign * reach, ay - 0.95, u0 + len - 0.3}, {x + sign * reach, ay - 0.95, u0 + 0.3},
+                   awning * 0.85, {x + sign * 5, ay, mid});
         }
     } else if (front) {
         face(mid - 0.65, mid + 0.65, floor0, floor0 + 2.2, kFacadeOut, doorWood_);
@@ -751,11 +804,13 @@ void Town::facadeSide(MeshPart& m, const House& h, int axis, int sign, double to
             if (axis == 2) {
                 const double z = sign > 0 ? z1 : z0, zo = z + sign * out;
                 m.box(mid - 1.3, by, std::min(z, zo), mid + 1.3, by + 0.15, std::max(z, zo), stoneRgb_);
-                m.box(mid - 1.3, by + 0.15, std::min(zo, zo - sign * 0.08), mid + 1.3, by + 1.05, std::max(zo, zo - sign * 0.08), metalRgb_);
+                m.box(mid - 1.3, by + 0.15, std::min(zo, zo - sign * 0.08), mid + 1.3, by + 1.05,
+                      std::max(zo, zo - sign * 0.08), metalRgb_);
             } else {
                 const double x = sign > 0 ? x1 : x0, xo = x + sign * out;
                 m.box(std::min(x, xo), by, mid - 1.3, std::max(x, xo), by + 0.15, mid + 1.3, stoneRgb_);
-                m.box(std::min(xo, xo - sign * 0.08), by + 0.15, mid - 1.3, std::max(xo, xo - sign * 0.08), by + 1.05, mid + 1.3, metalRgb_);
+                m.box(std::min(xo, xo - sign * 0.08), by + 0.15, mid - 1.3, std::max(xo, xo - sign * 0.08),
+                      by + 1.05, mid + 1.3, metalRgb_);
             }
         }
     }
@@ -767,9 +822,12 @@ void Town::streetsAndPavements(double gx0, double gz0, int nx, int nz, double px
     const double side = std::min(2.0, street * 0.18);
     for (int bx = 0; bx < nx; ++bx)
         for (int bz = 0; bz < nz; ++bz) {
-            Rect b{gx0 + bx * px, gz0 + bz * pz, gx0 + bx * px + (px - street), gz0 + bz * pz + (pz - street)};
+            Rect b{gx0 + bx * px, gz0 + bz * pz, gx0 + bx * px + (px - street),
+                   gz0 + bz * pz + (pz - street)};
             if (seaEdge && b.z0 < *seaEdge + 4) continue;
-            if (std::any_of(parks_.begin(), parks_.end(), [&](const Rect& p) { return p.contains(b.cx(), b.cz()); })) continue;
+            if (std::any_of(parks_.begin(), parks_.end(),
+                            [&](const Rect& p) { return p.contains(b.cx(), b.cz()); }))
+                continue;
             const double y0 = baseAt(districts, b.cx(), b.cz()), y1 = y0 + kKerb;
             const double x0 = b.x0 - side, x1 = b.x1 + side, z0 = b.z0 - side, z1 = b.z1 + side;
             MeshPart& m = regions_.at(b.cx(), b.cz());
@@ -785,7 +843,8 @@ void Town::streetsAndPavements(double gx0, double gz0, int nx, int nz, double px
                 m.quad({x0, y1, z0}, {x0, y1, z1}, {ix0, y1, iz1}, {ix0, y1, iz0}, pavementRgb_, up);
                 m.quad({x1, y1, z0}, {x1, y1, z1}, {ix1, y1, iz1}, {ix1, y1, iz0}, pavementRgb_, up);
             } else {
-                m.quad({x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}, pavementRgb_, {b.cx(), y1 + 1, b.cz()});
+                m.quad({x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}, pavementRgb_,
+                       {b.cx(), y1 + 1, b.cz()});
             }
             panel(m, x0, z0, x1, z1, 2, -1, x0, x1, y0, y1, 0, kerbRgb_, kerbRgb_);
             panel(m, x0, z0, x1, z1, 2, 1, x0, x1, y0, y1, 0, kerbRgb_, kerbRgb_);
@@ -796,7 +855,8 @@ void Town::streetsAndPavements(double gx0, double gz0, int nx, int nz, double px
 
 // The raised districts' retaining walls: courses of stone, buttresses and a coping along the top,
 // and flights of steps up from the lanes that meet the front wall.
-void Town::terraceWalls(const std::vector<District>& districts, double gx0, double px, int nx, double street) {
+void Town::terraceWalls(const std::vector<District>& districts, double gx0, double px, int nx,
+                        double street) {
     const double out = 0.25, segment = 48;
     for (const District& di : districts) {
         if (di.base <= 0) continue;
@@ -807,25 +867,30 @@ void Town::terraceWalls(const std::vector<District>& districts, double gx0, doub
                 for (double s = u0; s < u1 - 0.01; s += segment) {
                     const double e = std::min(u1, s + segment);
                     const double mu = (s + e) / 2;
-                    MeshPart& m = axis == 2 ? regions_.at(mu, sign > 0 ? a.z1 : a.z0) : regions_.at(sign > 0 ? a.x1 : a.x0, mu);
+                    MeshPart& m = axis == 2 ? regions_.at(mu, sign > 0 ? a.z1 : a.z0)
+                                            : regions_.at(sign > 0 ? a.x1 : a.x0, mu);
                     int course = 0;
                     for (double y = 0; y < di.base - 0.6; y += 1.75, ++course) {
                         const double y1 = std::min(y + 1.75, di.base - 0.5);
                         const Rgb c = stoneRgb_ * (course % 2 ? 0.93 : 1.0);
-                        panel(m, a.x0, a.z0, a.x1, a.z1, axis, sign, s, e, y, y1, out, course == 0 ? c * kFootShade : c, c);
+                        panel(m, a.x0, a.z0, a.x1, a.z1, axis, sign, s, e, y, y1, out,
+                              course == 0 ? c * kFootShade : c, c);
                     }
                     // The coping, a little proud of the wall.
-                    panel(m, a.x0, a.z0, a.x1, a.z1, axis, sign, s, e, di.base - 0.5, di.base + 0.15, out + 0.25, stoneRgb_ * 1.1, stoneRgb_ * 1.12);
+                    panel(m, a.x0, a.z0, a.x1, a.z1, axis, sign, s, e, di.base - 0.5, di.base + 0.15,
+                          out + 0.25, stoneRgb_ * 1.1, stoneRgb_ * 1.12);
                     // Buttresses along the wall.
                     for (double b = s + 8; b < e - 2; b += 16) {
                         const double w0 = b - 0.6, w1 = b + 0.6, d0 = out, d1 = out + 0.7;
                         const double top = di.base - 0.9;
                         if (axis == 2) {
                             const double z = sign > 0 ? a.z1 : a.z0;
-                            m.box(w0, 0, std::min(z + sign * d0, z + sign * d1), w1, top, std::max(z + sign * d0, z + sign * d1), stoneRgb_ * 0.9, 0.7);
+                            m.box(w0, 0, std::min(z + sign * d0, z + sign * d1), w1, top,
+                                  std::max(z + sign * d0, z + sign * d1), stoneRgb_ * 0.9, 0.7);
                         } else {
                             const double x = sign > 0 ? a.x1 : a.x0;
-                            m.box(std::min(x + sign * d0, x + sign * d1), 0, w0, std::max(x + sign * d0, x + sign * d1), top, w1, stoneRgb_ * 0.9, 0.7);
+                            m.box(std::min(x + sign * d0, x + sign * d1), 0, w0,
+                                  std::max(x + sign * d0, x + sign * d1), top, w1, stoneRgb_ * 0.9, 0.7);
                         }
                     }
                 }
@@ -840,20 +905,23 @@ void Town::terraceWalls(const std::vector<District>& districts, double gx0, doub
             const double lane = gx0 + i * px - street / 2;
             if (lane < a.x0 + 4 || lane > a.x1 - 4) continue;
             MeshPart& m = regions_.at(lane, a.z0);
-            const double l0 = lane - width / 2, l1 = lane + width / 2, wall = a.z0 - out, foot = wall - steps * tread;
+            const double l0 = lane - width / 2, l1 = lane + width / 2, wall = a.z0 - out,
+                         foot = wall - steps * tread;
             const Rgb treadC = stoneRgb_ * 1.06, riserC = stoneRgb_ * 0.86, sideC = stoneRgb_ * 0.95;
             for (int k = 0; k < steps; ++k) {
                 // Step k from the top: its tread, and the riser below its front edge.
                 const double y = di.base - k * riser, zf = wall - (k + 1) * tread, zb = wall - k * tread;
-                m.quad({l0, y, zf}, {l1, y, zf}, {l1, y, zb}, {l0, y, zb}, treadC, {lane, y + 1, (zf + zb) / 2});
-                m.quad({l0, y - riser, zf}, {l1, y - riser, zf}, {l1, y, zf}, {l0, y, zf}, riserC * kFootShade, riserC * kFootShade, riserC, riserC,
-                       {lane, y, zf - 1});
+                m.quad({l0, y, zf}, {l1, y, zf}, {l1, y, zb}, {l0, y, zb}, treadC,
+                       {lane, y + 1, (zf + zb) / 2});
+                m.quad({l0, y - riser, zf}, {l1, y - riser, zf}, {l1, y, zf}, {l0, y, zf},
+                       riserC * kFootShade, riserC * kFootShade, riserC, riserC, {lane, y, zf - 1});
             }
             // The flight's two sides, each one sloping wall.
             for (double x : {l0, l1})
-                m.tri({x, lower, foot}, {x, lower, wall}, {x, di.base, wall}, sideC * kFootShade, sideC * kFootShade, sideC,
-                      {x + (x > lane ? 1 : -1), lower, wall});
-            taken_.push_back({lane - width / 2 - 0.5, a.z0 - out - steps * tread - 0.5, lane + width / 2 + 0.5, a.z0});
+                m.tri({x, lower, foot}, {x, lower, wall}, {x, di.base, wall}, sideC * kFootShade,
+                      sideC * kFootShade, sideC, {x + (x > lane ? 1 : -1), lower, wall});
+            taken_.push_back(
+                {lane - width / 2 - 0.5, a.z0 - out - steps * tread - 0.5, lane + width / 2 + 0.5, a.z0});
         }
     }
 }
@@ -865,7 +933,8 @@ void Town::quay(double seaEdge, double x0, double x1) {
         const double e = std::min(x1, s + 48);
         MeshPart& m = regions_.at((s + e) / 2, face);
         panel(m, s, face, e, face + 2, 2, -1, s, e, -0.8, top, 0.02, stoneRgb_ * 0.5, stoneRgb_ * 0.95);
-        for (double b = s + 5; b < e; b += 10) m.box(b - 0.25, top, face + 0.5, b + 0.25, top + 0.7, face + 1.0, metalRgb_, 0.8);
+        for (double b = s + 5; b < e; b += 10)
+            m.box(b - 0.25, top, face + 0.5, b + 0.25, top + 0.7, face + 1.0, metalRgb_, 0.8);
     }
 }
 
@@ -888,15 +957,19 @@ void Town::hills(const json& list) {
                 const double rr = h[2] * rings[r] * (r == 0 ? 1 : looks_.between(0.86, 1.14));
                 const double yy = h[3] * lifts[r] * (r == 0 ? 1 : looks_.between(0.85, 1.12));
                 pts.back().push_back({h[0] + rr * std::cos(a), yy, h[1] + rr * std::sin(a)});
-                cols.back().push_back(base * (0.82 + 0.22 * std::max(0.0, lifts[r]) + looks_.between(-0.04, 0.04)));
+                cols.back().push_back(base *
+                                      (0.82 + 0.22 * std::max(0.0, lifts[r]) + looks_.between(-0.04, 0.04)));
             }
         }
-        auto outward = [&](const P3& p) { return P3{p[0] + (p[0] - h[0]), p[1] + h[2], p[2] + (p[2] - h[1])}; };
+        auto outward = [&](const P3& p) {
+            return P3{p[0] + (p[0] - h[0]), p[1] + h[2], p[2] + (p[2] - h[1])};
+        };
         for (int k = 0; k < kSides; ++k) {
             const int k1 = (k + 1) % kSides;
             const P3& a = pts[1][k];
             const P3& b = pts[1][k1];
-            hillMesh_.tri(pts[0][0], a, b, cols[0][0], cols[1][k], cols[1][k1], outward({(a[0] + b[0]) / 2, a[1], (a[2] + b[2]) / 2}));
+            hillMesh_.tri(pts[0][0], a, b, cols[0][0], cols[1][k], cols[1][k1],
+                          outward({(a[0] + b[0]) / 2, a[1], (a[2] + b[2]) / 2}));
             for (size_t r = 1; r + 1 < std::size(rings); ++r) {
                 const P3& p0 = pts[r][k];
                 const P3& p1 = pts[r][k1];
@@ -930,12 +1003,16 @@ json Town::sea(double edge) {
     // the band, then every 6 and every 12 units. The swell is calmer against the quay, and dies
     // away toward the last row and the grid's sides, where the still skirt takes over.
     std::vector<double> rows{-1, 0, 1.5, 3.5, 6, 10, 15};
-    for (double out = 21; out <= 81; out += 6) rows.push_back(out);
-    for (double out = 93; out <= 141; out += 12) rows.push_back(out);
+    for (double out = 21; out <= 81; out += 6)
+        rows.push_back(out);
+    for (double out = 93; out <= 141; out += 12)
+        rows.push_back(out);
     constexpr double kHalfWidth = 432, kColumn = 8, kChunk = 144, kSides = 60;
     auto colour = [&](double x, double out) {
         Rgb c = water.mix(kFoam, 0.65 * shoreBand(out, 8));
-        const double along = out < 10 ? 0.3 + 0.07 * std::max(0.0, out) : out <= 93 ? 1 : std::max(0.0, 1 - (out - 93) / 48);
+        const double along = out < 10    ? 0.3 + 0.07 * std::max(0.0, out)
+                             : out <= 93 ? 1
+                                         : std::max(0.0, 1 - (out - 93) / 48);
         const double across = std::clamp((kHalfWidth - std::abs(x)) / kSides, 0.0, 1.0);
         c.a = std::min(along, across);
         return c;
@@ -950,21 +1027,22 @@ json Town::sea(double edge) {
             for (size_t i = 0; i + 1 < rows.size(); ++i) {
                 const double z0 = edge - rows[i], z1 = edge - rows[i + 1];
                 m.quad({x0, kSeaLevel, z0}, {x1, kSeaLevel, z0}, {x1, kSeaLevel, z1}, {x0, kSeaLevel, z1},
-                       colour(x0, rows[i]), colour(x1, rows[i]), colour(x1, rows[i + 1]), colour(x0, rows[i + 1]),
-                       {(x0 + x1) / 2, kSeaLevel + 10, (z0 + z1) / 2});
+                       colour(x0, rows[i]), colour(x1, rows[i]), colour(x1, rows[i + 1]),
+                       colour(x0, rows[i + 1]), {(x0 + x1) / 2, kSeaLevel + 10, (z0 + z1) / 2});
             }
         }
         const std::string asset = meshFolder_ + "Sea_" + std::to_string(chunk) + ".json";
         meshes_[asset] = m.document();
-        objects.push_back(json{{"name", "Sea_" + std::to_string(chunk)}, {"components", json::array({renderer(asset, mat)})}});
+        objects.push_back(json{{"name", "Sea_" + std::to_string(chunk)},
+                               {"components", json::array({renderer(asset, mat)})}});
     }
     // The skirt: out to the horizon, a little lower, so no gap shows where the grid ends.
     MeshPart skirt;
     Rgb still = water;
     still.a = 0;
     const double far = 4000;
-    skirt.quad({-far, kSkirtLevel, -far}, {far, kSkirtLevel, -far}, {far, kSkirtLevel, edge + 1}, {-far, kSkirtLevel, edge + 1}, still,
-               {0, kSkirtLevel + 10, 0});
+    skirt.quad({-far, kSkirtLevel, -far}, {far, kSkirtLevel, -far}, {far, kSkirtLevel, edge + 1},
+               {-far, kSkirtLevel, edge + 1}, still, {0, kSkirtLevel + 10, 0});
     const std::string asset = meshFolder_ + "SeaSkirt.json";
     meshes_[asset] = skirt.document();
     objects.push_back(json{{"name", "SeaSkirt"}, {"components", json::array({renderer(asset, mat)})}});
@@ -988,14 +1066,16 @@ void Town::pond(const std::string& name, double cx, double y, double cz, double 
     MeshPart m;
     const P3 up{cx, y + 10, cz};
     for (int k = 0; k < kSides; ++k) {
-        m.tri(at(0, 0), at(rings[1], k), at(rings[1], k + 1), colour(0), colour(rings[1]), colour(rings[1]), up);
+        m.tri(at(0, 0), at(rings[1], k), at(rings[1], k + 1), colour(0), colour(rings[1]), colour(rings[1]),
+              up);
         for (size_t r = 1; r + 1 < std::size(rings); ++r)
-            m.quad(at(rings[r], k), at(rings[r], k + 1), at(rings[r + 1], k + 1), at(rings[r + 1], k), colour(rings[r]),
-                   colour(rings[r]), colour(rings[r + 1]), colour(rings[r + 1]), up);
+            m.quad(at(rings[r], k), at(rings[r], k + 1), at(rings[r + 1], k + 1), at(rings[r + 1], k),
+                   colour(rings[r]), colour(rings[r]), colour(rings[r + 1]), colour(rings[r + 1]), up);
     }
     const std::string asset = meshFolder_ + name + ".json";
     meshes_[asset] = m.document();
-    landmarks_.push_back(json{{"name", name}, {"components", json::array({renderer(asset, waterMaterial())})}});
+    landmarks_.push_back(
+        json{{"name", name}, {"components", json::array({renderer(asset, waterMaterial())})}});
     // A stone kerb round it: its inner face over the water's still rim, its top, its outer face.
     MeshPart& kerb = regions_.at(cx, cz);
     const double wide = 1 + 0.6 / radius, top = y + 0.125, foot = y - 0.125;
@@ -1003,11 +1083,11 @@ void Town::pond(const std::string& name, double cx, double y, double cz, double 
         const P3 i0 = at(1, k), i1 = at(1, k + 1), o0 = at(wide, k), o1 = at(wide, k + 1);
         auto lift = [](P3 p, double h) { return P3{p[0], h, p[2]}; };
         kerb.quad(lift(i0, top), lift(i1, top), lift(o1, top), lift(o0, top), stoneRgb_, {cx, top + 10, cz});
-        kerb.quad(lift(i0, foot), lift(i1, foot), lift(i1, top), lift(i0, top), stoneRgb_ * kFootShade, stoneRgb_ * kFootShade,
-                  stoneRgb_, stoneRgb_, {cx, y, cz});
+        kerb.quad(lift(i0, foot), lift(i1, foot), lift(i1, top), lift(i0, top), stoneRgb_ * kFootShade,
+                  stoneRgb_ * kFootShade, stoneRgb_, stoneRgb_, {cx, y, cz});
         const P3 out = at(wide * 2, k);
-        kerb.quad(lift(o0, foot), lift(o1, foot), lift(o1, top), lift(o0, top), stoneRgb_ * kFootShade, stoneRgb_ * kFootShade,
-                  stoneRgb_, stoneRgb_, lift(out, y));
+        kerb.quad(lift(o0, foot), lift(o1, foot), lift(o1, top), lift(o0, top), stoneRgb_ * kFootShade,
+                  stoneRgb_ * kFootShade, stoneRgb_, stoneRgb_, lift(out, y));
     }
 }
 
@@ -1052,9 +1132,11 @@ void Town::readPalette() {
         walls_.push_back(material("Wall" + std::to_string(i), wallColours[i]));
         wallRgb_.push_back(Rgb::hex(wallColours[i]));
     }
-    for (size_t i = 0; i < roofColours.size(); ++i) roofs_.push_back(material("Roof" + std::to_string(i), roofColours[i]));
+    for (size_t i = 0; i < roofColours.size(); ++i)
+        roofs_.push_back(material("Roof" + std::to_string(i), roofColours[i]));
     roofHex_ = roofColours;
-    for (size_t i = 0; i < leafColours.size(); ++i) leaves_.push_back(material("Leaf" + std::to_string(i), leafColours[i]));
+    for (size_t i = 0; i < leafColours.size(); ++i)
+        leaves_.push_back(material("Leaf" + std::to_string(i), leafColours[i]));
     for (const char* name : {"ground", "paving", "water", "stone", "trunk", "metal", "hills"}) {
         std::string key = name;
         std::string mat = key;
@@ -1068,7 +1150,8 @@ void Town::readPalette() {
             colourOf_[mat] = r_.colour(pal[name], std::string("palette.") + name);
         }
     auto optionalColour = [&](const char* name, const char* fallback) {
-        return Rgb::hex(pal.contains(name) ? r_.colour(pal[name], std::string("palette.") + name) : std::string(fallback));
+        return Rgb::hex(pal.contains(name) ? r_.colour(pal[name], std::string("palette.") + name)
+                                           : std::string(fallback));
     };
     glass_ = optionalColour("glass", "3E4C5C");
     doorWood_ = optionalColour("door", "5A3A28");
@@ -1078,8 +1161,9 @@ void Town::readPalette() {
     groundRgb_ = Rgb::hex(colourOf_["Ground"]);
     metalRgb_ = Rgb::hex(colourOf_["Metal"]);
     awnings_.clear();
-    for (const std::string& c : pal.contains("awnings") ? r_.colours(pal["awnings"], "palette.awnings")
-                                                        : std::vector<std::string>{"C8442F", "2F6FA8", "E0A030", "3E8A5A"})
+    for (const std::string& c : pal.contains("awnings")
+                                    ? r_.colours(pal["awnings"], "palette.awnings")
+                                    : std::vector<std::string>{"C8442F", "2F6FA8", "E0A030", "3E8A5A"})
         awnings_.push_back(Rgb::hex(c));
 }
 
@@ -1087,14 +1171,16 @@ void Town::readPalette() {
 void Town::readGrid() {
     const json& d = r_.doc();
     auto size = r_.numbers(r_.member(d, "", "size", true), "size", 2);
-    if (size[0] < 100 || size[1] < 100 || size[0] > 3000 || size[1] > 3000) r_.fail("size", "expected 100 to 3000 units a side");
+    if (size[0] < 100 || size[1] < 100 || size[0] > 3000 || size[1] > 3000)
+        r_.fail("size", "expected 100 to 3000 units a side");
     const json& streets = r_.member(d, "", "streets", true);
     auto block = r_.numbers(r_.member(streets, "streets", "block", true), "streets.block", 2);
     const double street = r_.number(r_.member(streets, "streets", "width", true), "streets.width", 0, true);
     if (block[0] < 8 || block[1] < 8) r_.fail("streets.block", "expected blocks of 8 units or more");
     if (street < 3) r_.fail("streets.width", "expected streets of 3 units or more");
     auto heights = r_.numbers(r_.member(d, "", "heights", true), "heights", 2);
-    if (heights[0] < 2 || heights[1] < heights[0] || heights[1] > 39) r_.fail("heights", "expected 2 <= low <= high < 40");
+    if (heights[0] < 2 || heights[1] < heights[0] || heights[1] > 39)
+        r_.fail("heights", "expected 2 <= low <= high < 40");
     grid_.sizeX = size[0];
     grid_.sizeZ = size[1];
     grid_.blockX = block[0];
@@ -1124,7 +1210,8 @@ void Town::readDistricts() {
         auto h = r_.numbers(r_.member(j, w, "heights", false), w + ".heights", 2, {grid_.low, grid_.high});
         di.hlo = h[0];
         di.hhi = h[1];
-        if (di.hlo < 2 || di.hhi < di.hlo || di.hhi > 39) r_.fail(w + ".heights", "expected 2 <= low <= high < 40");
+        if (di.hlo < 2 || di.hhi < di.hlo || di.hhi > 39)
+            r_.fail(w + ".heights", "expected 2 <= low <= high < 40");
         di.base = r_.number(r_.member(j, w, "base", false), w + ".base", 0);
         di.fill = r_.number(r_.member(j, w, "fill", false), w + ".fill", 0.85);
         auto lots = r_.numbers(r_.member(j, w, "lots", false), w + ".lots", 2, {2, 2});
@@ -1132,11 +1219,13 @@ void Town::readDistricts() {
         di.lotsZ = std::clamp(static_cast<int>(lots[1]), 1, 6);
         di.gardens = r_.number(r_.member(j, w, "gardens", false), w + ".gardens", 0);
         di.towerChance = r_.number(r_.member(j, w, "towers", false), w + ".towers", 0);
-        auto th = r_.numbers(r_.member(j, w, "towerHeights", false), w + ".towerHeights", 2, {di.hhi, di.hhi});
+        auto th =
+            r_.numbers(r_.member(j, w, "towerHeights", false), w + ".towerHeights", 2, {di.hhi, di.hhi});
         di.tlo = th[0];
         di.thi = std::min(th[1], 39.0);
         if (const json& shapes = r_.member(j, w, "roof", false); !shapes.is_null()) {
-            if (!shapes.is_array() || shapes.empty()) r_.fail(w + ".roof", "expected a list of roof shapes (flat, hipped, gable)");
+            if (!shapes.is_array() || shapes.empty())
+                r_.fail(w + ".roof", "expected a list of roof shapes (flat, hipped, gable)");
             di.roofShapes.clear();
             for (size_t k = 0; k < shapes.size(); ++k) {
                 const std::string where = w + ".roof[" + std::to_string(k) + "]";
@@ -1154,7 +1243,8 @@ void Town::readDistricts() {
         di.balconies = r_.number(r_.member(j, w, "balconies", false), w + ".balconies", 0);
         di.storey = std::clamp(r_.number(r_.member(j, w, "storey", false), w + ".storey", 3), 2.5, 6.0);
         if (const json& win = r_.member(j, w, "windows", false); !win.is_null()) {
-            if (win != "rows" && win != "bands" && win != "columns") r_.fail(w + ".windows", "expected rows, bands or columns");
+            if (win != "rows" && win != "bands" && win != "columns")
+                r_.fail(w + ".windows", "expected rows, bands or columns");
             di.bandWindows = win == "bands";
             di.columnWindows = win == "columns";
         }
@@ -1167,7 +1257,8 @@ void Town::readTerrain() {
     const json& terrain = r_.member(r_.doc(), "", "terrain", false);
     terrain_ = &terrain;
     seaEdge_.reset();
-    if (terrain.is_object() && terrain.contains("sea")) seaEdge_ = r_.number(terrain["sea"], "terrain.sea", 0, true);
+    if (terrain.is_object() && terrain.contains("sea"))
+        seaEdge_ = r_.number(terrain["sea"], "terrain.sea", 0, true);
 }
 
 // The start: the roof the bird stands on when the level opens, drawn as a house of its district
@@ -1202,7 +1293,8 @@ void Town::terraces() {
     for (const District& di : districts_)
         if (di.base > 0)
             scenery_.push_back(solid("Terrace_" + di.name, "Box", di.area.cx(), di.base / 2, di.area.cz(),
-                                     vec(di.area.w(), di.base, di.area.d()), di.base > 6 ? ground : stone, true));
+                                     vec(di.area.w(), di.base, di.area.d()), di.base > 6 ? ground : stone,
+                                     true));
 }
 
 // The blocks of the grid, each split into lots; a lot holds a building or stays open.
@@ -1210,7 +1302,8 @@ void Town::lots() {
     const Grid& g = grid_;
     for (int bx = 0; bx < g.nx; ++bx)
         for (int bz = 0; bz < g.nz; ++bz) {
-            Rect b{g.gx0 + bx * g.px, g.gz0 + bz * g.pz, g.gx0 + bx * g.px + g.blockX, g.gz0 + bz * g.pz + g.blockZ};
+            Rect b{g.gx0 + bx * g.px, g.gz0 + bz * g.pz, g.gx0 + bx * g.px + g.blockX,
+                   g.gz0 + bz * g.pz + g.blockZ};
             if (seaEdge_ && b.z0 < *seaEdge_ + 4) continue;
             District di;
             di.hlo = g.low;
@@ -1231,16 +1324,20 @@ void Town::lots() {
                     Rect foot{cx - fx / 2, cz - fz / 2, cx + fx / 2, cz + fz / 2};
                     if (!free(foot)) continue;
                     const bool tower = rnd_.chance(di.towerChance);
-                    const double h = half(tower ? rnd_.between(di.tlo, di.thi) : rnd_.between(di.hlo, di.hhi));
+                    const double h =
+                        half(tower ? rnd_.between(di.tlo, di.thi) : rnd_.between(di.hlo, di.hhi));
                     const double base = baseAt(districts_, cx, cz);
                     // The door faces the street nearest to the lot.
                     const double ox = (cx - b.cx()) / b.w(), oz = (cz - b.cz()) / b.d();
                     Facing door;
-                    if (std::abs(ox) > std::abs(oz)) door = {0, ox > 0 ? 1 : -1};
-                    else door = {2, oz > 0 ? 1 : -1};
+                    if (std::abs(ox) > std::abs(oz))
+                        door = {0, ox > 0 ? 1 : -1};
+                    else
+                        door = {2, oz > 0 ? 1 : -1};
                     door.outX = di.lotsX > 1 ? (ox > 0 ? 1 : -1) : 0;
                     door.outZ = di.lotsZ > 1 ? (oz > 0 ? 1 : -1) : 0;
-                    building(std::to_string(++blockCount_), cx, cz, fx, fz, base, std::max(2.0, h), rnd_.chance(di.gardens), &di, door);
+                    building(std::to_string(++blockCount_), cx, cz, fx, fz, base, std::max(2.0, h),
+                             rnd_.chance(di.gardens), &di, door);
                 }
         }
 }
@@ -1293,24 +1390,32 @@ json Town::worldGround() {
     const double far = 4000;
     if (seaEdge_) {
         const double landDepth = far - *seaEdge_;
-        world.push_back(solid("Land", "Box", 0, -1, *seaEdge_ + landDepth / 2, vec(2 * far, 2, landDepth), ground, true));
+        world.push_back(
+            solid("Land", "Box", 0, -1, *seaEdge_ + landDepth / 2, vec(2 * far, 2, landDepth), ground, true));
         // The sea's collider; what is drawn of it moves with the swell.
-        json collider{{"name", "Sea"}, {"position", vec(0, -0.8, 0)}, {"scale", vec(2 * far / 10, 1, 2 * far / 10)}};
-        collider["components"] = json::array({json{{"type", "BoxCollider"}, {"fields", {{"size", vec(10, 1, 10)}, {"center", vec(0, -0.5, 0)}}}}});
+        json collider{
+            {"name", "Sea"}, {"position", vec(0, -0.8, 0)}, {"scale", vec(2 * far / 10, 1, 2 * far / 10)}};
+        collider["components"] = json::array({json{
+            {"type", "BoxCollider"}, {"fields", {{"size", vec(10, 1, 10)}, {"center", vec(0, -0.5, 0)}}}}});
         world.push_back(std::move(collider));
-        for (json& o : sea(*seaEdge_)) world.push_back(std::move(o));
+        for (json& o : sea(*seaEdge_))
+            world.push_back(std::move(o));
         // The quay wall along the water's edge.
         world.push_back(solid("Quay", "Box", 0, -0.5, *seaEdge_ + 1, vec(2 * far, 1.2, 2), stone, false));
         quay(*seaEdge_, g.gx0 - g.street, g.gx0 + g.nx * g.px);
     } else {
         json plane = solid("Ground", "Plane", 0, 0, 0, vec(2 * far / 10, 1, 2 * far / 10), ground, false);
-        plane["components"].push_back(json{{"type", "BoxCollider"}, {"fields", {{"size", vec(10, 1, 10)}, {"center", vec(0, -0.5, 0)}}}});
+        plane["components"].push_back(json{
+            {"type", "BoxCollider"}, {"fields", {{"size", vec(10, 1, 10)}, {"center", vec(0, -0.5, 0)}}}});
         world.push_back(std::move(plane));
     }
     const double pavedZ0 = seaEdge_ ? std::max(g.gz0 - g.street, *seaEdge_ + 2) : g.gz0 - g.street;
     const double pavedZ1 = g.gz0 + g.nz * g.pz;
-    world.push_back(solid("Paving", "Box", 0, 0.02, (pavedZ0 + pavedZ1) / 2, vec(g.nx * g.px + g.street, 0.04, pavedZ1 - pavedZ0),
-                          colourOf_.count("Road") ? material("Road", colourOf_["Road"]) : material("Paving", colourOf_["Paving"]), false));
+    world.push_back(solid("Paving", "Box", 0, 0.02, (pavedZ0 + pavedZ1) / 2,
+                          vec(g.nx * g.px + g.street, 0.04, pavedZ1 - pavedZ0),
+                          colourOf_.count("Road") ? material("Road", colourOf_["Road"])
+                                                  : material("Paving", colourOf_["Paving"]),
+                          false));
     const json hillList = terrain_->is_object() ? terrain_->value("hills", json::array()) : json::array();
     hills(hillList);
     if (!hillMesh_.empty()) {
@@ -1321,7 +1426,8 @@ json Town::worldGround() {
         world.push_back(std::move(o));
     }
     regionObjects();
-    for (auto& s : scenery_) world.push_back(std::move(s));
+    for (auto& s : scenery_)
+        world.push_back(std::move(s));
     return world;
 }
 
@@ -1329,23 +1435,28 @@ json Town::worldGround() {
 // beyond, where the wind is at full strength, an invisible ring of walls stops whatever the
 // wind did not. Ground reaches the horizon under the fog either way.
 json Town::boundaryRing() const {
-    const double radius = r_.number(r_.member(r_.doc(), "", "boundary", false), "boundary", std::max(grid_.sizeX, grid_.sizeZ) * 1.2);
+    const double radius = r_.number(r_.member(r_.doc(), "", "boundary", false), "boundary",
+                                    std::max(grid_.sizeX, grid_.sizeZ) * 1.2);
     const double ramp = 60;
     json boundary{{"name", "Boundary"}, {"children", json::array()}};
     boundary["components"] = json::array({json{{"type", "boundaryScript"},
-                                               {"fields", {{"bird", {{"ref", kLevelId}, {"path", "Bird"}}},
-                                                           {"centre", vec(0, 0, 0)}, {"radius", radius}, {"ramp", ramp},
-                                                           {"strength", 14}}}}});
+                                               {"fields",
+                                                {{"bird", {{"ref", kLevelId}, {"path", "Bird"}}},
+                                                 {"centre", vec(0, 0, 0)},
+                                                 {"radius", radius},
+                                                 {"ramp", ramp},
+                                                 {"strength", 14}}}}});
     const double wallRadius = radius + ramp + 140;
     const int segments = 48;
     const double segLen = quarter(2 * kPi * wallRadius / segments * 1.08);
     for (int i = 0; i < segments; ++i) {
         const double a = 360.0 * i / segments;
         const double ar = a * kPi / 180.0;
-        json wall{{"name", "Wall_" + std::to_string(i + 1)},
-                  {"position", vec(quarter(wallRadius * std::sin(ar)), 200, quarter(wallRadius * std::cos(ar)))},
-                  {"rotation", vec(0, a, 0)},
-                  {"scale", vec(segLen, 400, 2)}};
+        json wall{
+            {"name", "Wall_" + std::to_string(i + 1)},
+            {"position", vec(quarter(wallRadius * std::sin(ar)), 200, quarter(wallRadius * std::cos(ar)))},
+            {"rotation", vec(0, a, 0)},
+            {"scale", vec(segLen, 400, 2)}};
         wall["components"] = json::array({json{{"type", "BoxCollider"}}});
         boundary["children"].push_back(std::move(wall));
     }
@@ -1363,12 +1474,16 @@ json Town::readSky(json& sun) const {
     const std::string sunColour = r_.colour(r_.member(sky, "sky", "sunColor", true), "sky.sunColor");
     const std::string ambient = r_.colour(r_.member(sky, "sky", "ambient", true), "sky.ambient");
     const double intensity = r_.number(r_.member(sky, "sky", "intensity", false), "sky.intensity", 1.0);
-    sun = json{{"name", "Sun"},
-               {"rotation", vec(sunRot[0], sunRot[1], 0)},
-               {"components", json::array({json{{"type", "Light"},
-                                                 {"fields", {{"color", sunColour}, {"intensity", intensity}, {"ambientColor", ambient}}}}})}};
-    return json{{"skyTopColor", skyTop}, {"skyHorizonColor", skyHorizon}, {"groundColor", below},
-                {"fog", true}, {"fogStart", fog[0]}, {"fogEnd", fog[1]}};
+    sun = json{
+        {"name", "Sun"},
+        {"rotation", vec(sunRot[0], sunRot[1], 0)},
+        {"components",
+         json::array({json{
+             {"type", "Light"},
+             {"fields", {{"color", sunColour}, {"intensity", intensity}, {"ambientColor", ambient}}}}})}};
+    return json{{"skyTopColor", skyTop}, {"skyHorizonColor", skyHorizon},
+                {"groundColor", below},  {"fog", true},
+                {"fogStart", fog[0]},    {"fogEnd", fog[1]}};
 }
 
 // The level prefab's instance, with the overrides that set it in this town: the game controller's
@@ -1384,28 +1499,46 @@ json Town::levelInstance(const json& camSky) const {
     const json lettersRef{{"ref", kLettersId}, {"component", "letterHolderScript"}};
     json overrides = json::array({
         json{{"path", "Game"},
-             {"components", {{"perchScript", {{"fields", {{"parents", json::array({json{{"ref", kRoofsId}}})},
-                                                           {"NameContains", json::array({"Roof"})},
-                                                           {"lhs", lettersRef},
-                                                           {"raceScripts", json::array({json{{"ref", kRaceIds[0] + 10}}, json{{"ref", kRaceIds[1] + 10}}, json{{"ref", kRaceIds[2] + 10}}})}}}}}}}},
-        json{{"path", "Bird"}, {"position", vec(start_.x, startTop, start_.z)}, {"rotation", vec(0, start_.heading, 0)}},
-        json{{"path", "Camera"}, {"position", vec(camX, startTop + 0.05, camZ)}, {"rotation", vec(0, start_.heading, 0)},
+             {"components",
+              {{"perchScript",
+                {{"fields",
+                  {{"parents", json::array({json{{"ref", kRoofsId}}})},
+                   {"NameContains", json::array({"Roof"})},
+                   {"lhs", lettersRef},
+                   {"raceScripts",
+                    json::array({json{{"ref", kRaceIds[0] + 10}}, json{{"ref", kRaceIds[1] + 10}},
+                                 json{{"ref", kRaceIds[2] + 10}}})}}}}}}}},
+        json{{"path", "Bird"},
+             {"position", vec(start_.x, startTop, start_.z)},
+             {"rotation", vec(0, start_.heading, 0)}},
+        json{{"path", "Camera"},
+             {"position", vec(camX, startTop + 0.05, camZ)},
+             {"rotation", vec(0, start_.heading, 0)},
              {"components", {{"Camera", {{"fields", camSky}}}}}},
-        json{{"path", "Menu/MainPanel/LevelName"}, {"components", {{"Text", {{"fields", {{"text", levelName}}}}}}}},
+        json{{"path", "Menu/MainPanel/LevelName"},
+             {"components", {{"Text", {{"fields", {{"text", levelName}}}}}}}},
         json{{"path", "Menu"}, {"components", {{"menuScript", {{"fields", {{"lhs", lettersRef}}}}}}}},
         json{{"path", "MenuCamera"},
-             {"components", {{"Camera", {{"fields", camSky}}},
-                             {"menuCamScript", {{"fields", {{"centre", vec(0, 0, 0)}, {"radius", half(span * 0.55)},
-                                                            {"height", half(std::max(60.0, grid_.high * 3))}}}}}}}},
+             {"components",
+              {{"Camera", {{"fields", camSky}}},
+               {"menuCamScript",
+                {{"fields",
+                  {{"centre", vec(0, 0, 0)},
+                   {"radius", half(span * 0.55)},
+                   {"height", half(std::max(60.0, grid_.high * 3))}}}}}}}},
     });
-    return json{{"prefab", "Assets/Prefabs/Level.json"}, {"id", kLevelId}, {"name", "Level"}, {"overrides", overrides}};
+    return json{{"prefab", "Assets/Prefabs/Level.json"},
+                {"id", kLevelId},
+                {"name", "Level"},
+                {"overrides", overrides}};
 }
 
 // The six letters on the hardest roofs to reach: the highest, spread over the town.
 json Town::letters() const {
     json children = json::array();
     std::vector<RoofSpot> byHeight = roofSpots_;
-    std::stable_sort(byHeight.begin(), byHeight.end(), [](const RoofSpot& a, const RoofSpot& b) { return a.top > b.top; });
+    std::stable_sort(byHeight.begin(), byHeight.end(),
+                     [](const RoofSpot& a, const RoofSpot& b) { return a.top > b.top; });
     std::vector<RoofSpot> picked;
     for (double spacing : {90.0, 60.0, 30.0, 0.0}) {
         for (const RoofSpot& r : byHeight) {
@@ -1420,13 +1553,23 @@ json Town::letters() const {
     for (int i = 0; i < 6; ++i) {
         const std::string l(1, kWord[i]);
         children.push_back(json{
-            {"prefab", "Assets/Prefabs/Letter.json"}, {"id", kLettersId + 10 + i}, {"name", "Letter" + l},
+            {"prefab", "Assets/Prefabs/Letter.json"},
+            {"id", kLettersId + 10 + i},
+            {"name", "Letter" + l},
             {"position", vec(picked[i].x, picked[i].top + 2.5, picked[i].z)},
-            {"overrides", json::array({json{{"path", ""}, {"components", {{"letterScript", {{"fields", {{"letter", l}, {"ps", gameRef()}}}}}}}},
-                                       json{{"path", "Glyph"}, {"components", {{"MeshRenderer", {{"fields", {{"meshAsset", "Assets/Data/Meshes/Letter" + l + ".json"}}}}}}}}})}});
+            {"overrides",
+             json::array(
+                 {json{{"path", ""},
+                       {"components", {{"letterScript", {{"fields", {{"letter", l}, {"ps", gameRef()}}}}}}}},
+                  json{{"path", "Glyph"},
+                       {"components",
+                        {{"MeshRenderer",
+                          {{"fields", {{"meshAsset", "Assets/Data/Meshes/Letter" + l + ".json"}}}}}}}}})}});
     }
-    return json{{"name", "Letters"}, {"id", kLettersId},
-                {"components", json::array({json{{"type", "letterHolderScript"}}})}, {"children", children}};
+    return json{{"name", "Letters"},
+                {"id", kLettersId},
+                {"components", json::array({json{{"type", "letterHolderScript"}}})},
+                {"children", children}};
 }
 
 // The balloons: a placer over the rooftops and three templates (the game's red, blue and yellow,
@@ -1435,10 +1578,12 @@ json Town::letters() const {
 void Town::balloons(json& templatesGroup, json& placer) {
     json templates = json::array();
     std::vector<std::string> balloonNames{"Red", "Blue", "Yellow"}, balloonMats;
-    for (const std::string& c : balloonNames) balloonMats.push_back("Assets/Data/Materials/Balloon" + c + ".json");
+    for (const std::string& c : balloonNames)
+        balloonMats.push_back("Assets/Data/Materials/Balloon" + c + ".json");
     if (const json& own = r_.member(*palette_, "palette", "balloons", false); !own.is_null()) {
         const auto colours = r_.colours(own, "palette.balloons");
-        if (colours.size() != 3) r_.fail("palette.balloons", "expected three colours, one for each balloon template");
+        if (colours.size() != 3)
+            r_.fail("palette.balloons", "expected three colours, one for each balloon template");
         for (int i = 0; i < 3; ++i) {
             balloonNames[i] = std::to_string(i + 1);
             balloonMats[i] = material("Balloon" + balloonNames[i], colours[i]);
@@ -1446,21 +1591,34 @@ void Town::balloons(json& templatesGroup, json& placer) {
     }
     for (int i = 0; i < 3; ++i) {
         const std::string& mat = balloonMats[i];
-        templates.push_back(json{{"prefab", "Assets/Prefabs/Balloon.json"}, {"id", kBalloonTemplatesId + 1 + i},
-                                 {"name", "Balloon" + balloonNames[i]},
-                                 {"overrides", json::array({json{{"path", ""}, {"components", {{"ballonScript", {{"fields", {{"ps", gameRef()}}}}}}}},
-                                                            json{{"path", "Body"}, {"components", {{"MeshRenderer", {{"fields", {{"materials", json::array({mat})}}}}}}}}})}});
+        templates.push_back(json{
+            {"prefab", "Assets/Prefabs/Balloon.json"},
+            {"id", kBalloonTemplatesId + 1 + i},
+            {"name", "Balloon" + balloonNames[i]},
+            {"overrides",
+             json::array(
+                 {json{{"path", ""}, {"components", {{"ballonScript", {{"fields", {{"ps", gameRef()}}}}}}}},
+                  json{{"path", "Body"},
+                       {"components",
+                        {{"MeshRenderer", {{"fields", {{"materials", json::array({mat})}}}}}}}}})}});
     }
     json balloonRefs = json::array();
-    for (int i = 0; i < 3; ++i) balloonRefs.push_back(json{{"ref", kBalloonTemplatesId + 1 + i}});
-    templatesGroup = json{{"name", "BalloonTemplates"}, {"id", kBalloonTemplatesId}, {"active", false}, {"children", templates}};
-    placer = json{{"name", "Balloons"}, {"id", kBalloonsId},
+    for (int i = 0; i < 3; ++i)
+        balloonRefs.push_back(json{{"ref", kBalloonTemplatesId + 1 + i}});
+    templatesGroup = json{{"name", "BalloonTemplates"},
+                          {"id", kBalloonTemplatesId},
+                          {"active", false},
+                          {"children", templates}};
+    placer = json{{"name", "Balloons"},
+                  {"id", kBalloonsId},
                   {"components", json::array({json{{"type", "ballonPlacerScript"},
-                                                   {"fields", {{"parents", json::array({json{{"ref", kRoofsId}}})},
-                                                               {"NameContains", json::array({"Roof"})},
-                                                               {"NumbertoPlace", kBalloonCount},
-                                                               {"PlacementOffset", vec(0, 3, 0)},
-                                                               {"ballons", balloonRefs}, {"ps", gameRef()}}}}})}};
+                                                   {"fields",
+                                                    {{"parents", json::array({json{{"ref", kRoofsId}}})},
+                                                     {"NameContains", json::array({"Roof"})},
+                                                     {"NumbertoPlace", kBalloonCount},
+                                                     {"PlacementOffset", vec(0, 3, 0)},
+                                                     {"ballons", balloonRefs},
+                                                     {"ps", gameRef()}}}}})}};
 }
 
 // The races: six rings each along the streets, at a height of their own above the ground, the
@@ -1468,8 +1626,10 @@ void Town::balloons(json& templatesGroup, json& placer) {
 json Town::races() {
     const Grid& g = grid_;
     const json& raceDesc = r_.member(r_.doc(), "", "races", false);
-    auto raceHeights = r_.numbers(raceDesc.is_object() ? raceDesc.value("heights", json()) : json(), "races.heights", 3, {12, 16, 20});
-    auto raceSteps = r_.numbers(raceDesc.is_object() ? raceDesc.value("blocks", json()) : json(), "races.blocks", 3, {1, 1, 2});
+    auto raceHeights = r_.numbers(raceDesc.is_object() ? raceDesc.value("heights", json()) : json(),
+                                  "races.heights", 3, {12, 16, 20});
+    auto raceSteps = r_.numbers(raceDesc.is_object() ? raceDesc.value("blocks", json()) : json(),
+                                "races.blocks", 3, {1, 1, 2});
     json out = json::array();
     for (int ri = 0; ri < 3; ++ri) {
         // Crossings of the grid's streets: (i, j) is at the corner before block (i, j).
@@ -1484,7 +1644,8 @@ json Town::races() {
             const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
             std::vector<int> options;
             for (int dir = 0; dir < 4; ++dir) {
-                if (lastDir >= 0 && dirs[dir][0] == -dirs[lastDir][0] && dirs[dir][1] == -dirs[lastDir][1]) continue;
+                if (lastDir >= 0 && dirs[dir][0] == -dirs[lastDir][0] && dirs[dir][1] == -dirs[lastDir][1])
+                    continue;
                 const int ni = ci + dirs[dir][0] * step, nj = cj + dirs[dir][1] * step;
                 if (ni < 0 || nj < 0 || ni > g.nx || nj > g.nz) continue;
                 options.push_back(dir);
@@ -1501,24 +1662,42 @@ json Town::races() {
         json spots = json::array();
         const int raceId = kRaceIds[ri];
         for (size_t k = 0; k < route.size(); ++k) {
-            if (k > 0) length += std::hypot(route[k].first - route[k - 1].first, route[k].second - route[k - 1].second);
+            if (k > 0)
+                length +=
+                    std::hypot(route[k].first - route[k - 1].first, route[k].second - route[k - 1].second);
             const double y = baseAt(districts_, route[k].first, route[k].second) + raceHeights[ri];
-            rings.push_back(json{{"prefab", std::string("Assets/Prefabs/Ring") + kRaceColours[ri] + ".json"},
-                                 {"id", raceId + 1 + static_cast<int>(k)}, {"name", "Ring" + std::to_string(k)}, {"active", k == 0},
-                                 {"position", vec(quarter(route[k].first), y, quarter(route[k].second))},
-                                 {"overrides", json::array({json{{"path", ""}, {"components", {{"raceSpotScript", {{"fields", {{"pos", static_cast<int>(k)}, {"rs", {{"ref", raceId + 10}}}}}}}}}}})}});
+            rings.push_back(json{
+                {"prefab", std::string("Assets/Prefabs/Ring") + kRaceColours[ri] + ".json"},
+                {"id", raceId + 1 + static_cast<int>(k)},
+                {"name", "Ring" + std::to_string(k)},
+                {"active", k == 0},
+                {"position", vec(quarter(route[k].first), y, quarter(route[k].second))},
+                {"overrides",
+                 json::array({json{
+                     {"path", ""},
+                     {"components",
+                      {{"raceSpotScript",
+                        {{"fields", {{"pos", static_cast<int>(k)}, {"rs", {{"ref", raceId + 10}}}}}}}}}}})}});
             spots.push_back(json{{"ref", raceId + 1 + static_cast<int>(k)}});
         }
         const double seconds = std::ceil(length / kRaceSpeed + kRaceSpare);
-        out.push_back(json{{"name", kRaceNames[ri]}, {"id", raceId},
-                             {"components", json::array({json{{"type", "AudioSource"}, {"id", raceId + 11}, {"fields", {{"loop", true}}}},
-                                                         json{{"type", "raceScript"}, {"id", raceId + 10},
-                                                              {"fields", {{"TimeToFinish", seconds}, {"racespots", spots}, {"ps", gameRef()},
-                                                                          {"asource", {{"ref", raceId + 11}}},
-                                                                          {"win", "Assets/Data/Sounds/Win.json"}, {"tiktok", "Assets/Data/Sounds/RaceTick.json"},
-                                                                          {"over", "Assets/Data/Sounds/RaceOver.json"},
-                                                                          {"polereached", "Assets/Data/Sounds/RingReached.json"}}}}})},
-                             {"children", rings}});
+        out.push_back(json{
+            {"name", kRaceNames[ri]},
+            {"id", raceId},
+            {"components",
+             json::array({json{{"type", "AudioSource"}, {"id", raceId + 11}, {"fields", {{"loop", true}}}},
+                          json{{"type", "raceScript"},
+                               {"id", raceId + 10},
+                               {"fields",
+                                {{"TimeToFinish", seconds},
+                                 {"racespots", spots},
+                                 {"ps", gameRef()},
+                                 {"asource", {{"ref", raceId + 11}}},
+                                 {"win", "Assets/Data/Sounds/Win.json"},
+                                 {"tiktok", "Assets/Data/Sounds/RaceTick.json"},
+                                 {"over", "Assets/Data/Sounds/RaceOver.json"},
+                                 {"polereached", "Assets/Data/Sounds/RingReached.json"}}}}})},
+            {"children", rings}});
     }
     return out;
 }
@@ -1529,7 +1708,8 @@ std::map<std::string, nlohmann::ordered_json> Town::materialFiles() const {
     for (const auto& [name, colour] : colourOf_) {
         nlohmann::ordered_json m;
         m["type"] = "Material";
-        m["fields"]["colors"] = nlohmann::ordered_json::array({nlohmann::ordered_json{{"name", "_ColorMain"}, {"color", colour}}});
+        m["fields"]["colors"] = nlohmann::ordered_json::array(
+            {nlohmann::ordered_json{{"name", "_ColorMain"}, {"color", colour}}});
         if (waterMaterials_.count(name)) {
             m["fields"]["shader"] = "water";
             m["fields"]["waveHeight"] = kWaveHeight;
@@ -1549,7 +1729,8 @@ GeneratedTown Town::build() {
     landmarks();
     terraces();
     lots();
-    streetsAndPavements(grid_.gx0, grid_.gz0, grid_.nx, grid_.nz, grid_.px, grid_.pz, grid_.street, districts_, seaEdge_);
+    streetsAndPavements(grid_.gx0, grid_.gz0, grid_.nx, grid_.nz, grid_.px, grid_.pz, grid_.street,
+                        districts_, seaEdge_);
     terraceWalls(districts_, grid_.gx0, grid_.px, grid_.nx, grid_.street);
     streetTreesAndProps();
     json world = worldGround();
@@ -1575,12 +1756,14 @@ GeneratedTown Town::build() {
     balloons(templates, placer);
     objects.push_back(std::move(templates));
     objects.push_back(std::move(placer));
-    for (auto& r : races()) objects.push_back(std::move(r));
+    for (auto& r : races())
+        objects.push_back(std::move(r));
     objects.push_back(std::move(level));
 
     GeneratedTown out;
     out.meshes = std::move(meshes_);
-    out.scene = json{{"settings", {{"fixedDeltaTime", 0.02}, {"gravity", vec(0, -9.81, 0)}}}, {"objects", std::move(objects)}};
+    out.scene = json{{"settings", {{"fixedDeltaTime", 0.02}, {"gravity", vec(0, -9.81, 0)}}},
+                     {"objects", std::move(objects)}};
     out.materials = materialFiles();
     return out;
 }

@@ -8,13 +8,19 @@ namespace app::author {
 
 namespace {
 
-double eighth(double v) { return std::round(v * 8.0) / 8.0; }
+double eighth(double v) {
+    return std::round(v * 8.0) / 8.0;
+}
 
-P3 sub(const P3& a, const P3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+P3 sub(const P3& a, const P3& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
 P3 cross(const P3& a, const P3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
-double dot(const P3& a, const P3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double dot(const P3& a, const P3& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 } // namespace
 
@@ -45,11 +51,13 @@ void MeshPart::tri(P3 a, P3 b, P3 c, const Rgb& ca, const Rgb& cb, const Rgb& cc
     const P3 n = cross(sub(b, a), sub(c, a));
     const P3 mid{(a[0] + b[0] + c[0]) / 3, (a[1] + b[1] + c[1]) / 3, (a[2] + b[2] + c[2]) / 3};
     const bool flip = dot(n, sub(outward, mid)) < 0;
-    const int ia = vertex(a, ca), ib = vertex(flip ? c : b, flip ? cc : cb), ic = vertex(flip ? b : c, flip ? cb : cc);
+    const int ia = vertex(a, ca), ib = vertex(flip ? c : b, flip ? cc : cb),
+              ic = vertex(flip ? b : c, flip ? cb : cc);
     triangles_.insert(triangles_.end(), {ia, ib, ic});
 }
 
-void MeshPart::quad(P3 a, P3 b, P3 c, P3 d, const Rgb& ca, const Rgb& cb, const Rgb& cc, const Rgb& cd, P3 outward) {
+void MeshPart::quad(P3 a, P3 b, P3 c, P3 d, const Rgb& ca, const Rgb& cb, const Rgb& cc, const Rgb& cd,
+                    P3 outward) {
     const P3 n = cross(sub(b, a), sub(c, a));
     const P3 mid{(a[0] + c[0]) / 2, (a[1] + c[1]) / 2, (a[2] + c[2]) / 2};
     const bool flip = dot(n, sub(outward, mid)) < 0;
@@ -60,7 +68,8 @@ void MeshPart::quad(P3 a, P3 b, P3 c, P3 d, const Rgb& ca, const Rgb& cb, const 
         triangles_.insert(triangles_.end(), {ia, ib, ic, ia, ic, id});
 }
 
-void MeshPart::box(double x0, double y0, double z0, double x1, double y1, double z1, const Rgb& c, double foot) {
+void MeshPart::box(double x0, double y0, double z0, double x1, double y1, double z1, const Rgb& c,
+                   double foot) {
     const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, cz = (z0 + z1) / 2;
     const Rgb low = c * foot;
     quad({x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1}, c, {cx, y1 + 1, cz});
@@ -83,14 +92,16 @@ nlohmann::ordered_json MeshPart::document() const {
 }
 
 MeshPart& RegionMeshes::at(double x, double z) {
-    const auto key = std::make_pair(static_cast<int>(std::floor(x / size_)), static_cast<int>(std::floor(z / size_)));
+    const auto key =
+        std::make_pair(static_cast<int>(std::floor(x / size_)), static_cast<int>(std::floor(z / size_)));
     return parts_[key];
 }
 
 std::vector<std::pair<std::string, const MeshPart*>> RegionMeshes::regions() const {
     std::vector<std::pair<std::string, const MeshPart*>> out;
     for (const auto& [key, part] : parts_)
-        if (!part.empty()) out.emplace_back(std::to_string(key.first) + "_" + std::to_string(key.second), &part);
+        if (!part.empty())
+            out.emplace_back(std::to_string(key.first) + "_" + std::to_string(key.second), &part);
     return out;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The generator's own models: the town's houses, streets, terraces and hills as vertex-coloured
 // triangles in world space, gathered in square regions so that each region is one mesh (one draw
-// call) that the renderer can cull as a whole. Colours are RGB (with an alpha for water); shades (ambient occlusion at
-// the foot of a wall, under the eaves) are baked into them. Every number is rounded to eighths, and
-// no step uses anything but arithmetic, so the same description gives the same bytes everywhere.
+// call) that the renderer can cull as a whole. Colours are RGB (with an alpha for water); shades (ambient
+// occlusion at the foot of a wall, under the eaves) are baked into them. Every number is rounded to eighths,
+// and no step uses anything but arithmetic, so the same description gives the same bytes everywhere.
 #include <array>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -21,7 +21,9 @@ struct Rgb {
     static Rgb hex(const std::string& text);
     std::string text() const;
     Rgb operator*(double s) const { return {r * s, g * s, b * s}; }
-    Rgb mix(const Rgb& o, double t) const { return {r + (o.r - r) * t, g + (o.g - g) * t, b + (o.b - b) * t}; }
+    Rgb mix(const Rgb& o, double t) const {
+        return {r + (o.r - r) * t, g + (o.g - g) * t, b + (o.b - b) * t};
+    }
 };
 
 using P3 = std::array<double, 3>;
@@ -33,7 +35,9 @@ public:
     // the face shows to, or a direction when `isDirection`: the winding is chosen to face it.
     void tri(P3 a, P3 b, P3 c, const Rgb& ca, const Rgb& cb, const Rgb& cc, P3 outward);
     void quad(P3 a, P3 b, P3 c, P3 d, const Rgb& ca, const Rgb& cb, const Rgb& cc, const Rgb& cd, P3 outward);
-    void quad(P3 a, P3 b, P3 c, P3 d, const Rgb& c1, P3 outward) { quad(a, b, c, d, c1, c1, c1, c1, outward); }
+    void quad(P3 a, P3 b, P3 c, P3 d, const Rgb& c1, P3 outward) {
+        quad(a, b, c, d, c1, c1, c1, c1, outward);
+    }
     // An axis-aligned box from (x0, y0, z0) to (x1, y1, z1) without its underside; `foot` darkens
     // the lower corners of its sides (1 keeps them as they are).
     void box(double x0, double y0, double z0, double x1, double y1, double z1, const Rgb& c, double foot = 1);

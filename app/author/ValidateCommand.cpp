@@ -63,7 +63,9 @@ bool validate(const SceneFile& file) {
     for (const std::string& s : report.skipped)
         std::cout << file.path << ": skipped: " << s << "\n";
     std::cout << file.path << ": " << report.spots << " rooftop spots, "
-              << (problems.empty() ? "valid" : std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems"))
+              << (problems.empty()
+                      ? "valid"
+                      : std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems"))
               << "\n";
     return problems.empty();
 }

@@ -2,9 +2,9 @@
 
 #include "engine/asset/FieldReader.h"
 #include "engine/asset/JsonFile.h"
-#include "engine/core/Quoted.h"
 #include "engine/asset/SceneError.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quoted.h"
 #include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
@@ -83,7 +83,8 @@ std::shared_ptr<Asset> AssetDatabase::loadJson(const std::string& full, const st
     if (!asset) throw SceneError(key + ": unknown asset type " + quoteName(type));
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "type" && it.key() != "fields")
-            throw SceneError(key + ": unknown member " + quoteName(it.key()) + " (an asset has \"type\" and \"fields\")");
+            throw SceneError(key + ": unknown member " + quoteName(it.key()) +
+                             " (an asset has \"type\" and \"fields\")");
     loading_.push_back(key);
     try {
         if (j.contains("fields")) FieldReader::read(*asset, j["fields"], key);

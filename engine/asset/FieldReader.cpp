@@ -151,7 +151,8 @@ private:
             if (!v.is_array()) fail(field, "expected a list");
             ref.listResize(ref.ptr, v.size());
             for (size_t i = 0; i < v.size(); ++i)
-                guarded([&] { readValue(field + "[" + std::to_string(i) + "]", v[i], ref.listAt(ref.ptr, i)); });
+                guarded(
+                    [&] { readValue(field + "[" + std::to_string(i) + "]", v[i], ref.listAt(ref.ptr, i)); });
             return;
         }
         }

@@ -20,7 +20,9 @@ public:
     std::vector<FieldWriter::Field> fields;
 
 protected:
-    void visit(std::string_view name, const FieldRef& ref) override { fields.push_back({std::string(name), ref}); }
+    void visit(std::string_view name, const FieldRef& ref) override {
+        fields.push_back({std::string(name), ref});
+    }
 };
 
 bool sameRotation(const Quaternion& a, const Quaternion& b) {

@@ -27,8 +27,8 @@ struct FieldWriter {
     static std::vector<Field> fields(Asset& target);
 
     // One field's value in the form the reader reads. `where` prefixes messages as in the reader.
-    static nlohmann::ordered_json value(const FieldRef& field, const RefWriter& refs, const std::string& where,
-                                        const std::string& name);
+    static nlohmann::ordered_json value(const FieldRef& field, const RefWriter& refs,
+                                        const std::string& where, const std::string& name);
 
     // An asset file: {"type": T, "fields": {...}} with every field whose value differs from a new
     // asset of the same type. Throws SceneError for a type that is not registered.
@@ -38,7 +38,8 @@ struct FieldWriter {
     // quaternion (`hint` is tried first, then the fewest digits), else [x, y, z, w]. `normalisedOnRead`:
     // the value read is normalised before it is kept (an object's pose), so angles must give exactly
     // this quaternion once normalised.
-    static nlohmann::ordered_json rotation(const Quaternion& q, const std::optional<Vector3>& hint = std::nullopt,
+    static nlohmann::ordered_json rotation(const Quaternion& q,
+                                           const std::optional<Vector3>& hint = std::nullopt,
                                            bool normalisedOnRead = false);
     // A colour: "RRGGBB" or "RRGGBBAA" when the hex digits give exactly this colour, else numbers.
     static nlohmann::ordered_json color(const Color& c);

@@ -6,12 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <vector>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -41,8 +41,10 @@ size_t firstTooDeep(std::string_view text, int limit) {
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (inText) {
-            if (c == '\\') ++i;
-            else if (c == '"') inText = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inText = false;
         } else if (c == '"') {
             inText = true;
         } else if (c == '[' || c == '{') {
@@ -134,7 +136,8 @@ json JsonFile::parse(std::string_view text, const std::string& file) {
         throw SceneError(file + ": nested deeper than " + std::to_string(kMaxDepth) + " levels (at " +
                          positionOf(text, firstTooDeep(text, kMaxDepth)) + ")");
     if (reader.duplicate())
-        throw SceneError(file + ": the key " + quoteName(*reader.duplicate()) + " is written twice in one object");
+        throw SceneError(file + ": the key " + quoteName(*reader.duplicate()) +
+                         " is written twice in one object");
     if (!ok) {
         throw SceneError(file + ": not valid JSON at " + positionOf(text, reader.errorAt()) + ": " +
                          reader.message());

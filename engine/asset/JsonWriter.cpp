@@ -56,7 +56,8 @@ void appendLine(const Json& v, std::string& out) {
 
 // Writes `v` starting at column `column` (the indent and key already written); `indent` is the
 // indent of the line it starts on and `tail` the characters that follow it on its last line.
-void appendSpread(const Json& v, size_t indent, size_t column, size_t tail, bool mustSpread, std::string& out) {
+void appendSpread(const Json& v, size_t indent, size_t column, size_t tail, bool mustSpread,
+                  std::string& out) {
     const bool container = (v.is_object() || v.is_array()) && !v.empty();
     if (!mustSpread || !container) {
         std::string one = JsonWriter::line(v);

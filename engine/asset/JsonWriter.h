@@ -24,7 +24,8 @@ struct JsonWriter {
 
     // Replaces the file at `fullPath` with `text` through a temporary file and a rename, so a
     // failed write never leaves half a file; throws SceneError naming `fileForMessages`.
-    static void save(const std::string& fullPath, const std::string& text, const std::string& fileForMessages);
+    static void save(const std::string& fullPath, const std::string& text,
+                     const std::string& fileForMessages);
 };
 
 } // namespace engine

@@ -150,9 +150,17 @@ float centreLevel() {
     ALCdevice* device = openLoopbackDevice(nullptr);
     if (!device) return 0.0f;
     constexpr int kRate = 48000;
-    const ALCint attributes[] = {ALC_FREQUENCY,     kRate,         ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_HRTF_SOFT,            ALC_FALSE,
-                                 ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,  0};
+    const ALCint attributes[] = {ALC_FREQUENCY,
+                                 kRate,
+                                 ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_HRTF_SOFT,
+                                 ALC_FALSE,
+                                 ALC_OUTPUT_LIMITER_SOFT,
+                                 ALC_FALSE,
+                                 0};
     ALCcontext* previous = alcGetCurrentContext();
     ALCcontext* context = nullptr;
     if (!makeContext(device, attributes, context)) {

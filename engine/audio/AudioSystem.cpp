@@ -145,7 +145,8 @@ namespace {
 
 // Frames [from, from + count) of a clip's interleaved samples as 16-bit PCM, mono mixed from
 // stereo when `toMono`.
-void toPcm16(const float* in, int channels, size_t from, size_t count, bool toMono, std::vector<ALshort>& pcm) {
+void toPcm16(const float* in, int channels, size_t from, size_t count, bool toMono,
+             std::vector<ALshort>& pcm) {
     const bool stereo = channels == 2;
     pcm.resize(count * (stereo && !toMono ? 2 : 1));
     for (size_t f = 0; f < count; ++f) {
@@ -212,7 +213,8 @@ bool AudioSystem::startStream(unsigned voice, const AudioClip& clip, bool loopin
     }
     if (!streamHeard_ && firstFrame_) {
         streamHeard_ = true;
-        const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - *firstFrame_).count();
+        const double after =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - *firstFrame_).count();
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.2f", after);
         Log::info("Audio: ", clip.path().empty() ? std::string("a streamed clip") : clip.path(),
@@ -233,7 +235,8 @@ void AudioSystem::feedStream(unsigned voice, const AudioClip& clip, bool spatial
         if (!stream.starts.empty()) stream.starts.pop_front();
     }
     const size_t total = clip.totalFrames();
-    const size_t piece = std::max<size_t>(1024, static_cast<size_t>(AudioStream::kPieceSeconds * clip.sampleRate()));
+    const size_t piece =
+        std::max<size_t>(1024, static_cast<size_t>(AudioStream::kPieceSeconds * clip.sampleRate()));
     const bool toMono = mixedToMono(clip, spatial);
     while (!stream.idle.empty() && !stream.ended) {
         if (stream.next >= total) {

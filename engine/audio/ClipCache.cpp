@@ -74,7 +74,8 @@ bool advance(ClipCache::Entry& e, SoundRendering& r) {
     const bool done = r.step();
     const std::span<const float> piece = r.piece();
     if (r.mode() == SoundRendering::Mode::Pieces && !piece.empty()) {
-        std::copy(piece.begin(), piece.end(), e.samples.begin() + static_cast<std::ptrdiff_t>(r.pieceStart()));
+        std::copy(piece.begin(), piece.end(),
+                  e.samples.begin() + static_cast<std::ptrdiff_t>(r.pieceStart()));
         e.available.store(r.pieceStart() + piece.size(), std::memory_order_release);
     }
     return done;
@@ -240,7 +241,8 @@ void ClipCache::makeSome() {
     const auto begun = std::chrono::steady_clock::now();
     const auto until = begun + kSliceTime;
     const auto account = [&] {
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count();
         ++st.slices;
         st.longestSliceMs = std::max(st.longestSliceMs, ms);
     };
@@ -253,7 +255,8 @@ void ClipCache::makeSome() {
                         account();
                         char line[160];
                         std::snprintf(line, sizeof line,
-                                      "Audio: the clips were made on the main thread over %d frames, at most %.1f ms a frame",
+                                      "Audio: the clips were made on the main thread over %d frames, at most "
+                                      "%.1f ms a frame",
                                       st.slices, st.longestSliceMs);
                         Log::info(line);
                         st.slices = 0;

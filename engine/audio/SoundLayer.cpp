@@ -318,7 +318,8 @@ SoundLayerStream::Impl::Impl(const SoundLayer& l, int sampleRate_, double second
     NoiseSource noiseRun(static_cast<uint32_t>(l.seed));
     for (const NoteToRender& note : notes) {
         firstFrame.push_back(static_cast<size_t>(std::llround(note.start * rate)));
-        frameCount.push_back(static_cast<size_t>(std::ceil(l.envelope.length(static_cast<float>(note.gate)) * rate)));
+        frameCount.push_back(
+            static_cast<size_t>(std::ceil(l.envelope.length(static_cast<float>(note.gate)) * rate)));
         if (w != Wave::Noise) continue;
         // Noise runs on from note to note as they are listed.
         noiseAt.push_back(noiseRun.state());
@@ -328,7 +329,8 @@ SoundLayerStream::Impl::Impl(const SoundLayer& l, int sampleRate_, double second
     order.resize(notes.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return firstFrame[a] < firstFrame[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return firstFrame[a] < firstFrame[b]; });
     if (w != Wave::Noise)
         for (size_t k = 0; k < notes.size(); ++k)
             if (heard(k)) ++made[{notes[k].frequency, notes[k].gate}].future;
@@ -377,20 +379,23 @@ void SoundLayerStream::Impl::render(const NoteToRender& note, float noteVolume, 
                 double hz = note.frequency * voiceRatio[static_cast<size_t>(v)];
                 if (glide != 1.0f) hz *= std::pow(glide, progress);
                 if (l.vibratoDepth != 0.0f && l.vibratoRate > 0.0f)
-                    hz *= std::exp2(l.vibratoDepth / 12.0 * std::sin(2.0 * std::numbers::pi * l.vibratoRate * t));
+                    hz *= std::exp2(l.vibratoDepth / 12.0 *
+                                    std::sin(2.0 * std::numbers::pi * l.vibratoRate * t));
                 const double dt = std::min(hz / rate, 0.5);
                 x = waveSample(w, phase, dt);
                 phase += dt;
                 phase -= std::floor(phase);
             }
             if (fk != FilterKind::None) {
-                if (cutoffGlide != 1.0f) svf.setCutoff(l.cutoff * std::pow(cutoffGlide, progress), sampleRate);
+                if (cutoffGlide != 1.0f)
+                    svf.setCutoff(l.cutoff * std::pow(cutoffGlide, progress), sampleRate);
                 x = svf.process(x);
             }
             float gain = l.volume * noteVolume * l.envelope.level(t, gate);
             if (l.tremoloDepth > 0.0f && l.tremoloRate > 0.0f)
-                gain *= 1.0f - l.tremoloDepth *
-                                   (0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * l.tremoloRate * t));
+                gain *=
+                    1.0f - l.tremoloDepth *
+                               (0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * l.tremoloRate * t));
             if (voices > 1) gain *= voiceGain;
             out[i - state.done] += gain * x;
         }
@@ -398,7 +403,8 @@ void SoundLayerStream::Impl::render(const NoteToRender& note, float noteVolume, 
     state.done = std::max(state.done, upTo);
 }
 
-SoundLayerStream::SoundLayerStream(const SoundLayer& layer, int sampleRate, double secondsPerBeat, size_t from)
+SoundLayerStream::SoundLayerStream(const SoundLayer& layer, int sampleRate, double secondsPerBeat,
+                                   size_t from)
     : impl_(std::make_unique<Impl>(layer, sampleRate, secondsPerBeat, from)) {}
 
 SoundLayerStream::~SoundLayerStream() = default;
@@ -471,7 +477,8 @@ void SoundLayerStream::mixInto(float* out, size_t count) {
         if (n.made) {
             Impl::Made& m = *n.made;
             // A note further along than the one made so far makes it up to where it is.
-            if (m.state.done < to) s.render(s.notes[n.note], 1.0f, m.state, to, m.samples.data() + m.state.done);
+            if (m.state.done < to)
+                s.render(s.notes[n.note], 1.0f, m.state, to, m.samples.data() + m.state.done);
             const float scale = s.notes[n.note].volume;
             for (size_t i = from; i < to; ++i)
                 dst[i - from] += scale * m.samples[i];

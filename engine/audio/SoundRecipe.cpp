@@ -103,7 +103,8 @@ float SoundRecipe::measureMixPeak() const {
 struct SoundRendering::Mixer {
     Mixer(const SoundRecipe& recipe, size_t from) : r(recipe) {
         for (const SoundLayer& l : r.layers)
-            layers.push_back(std::make_unique<SoundLayerStream>(l, r.sampleRate, secondsPerBeat(r.tempo), from));
+            layers.push_back(
+                std::make_unique<SoundLayerStream>(l, r.sampleRate, secondsPerBeat(r.tempo), from));
         if (r.reverb.active()) reverb = std::make_unique<SoundReverbStream>(r.reverb, r.sampleRate);
     }
 

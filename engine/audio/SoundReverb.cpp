@@ -51,7 +51,8 @@ SoundReverbStream::SoundReverbStream(const SoundReverb& reverb, int sampleRate) 
         Line line;
         line.samples.assign(static_cast<size_t>(n), 0.0f);
         // Gain per round trip that makes the loop fall 60 dB in `decay` seconds.
-        line.feedback = static_cast<float>(std::pow(10.0, -3.0 * n / (static_cast<double>(sampleRate) * reverb.decay)));
+        line.feedback =
+            static_cast<float>(std::pow(10.0, -3.0 * n / (static_cast<double>(sampleRate) * reverb.decay)));
         combs_.push_back(std::move(line));
     }
     for (int length : kAllPassSamples) {

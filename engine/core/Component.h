@@ -4,8 +4,8 @@
 #include "engine/core/Handle.h"
 
 #include <memory>
-#include <type_traits>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 

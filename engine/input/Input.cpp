@@ -111,17 +111,20 @@ void Input::frameBegin(World& world) {
     updateVirtual(world.time().unscaledDeltaTime);
     const bool controller = anyControllerInUse();
     keysOrControllerInUse_ = !keysHeld_.empty() || !keysDown_.empty() || controller;
-    if (!keysDown_.empty()) lastDevice_ = Device::Keyboard;
-    else if (controller && keysHeld_.empty()) lastDevice_ = Device::Controller;
+    if (!keysDown_.empty())
+        lastDevice_ = Device::Keyboard;
+    else if (controller && keysHeld_.empty())
+        lastDevice_ = Device::Controller;
 }
 
 bool Input::anyControllerInUse() const {
     for (const Pad& p : pads_) {
         for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
-            if (SDL_GameControllerGetButton(p.controller, static_cast<SDL_GameControllerButton>(b))) return true;
+            if (SDL_GameControllerGetButton(p.controller, static_cast<SDL_GameControllerButton>(b)))
+                return true;
         for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
-            const float v = static_cast<float>(
-                                SDL_GameControllerGetAxis(p.controller, static_cast<SDL_GameControllerAxis>(a))) /
+            const float v = static_cast<float>(SDL_GameControllerGetAxis(
+                                p.controller, static_cast<SDL_GameControllerAxis>(a))) /
                             32767.0f;
             if (std::fabs(v) > kInUse) return true;
         }

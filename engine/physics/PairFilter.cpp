@@ -12,7 +12,6 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return a && b && wantsPair(*a, *b);
 }
 
-
 bool isBox(const btCollisionObject& o) {
     btVector3 half;
     return o.getCollisionShape() && sceneryBox(*o.getCollisionShape(), half);

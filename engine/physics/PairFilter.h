@@ -48,7 +48,8 @@ struct BoxHit {
     btVector3 normal;
 };
 bool isBox(const btCollisionObject& o);
-bool castOntoBox(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar radius, BoxHit& out);
+bool castOntoBox(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar radius,
+                 BoxHit& out);
 
 // The nearest solid hit of a ray (`Base` = ClosestRayResultCallback) or a swept shape
 // (ClosestConvexResultCallback); triggers, bodies without colliders and whatever the filter leaves
@@ -56,7 +57,8 @@ bool castOntoBox(const btCollisionObject& o, const btVector3& from, const btVect
 // Single boxes are met exactly, apart from Bullet's test: `boxHit` is the nearest of them.
 template <class Base, class Result> class SolidCast final : public Base {
 public:
-    SolidCast(const btVector3& from, const btVector3& to, PhysicsWorld::CastFilter filter, btScalar radius = 0)
+    SolidCast(const btVector3& from, const btVector3& to, PhysicsWorld::CastFilter filter,
+              btScalar radius = 0)
         : Base(from, to), filter_(filter), from_(from), to_(to), radius_(radius) {}
     int part = -1;
 

@@ -62,7 +62,8 @@ constexpr float kLargestTile = 256.0f;
 // A large scenery box as a grid of tiles across its horizontal faces, each a box of its own.
 class TiledBox final : public btCompoundShape {
 public:
-    TiledBox(const btVector3& half, int across, int deep) : btCompoundShape(true, across * deep), half_(half) {
+    TiledBox(const btVector3& half, int across, int deep)
+        : btCompoundShape(true, across * deep), half_(half) {
         const btVector3 tile(half.x() / btScalar(across), half.y(), half.z() / btScalar(deep));
         const btScalar thinnest = std::min({tile.x(), tile.y(), tile.z()});
         for (int i = 0; i < across; ++i)
@@ -71,7 +72,8 @@ public:
                 box->setMargin(std::min(btScalar(kBoxMargin), btScalar(kBoxMarginShare) * thinnest));
                 btTransform at;
                 at.setIdentity();
-                at.setOrigin({-half.x() + btScalar(2 * i + 1) * tile.x(), 0, -half.z() + btScalar(2 * k + 1) * tile.z()});
+                at.setOrigin({-half.x() + btScalar(2 * i + 1) * tile.x(), 0,
+                              -half.z() + btScalar(2 * k + 1) * tile.z()});
                 addChildShape(at, box.get());
                 tiles_.push_back(std::move(box));
             }

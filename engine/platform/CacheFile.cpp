@@ -40,8 +40,8 @@ uint64_t contentHash(std::string_view text, uint64_t seed) {
     return contentHash(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()), seed);
 }
 
-std::optional<std::vector<unsigned char>> readCacheFile(const std::filesystem::path& file, std::string_view mark,
-                                                        size_t largest) {
+std::optional<std::vector<unsigned char>> readCacheFile(const std::filesystem::path& file,
+                                                        std::string_view mark, size_t largest) {
     if (mark.size() != kMarkBytes) return std::nullopt;
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
@@ -62,7 +62,8 @@ std::optional<std::vector<unsigned char>> readCacheFile(const std::filesystem::p
     return out;
 }
 
-bool writeCacheFile(const std::filesystem::path& file, std::string_view mark, std::span<const unsigned char> payload) {
+bool writeCacheFile(const std::filesystem::path& file, std::string_view mark,
+                    std::span<const unsigned char> payload) {
     if (mark.size() != kMarkBytes || payload.size() > kLargestPayload) return false;
     std::vector<unsigned char> bytes(kMarkBytes + payload.size() + kHashBytes);
     std::memcpy(bytes.data(), mark.data(), kMarkBytes);

@@ -20,11 +20,12 @@ uint64_t contentHash(std::string_view text, uint64_t seed = 0);
 
 // What a cache file of the kind `mark` (eight characters) holds between its mark and its hash;
 // nothing when it is missing, larger than `largest` bytes, of another kind, cut short or damaged.
-std::optional<std::vector<unsigned char>> readCacheFile(const std::filesystem::path& file, std::string_view mark,
-                                                        size_t largest);
+std::optional<std::vector<unsigned char>> readCacheFile(const std::filesystem::path& file,
+                                                        std::string_view mark, size_t largest);
 
 // Writes `payload` as a cache file of the kind `mark`, making its folder when needed, through a
 // temporary file renamed into place (a reader never sees half of one). False when it could not.
-bool writeCacheFile(const std::filesystem::path& file, std::string_view mark, std::span<const unsigned char> payload);
+bool writeCacheFile(const std::filesystem::path& file, std::string_view mark,
+                    std::span<const unsigned char> payload);
 
 } // namespace engine

@@ -14,8 +14,9 @@ std::unique_ptr<LogFile> LogFile::open(const std::filesystem::path& dataDir) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
         std::filesystem::rename(path, dataDir / kPreviousFileName, ec);
-        if (ec) Log::write("Log file ", path.string(), " cannot be kept as ", kPreviousFileName, " (",
-                           ec.message(), ")");
+        if (ec)
+            Log::write("Log file ", path.string(), " cannot be kept as ", kPreviousFileName, " (",
+                       ec.message(), ")");
     }
     std::FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {

@@ -73,7 +73,8 @@ std::string uriPath(const std::filesystem::path& file) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : file.string()) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '.' || c == '_' || c == '~' || c == '/') {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -410,14 +411,18 @@ void SettingsStore::setAsideForeignJournal() {
     fs::rename(wal, aside + "-wal", ec);
     if (ec) {
         // Left where it is, SQLite would apply it to this file: use none of it this run.
-        Log::write("Settings store ", file_.string(), ": the journal beside it belongs to another file and "
-                   "cannot be moved aside (", ec.message(), ")");
+        Log::write("Settings store ", file_.string(),
+                   ": the journal beside it belongs to another file and "
+                   "cannot be moved aside (",
+                   ec.message(), ")");
         return;
     }
     fs::path shm = beside(file_, "-shm");
     if (fs::exists(fs::symlink_status(shm, ec))) fs::rename(shm, aside + "-shm", ec);
-    Log::write("Settings store ", file_.string(), " was replaced after the last run; the journal left by "
-               "that run belongs to the old file and was kept as ", aside, "-wal, not applied");
+    Log::write("Settings store ", file_.string(),
+               " was replaced after the last run; the journal left by "
+               "that run belongs to the old file and was kept as ",
+               aside, "-wal, not applied");
 #endif
 }
 
@@ -448,11 +453,13 @@ SettingsStore::FileChange SettingsStore::checkFile() {
         std::string reason;
         if (openFile(Access::ReadWrite, reason) == SQLITE_OK) {
             rememberIdentity();
-            Log::write("Settings store ", name, " was deleted while the game ran; a new one is made from the "
+            Log::write("Settings store ", name,
+                       " was deleted while the game ran; a new one is made from the "
                        "progress in memory");
         } else {
-            Log::write("Settings store ", name, " was deleted while the game ran and a new one cannot be made (",
-                       reason, "); progress is kept in memory only");
+            Log::write("Settings store ", name,
+                       " was deleted while the game ran and a new one cannot be made (", reason,
+                       "); progress is kept in memory only");
             saveProblem_ = "a new save file cannot be made";
         }
         values_ = std::move(held);
@@ -465,7 +472,8 @@ SettingsStore::FileChange SettingsStore::checkFile() {
     saveProblem_.clear();
     open();
     replaced_ = true;
-    Log::write("Settings store ", name, " was replaced while the game ran; progress reloaded from the new file");
+    Log::write("Settings store ", name,
+               " was replaced while the game ran; progress reloaded from the new file");
     return FileChange::Replaced;
 }
 
@@ -475,12 +483,20 @@ bool SettingsStore::takeReplaced() {
 
 void SettingsStore::noteFailedSave(int rc) {
     switch (rc & 0xff) {
-    case SQLITE_FULL: saveProblem_ = "the disk is full"; break;
+    case SQLITE_FULL:
+        saveProblem_ = "the disk is full";
+        break;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: saveProblem_ = "the save file is in use by another program"; break;
+    case SQLITE_LOCKED:
+        saveProblem_ = "the save file is in use by another program";
+        break;
     case SQLITE_READONLY:
-    case SQLITE_PERM: saveProblem_ = "the save file is read-only"; break;
-    default: saveProblem_ = "the last save failed"; break;
+    case SQLITE_PERM:
+        saveProblem_ = "the save file is read-only";
+        break;
+    default:
+        saveProblem_ = "the last save failed";
+        break;
     }
 }
 

@@ -142,10 +142,13 @@ Window::Insets Window::safeInsets() const {
     // The page keeps the CSS safe-area insets (in CSS pixels) in Module.zorvekSafeArea; the drawing
     // surface has devicePixelRatio pixels to each of them.
     const float ratio = static_cast<float>(EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; }));
-    in.left = ratio * static_cast<float>(EM_ASM_DOUBLE({ return (Module['zorvekSafeArea'] || {}).left || 0; }));
+    in.left =
+        ratio * static_cast<float>(EM_ASM_DOUBLE({ return (Module['zorvekSafeArea'] || {}).left || 0; }));
     in.top = ratio * static_cast<float>(EM_ASM_DOUBLE({ return (Module['zorvekSafeArea'] || {}).top || 0; }));
-    in.right = ratio * static_cast<float>(EM_ASM_DOUBLE({ return (Module['zorvekSafeArea'] || {}).right || 0; }));
-    in.bottom = ratio * static_cast<float>(EM_ASM_DOUBLE({ return (Module['zorvekSafeArea'] || {}).bottom || 0; }));
+    in.right =
+        ratio * static_cast<float>(EM_ASM_DOUBLE({ return (Module['zorvekSafeArea'] || {}).right || 0; }));
+    in.bottom =
+        ratio * static_cast<float>(EM_ASM_DOUBLE({ return (Module['zorvekSafeArea'] || {}).bottom || 0; }));
 #endif
     return in;
 }

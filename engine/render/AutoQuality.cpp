@@ -40,7 +40,8 @@ bool AutoQuality::frame(double ms) {
     }
     if (hold_ > 0) --hold_;
     samples_.push_back(ms);
-    const size_t needed = static_cast<size_t>(std::max(1, probing_ ? tuning_.probeFrames : tuning_.steadyFrames));
+    const size_t needed =
+        static_cast<size_t>(std::max(1, probing_ ? tuning_.probeFrames : tuning_.steadyFrames));
     if (samples_.size() < needed) return false;
     auto middle = samples_.begin() + static_cast<std::ptrdiff_t>(samples_.size() / 2);
     std::nth_element(samples_.begin(), middle, samples_.end());

@@ -44,7 +44,9 @@ public:
     Vector3 viewRight() const { return viewRotation() * Vector3::right(); }
     Vector3 viewUp() const { return viewRotation() * Vector3::up(); }
     Vector3 viewForward() const { return viewRotation() * Vector3::forward(); }
-    void setViewPose(const Vector3& position, const Quaternion& rotation) { viewPose_ = {position, rotation}; }
+    void setViewPose(const Vector3& position, const Quaternion& rotation) {
+        viewPose_ = {position, rotation};
+    }
     void clearViewPose() { viewPose_.reset(); }
     bool hasViewPose() const { return viewPose_.has_value(); }
 

@@ -93,7 +93,8 @@ bool GlProgram::loadBinary(const std::filesystem::path& file) {
     GLenum format = 0;
     std::memcpy(&format, bytes->data(), sizeof format);
     GLuint p = glCreateProgram();
-    glProgramBinary(p, format, bytes->data() + sizeof format, static_cast<GLsizei>(bytes->size() - sizeof format));
+    glProgramBinary(p, format, bytes->data() + sizeof format,
+                    static_cast<GLsizei>(bytes->size() - sizeof format));
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     // A format the driver does not know leaves an error behind: it is not this program's.

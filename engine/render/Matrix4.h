@@ -25,7 +25,8 @@ struct Matrix4 {
     static Matrix4 perspective(float fovYDegrees, float aspect, float nearPlane, float farPlane);
     // Parallel projection of the view-space box [left, right] x [bottom, top] x [near, far] onto
     // clip space (near at depth -1, far at +1), for the sun's shadow map.
-    static Matrix4 orthographic(float left, float right, float bottom, float top, float nearPlane, float farPlane);
+    static Matrix4 orthographic(float left, float right, float bottom, float top, float nearPlane,
+                                float farPlane);
 
     Matrix4 operator*(const Matrix4& o) const;
     Vector3 transformPoint(const Vector3& p) const;

@@ -50,8 +50,8 @@ bool castsShadow(const Bounds& b) {
 // The sun's view of the part of the camera's view that takes shadows: an orthographic box around
 // the sphere holding the view from the near plane to `reach`, its centre snapped to whole texels
 // so that the shadows' edges do not crawl as the camera moves.
-Matrix4 fitLightViewProjection(const Camera& camera, float aspect, float reach, const Vector3& toSun, int texels,
-                               float& texelSize) {
+Matrix4 fitLightViewProjection(const Camera& camera, float aspect, float reach, const Vector3& toSun,
+                               int texels, float& texelSize) {
     const float tanY = std::tan(std::clamp(camera.fieldOfView, 1e-2f, 179.0f) * 0.5f * MathUtil::kDegToRad);
     const float tanX = tanY * aspect;
     const Vector3 eye = camera.viewPosition();
@@ -77,8 +77,8 @@ Matrix4 fitLightViewProjection(const Camera& camera, float aspect, float reach, 
     texelSize = texel;
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
-    return Matrix4::orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - kCasterReach,
-                                 c.z + radius) *
+    return Matrix4::orthographic(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                 c.z - radius - kCasterReach, c.z + radius) *
            view;
 }
 } // namespace
@@ -92,9 +92,12 @@ std::optional<ShadowQuality> parseShadowQuality(std::string_view text) {
 
 const char* shadowQualityName(ShadowQuality q) {
     switch (q) {
-    case ShadowQuality::High: return "high";
-    case ShadowQuality::Low: return "low";
-    case ShadowQuality::Auto: break;
+    case ShadowQuality::High:
+        return "high";
+    case ShadowQuality::Low:
+        return "low";
+    case ShadowQuality::Auto:
+        break;
     }
     return "auto";
 }
@@ -108,14 +111,16 @@ void Renderer::setShadowQuality(ShadowQuality q) {
 int Renderer::shadowMapSize() const {
     if (scene_ && !scene_->shadowMapsWork()) return 0;
     switch (quality_) {
-    case ShadowQuality::High: return kHighShadowMapSize;
-    case ShadowQuality::Low: return 0;
-    case ShadowQuality::Auto: break;
+    case ShadowQuality::High:
+        return kHighShadowMapSize;
+    case ShadowQuality::Low:
+        return 0;
+    case ShadowQuality::Auto:
+        break;
     }
     const int step = auto_.step();
     return step == 0 ? kHighShadowMapSize : step == 1 ? kMediumShadowMapSize : 0;
 }
-
 
 namespace {
 
@@ -345,9 +350,9 @@ void Renderer::drawScene(Camera& camera, int width, int height, double time) {
     float shadowReach = std::min(kShadowDistance, std::max(camera.farClipPlane, 1.0f));
     if (camera.fog && camera.fogEnd > camera.fogStart) shadowReach = std::min(shadowReach, camera.fogEnd);
     float shadowTexel = 0;
-    const Matrix4 lightViewProjection = mapSize > 0
-                                            ? fitLightViewProjection(camera, aspect, shadowReach, toSun, mapSize, shadowTexel)
-                                            : Matrix4::identity();
+    const Matrix4 lightViewProjection =
+        mapSize > 0 ? fitLightViewProjection(camera, aspect, shadowReach, toSun, mapSize, shadowTexel)
+                    : Matrix4::identity();
     const Frustum lightFrustum(lightViewProjection);
 
     const Vector3 eye = camera.viewPosition();
@@ -370,7 +375,8 @@ void Renderer::drawScene(Camera& camera, int width, int height, double time) {
             const Material* m = r->material(p);
             if (m && m->isWater()) {
                 if (role & ScenePass::kDrawn)
-                    scene_->addWater(mesh, static_cast<int>(p), world, m->mainColor(), distance, m->waveHeight());
+                    scene_->addWater(mesh, static_cast<int>(p), world, m->mainColor(), distance,
+                                     m->waveHeight());
                 continue;
             }
             Color color = m ? m->mainColor() : Color::white();

@@ -325,8 +325,8 @@ const GlProgram& ScenePass::litProgram(int taps) {
     GlProgram& p = taps >= 4 ? shadowedProgram4_ : shadowedProgram1_;
     if (!p.valid()) {
         const std::string define = taps >= 4 ? "#define SHADOW_TAPS 4\n" : "#define SHADOW_TAPS 1\n";
-        p = GlProgram(taps >= 4 ? "mesh-shadowed-4" : "mesh-shadowed-1",
-                      define + kSkyFunction + kMeshVertex, define + kMeshFragment, gles_);
+        p = GlProgram(taps >= 4 ? "mesh-shadowed-4" : "mesh-shadowed-1", define + kSkyFunction + kMeshVertex,
+                      define + kMeshFragment, gles_);
     }
     return p.valid() ? p : meshProgram_;
 }
@@ -434,7 +434,8 @@ bool ScenePass::prepareShadowMap(int size) {
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
-        Log::error("Renderer: no shadow map here (the depth texture cannot be drawn into); drop shadows only");
+        Log::error(
+            "Renderer: no shadow map here (the depth texture cannot be drawn into); drop shadows only");
         shadowMapsWork_ = false;
         glDeleteFramebuffers(1, &shadowFramebuffer_);
         glDeleteTextures(1, &shadowTexture_);
@@ -452,7 +453,8 @@ void ScenePass::bindInstances(size_t first) {
     for (GLuint row = 0; row < 3; ++row)
         glVertexAttribPointer(3 + row, 4, GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<void*>(base + row * 4 * sizeof(float)));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(base + offsetof(Instance, color)));
 }
 
 void ScenePass::drawShadowMap(const View& v) {
@@ -470,7 +472,8 @@ void ScenePass::drawShadowMap(const View& v) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     depthProgram_.use();
-    glUniformMatrix4fv(depthProgram_.uniform("uLightViewProjection"), 1, GL_FALSE, v.lightViewProjection.m.data());
+    glUniformMatrix4fv(depthProgram_.uniform("uLightViewProjection"), 1, GL_FALSE,
+                       v.lightViewProjection.m.data());
     size_t first = 0;
     for (size_t i : batchOrder_) {
         const Batch& b = batches_[i];
@@ -480,7 +483,8 @@ void ScenePass::drawShadowMap(const View& v) {
             const Mesh::Part& part = b.mesh->parts()[static_cast<size_t>(b.part)];
             glBindVertexArray(gpuMesh(b.mesh).vao);
             bindInstances(first + b.firstCasting);
-            glDrawArraysInstanced(GL_TRIANGLES, part.firstVertex, part.vertexCount, static_cast<GLsizei>(casting));
+            glDrawArraysInstanced(GL_TRIANGLES, part.firstVertex, part.vertexCount,
+                                  static_cast<GLsizei>(casting));
             ++shadowDrawCalls_;
             shadowInstances_ += static_cast<int>(casting);
         }
@@ -712,10 +716,12 @@ void ScenePass::draw(const View& v) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             sunProgram_.use();
-            glUniformMatrix4fv(sunProgram_.uniform("uViewProjection"), 1, GL_FALSE, v.viewProjection.m.data());
+            glUniformMatrix4fv(sunProgram_.uniform("uViewProjection"), 1, GL_FALSE,
+                               v.viewProjection.m.data());
             setVec3(sunProgram_, "uSunDirection", v.sunDirection);
             const float peak = std::max({v.sunColor.r, v.sunColor.g, v.sunColor.b, 1e-3f});
-            glUniform3f(sunProgram_.uniform("uSunColor"), v.sunColor.r / peak, v.sunColor.g / peak, v.sunColor.b / peak);
+            glUniform3f(sunProgram_.uniform("uSunColor"), v.sunColor.r / peak, v.sunColor.g / peak,
+                        v.sunColor.b / peak);
             glUniform1f(sunProgram_.uniform("uSunSize"), kSunSize);
             glDrawArrays(GL_TRIANGLES, 0, 6);
             ++drawCalls_;
@@ -724,12 +730,14 @@ void ScenePass::draw(const View& v) {
         // The clouds over the sky and the sun.
         if (cloudProgram_.valid()) {
             cloudProgram_.use();
-            glUniformMatrix4fv(cloudProgram_.uniform("uViewProjection"), 1, GL_FALSE, v.viewProjection.m.data());
+            glUniformMatrix4fv(cloudProgram_.uniform("uViewProjection"), 1, GL_FALSE,
+                               v.viewProjection.m.data());
             setVec3(cloudProgram_, "uSunDirection", v.sunDirection);
             setColor3(cloudProgram_, "uSunColor", v.sunColor);
             setColor3(cloudProgram_, "uAmbient", v.ambient);
             setColor3(cloudProgram_, "uSkyHorizon", v.skyHorizon);
-            glUniform1f(cloudProgram_.uniform("uDrift"), static_cast<float>(std::fmod(v.time * kCloudDrift, 6.283185307)));
+            glUniform1f(cloudProgram_.uniform("uDrift"),
+                        static_cast<float>(std::fmod(v.time * kCloudDrift, 6.283185307)));
             glDrawArraysInstanced(GL_TRIANGLES, 0, kCloudVertices, kClouds);
             ++drawCalls_;
         }

@@ -1,6 +1,6 @@
 #pragma once
-// The GL side of the 3D scene: the sky with the sun's disc behind everything, then every mesh part in one instanced
-// draw per (mesh, part), lit by the sun and the ambient light with one flat colour per face,
+// The GL side of the 3D scene: the sky with the sun's disc behind everything, then every mesh part in one
+// instanced draw per (mesh, part), lit by the sun and the ambient light with one flat colour per face,
 // darkened where the sun's shadow map says something stands between it and the sun, and faded
 // into the sky with distance (per pixel).
 #include "engine/core/Color.h"

@@ -46,7 +46,8 @@ protected:
         if (why.empty()) return;
         std::string at = where_;
         if (!field_.empty()) at += ", field '" + field_ + "'";
-        problems_.push_back(at + ": " + std::string(kind) + " '" + std::string(name) + "' has no target: " + why);
+        problems_.push_back(at + ": " + std::string(kind) + " '" + std::string(name) +
+                            "' has no target: " + why);
     }
 
     void onSchedules(std::string_view method) override { scheduled_.emplace_back(method); }
@@ -77,7 +78,8 @@ void checkBindings(const Object& o, const std::string& file, std::vector<std::st
     for (const auto& c : o.components()) {
         if (c->isDestroyed()) continue;
         const std::string type(c->typeName());
-        BindingFinder finder(file + ": object " + quoteName(o.path()) + ", component " + quoteName(type), type, problems);
+        BindingFinder finder(file + ": object " + quoteName(o.path()) + ", component " + quoteName(type),
+                             type, problems);
         c->describe(finder);
         finder.finish();
     }

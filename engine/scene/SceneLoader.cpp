@@ -50,7 +50,8 @@ void checkWorldValues(Object& o, const std::string& file, std::vector<std::strin
     auto refuse = [&](const std::string& what) {
         readPart(problems, [&] { throw SceneError(where + ": " + what); });
     };
-    const std::string beyond = " is not finite or beyond ±" + std::to_string(int(SceneLoader::kMaxCoordinate)) +
+    const std::string beyond = " is not finite or beyond ±" +
+                               std::to_string(int(SceneLoader::kMaxCoordinate)) +
                                " units once composed with its parents";
     if (Vector3 p = o.position(); !withinBound(p)) refuse("world \"position\" " + shown(p) + beyond);
     if (Vector3 s = o.lossyScale(); !withinBound(s)) refuse("world \"scale\" " + shown(s) + beyond);
@@ -107,7 +108,8 @@ public:
         if (!scene.is_object()) fail(file_, "a scene file holds one JSON object");
         for (auto it = scene.begin(); it != scene.end(); ++it)
             if (it.key() != "settings" && it.key() != "objects")
-                report(file_, "unknown member " + quoteName(it.key()) + " (a scene has \"settings\" and \"objects\")");
+                report(file_, "unknown member " + quoteName(it.key()) +
+                                  " (a scene has \"settings\" and \"objects\")");
         auto objects = scene.find("objects");
         if (objects == scene.end()) return;
         if (!objects->is_array()) fail(file_, "\"objects\" must be a list");
@@ -229,12 +231,13 @@ private:
     static void noteWritten(SceneProvenance::ObjectOrigin& origin, const json& j) {
         for (const char* m : kWrittenMembers)
             if (j.contains(m)) origin.written.insert(m);
-        if (auto r = j.find("rotation"); r != j.end() && isEuler(*r) && (*r)[0].is_number() &&
-                                         (*r)[1].is_number() && (*r)[2].is_number())
+        if (auto r = j.find("rotation");
+            r != j.end() && isEuler(*r) && (*r)[0].is_number() && (*r)[1].is_number() && (*r)[2].is_number())
             origin.euler = Vector3{(*r)[0].get<float>(), (*r)[1].get<float>(), (*r)[2].get<float>()};
     }
 
-    std::optional<int64_t> registerId(Scope& scope, const json& j, HandleTarget* target, const std::string& where) {
+    std::optional<int64_t> registerId(Scope& scope, const json& j, HandleTarget* target,
+                                      const std::string& where) {
         auto id = j.find("id");
         if (id == j.end()) return std::nullopt;
         if (!id->is_number_integer()) {
@@ -250,7 +253,8 @@ private:
 
     // The id of a part that is left out, so that references to it stay quiet.
     static void leaveOut(Scope& scope, const json& j) {
-        if (auto id = j.find("id"); id != j.end() && id->is_number_integer() && !scope.ids.contains(id->get<int64_t>()))
+        if (auto id = j.find("id");
+            id != j.end() && id->is_number_integer() && !scope.ids.contains(id->get<int64_t>()))
             scope.leftOut.insert(id->get<int64_t>());
     }
 
@@ -361,7 +365,8 @@ private:
         }
         const json& doc = cached->second;
         if (!doc.is_object() || doc.contains("prefab"))
-            throw SceneError(prefix + *key + ": a prefab file holds one object (not itself a prefab instance)");
+            throw SceneError(prefix + *key +
+                             ": a prefab file holds one object (not itself a prefab instance)");
         return buildObject(doc, parent, prefabScope, *key, nesting + 1);
     }
 
@@ -499,7 +504,8 @@ private:
             }
             t = o->find(p->get<std::string>());
             if (!t) {
-                error = "no object at path " + quoteName(p->get<std::string>()) + " below " + quoteName(o->path());
+                error = "no object at path " + quoteName(p->get<std::string>()) + " below " +
+                        quoteName(o->path());
                 return nullptr;
             }
         }
@@ -511,7 +517,8 @@ private:
             }
             HandleTarget* picked = componentNamed(*o, c->get<std::string>());
             if (!picked) {
-                error = "object " + quoteName(o->path()) + " has no component " + quoteName(c->get<std::string>());
+                error = "object " + quoteName(o->path()) + " has no component " +
+                        quoteName(c->get<std::string>());
                 return nullptr;
             }
             t = picked;
@@ -539,7 +546,9 @@ private:
             const Scope* scope = p.scope;
             FieldReader::read(
                 *p.component, *p.fields, p.where,
-                [scope](const json& v, const FieldRef& f, std::string& err) { return resolve(*scope, v, f, err); },
+                [scope](const json& v, const FieldRef& f, std::string& err) {
+                    return resolve(*scope, v, f, err);
+                },
                 problems_);
         }
         pending_.clear();
@@ -580,7 +589,6 @@ SceneSettings readSettings(const json& scene, const std::string& file) {
     return s;
 }
 
-
 // Runs a build of new top-level objects. When it is refused, what it built is destroyed at once
 // (a scene load happens between frames) and the refusal goes on to the caller.
 template <class Build>
@@ -589,7 +597,8 @@ void buildTopLevel(World& world, const std::string& file, std::vector<std::strin
     world.beginConstruction();
     const size_t before = world.roots().size();
     auto made = [&] {
-        return std::vector<Object*>(world.roots().begin() + static_cast<std::ptrdiff_t>(before), world.roots().end());
+        return std::vector<Object*>(world.roots().begin() + static_cast<std::ptrdiff_t>(before),
+                                    world.roots().end());
     };
     try {
         build();
@@ -616,7 +625,6 @@ SceneSettings SceneLoader::settings(const json& scene, const std::string& file) 
     return JsonFile::refuseLibraryErrors(file, [&] { return readSettings(scene, file); });
 }
 
-
 void SceneLoader::build(World& world, const json& scene, const std::string& file,
                         std::vector<std::string>* problems) {
     buildTopLevel(world, file, problems, [&] {
@@ -642,7 +650,8 @@ Object* SceneLoader::instantiatePrefab(World& world, const std::string& prefabPa
     Object* root = nullptr;
     try {
         Builder b(world, prefabPath, nullptr);
-        root = JsonFile::refuseLibraryErrors(prefabPath, [&] { return b.buildInstanceOf(prefabPath, parent); });
+        root =
+            JsonFile::refuseLibraryErrors(prefabPath, [&] { return b.buildInstanceOf(prefabPath, parent); });
         checkWorldValues(*root, prefabPath, nullptr);
     } catch (...) {
         world.endConstruction(std::vector<Object*>{});

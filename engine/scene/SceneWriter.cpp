@@ -21,12 +21,13 @@ using ObjectOrigin = SceneProvenance::ObjectOrigin;
 using ComponentOrigin = SceneProvenance::ComponentOrigin;
 
 bool samePosition(const Vector3& a, const Vector3& b) {
-    return FieldWriter::sameBits(a.x, b.x) && FieldWriter::sameBits(a.y, b.y) && FieldWriter::sameBits(a.z, b.z);
+    return FieldWriter::sameBits(a.x, b.x) && FieldWriter::sameBits(a.y, b.y) &&
+           FieldWriter::sameBits(a.z, b.z);
 }
 
 bool sameRotation(const Quaternion& a, const Quaternion& b) {
-    return FieldWriter::sameBits(a.x, b.x) && FieldWriter::sameBits(a.y, b.y) && FieldWriter::sameBits(a.z, b.z) &&
-           FieldWriter::sameBits(a.w, b.w);
+    return FieldWriter::sameBits(a.x, b.x) && FieldWriter::sameBits(a.y, b.y) &&
+           FieldWriter::sameBits(a.z, b.z) && FieldWriter::sameBits(a.w, b.w);
 }
 
 std::vector<Object*> liveChildren(const Object& o) {
@@ -101,7 +102,9 @@ private:
     };
 
     const ObjectOrigin* origin(const Object& o) const { return provenance_ ? provenance_->find(o) : nullptr; }
-    const ComponentOrigin* origin(const Component& c) const { return provenance_ ? provenance_->find(c) : nullptr; }
+    const ComponentOrigin* origin(const Component& c) const {
+        return provenance_ ? provenance_->find(c) : nullptr;
+    }
 
     bool fromPrefab(const Object& o) const {
         const ObjectOrigin* r = origin(o);
@@ -120,7 +123,9 @@ private:
     }
 
     std::string where(const Object& o) const { return file_ + ": object '" + o.path() + "'"; }
-    [[noreturn]] void fail(const Object& o, const std::string& what) const { throw SceneError(where(o) + ": " + what); }
+    [[noreturn]] void fail(const Object& o, const std::string& what) const {
+        throw SceneError(where(o) + ": " + what);
+    }
 
     // Decides, top down, how each object is written, and gathers the ids the file already has.
     void place(Object& o, bool forcePlain) {
@@ -198,7 +203,8 @@ private:
     // References written in the file's own scope.
     Json objectRef(Object& o) {
         auto p = placement_.find(&o);
-        if (p == placement_.end()) throw SceneError(file_ + ": a reference leads to '" + o.path() + "', outside what is written");
+        if (p == placement_.end())
+            throw SceneError(file_ + ": a reference leads to '" + o.path() + "', outside what is written");
         Json r = Json::object();
         if (!p->second.instance) {
             r["ref"] = needId(o);
@@ -247,7 +253,8 @@ private:
 
     // References written relative to an instance's root, to compare an instance with its prefab:
     // the same object of the prefab gives the same value on both sides.
-    static Json relativeRef(HandleTarget* t, const Object& root, const std::function<bool(const Object&)>& inside) {
+    static Json relativeRef(HandleTarget* t, const Object& root,
+                            const std::function<bool(const Object&)>& inside) {
         if (!t) return nullptr;
         const Object* o = dynamic_cast<Object*>(t);
         const Component* c = nullptr;
@@ -279,14 +286,17 @@ private:
         return r;
     }
 
-    void writePose(Json& j, const Object& o, const ObjectOrigin* record, const PoseBaseline& base, bool withActive) {
+    void writePose(Json& j, const Object& o, const ObjectOrigin* record, const PoseBaseline& base,
+                   bool withActive) {
         const auto* w = record ? &record->written : nullptr;
-        if (withActive && (o.activeSelf() != base.active || written(w, "active"))) j["active"] = o.activeSelf();
+        if (withActive && (o.activeSelf() != base.active || written(w, "active")))
+            j["active"] = o.activeSelf();
         if (!o.parent() && o.keepsAcrossLoads()) j["keep"] = true;
         if (!samePosition(o.localPosition(), base.position) || written(w, "position"))
             j["position"] = FieldWriter::vector(o.localPosition());
         if (!sameRotation(o.localRotation(), base.rotation) || written(w, "rotation"))
-            j["rotation"] = FieldWriter::rotation(o.localRotation(), record ? record->euler : std::nullopt, true);
+            j["rotation"] =
+                FieldWriter::rotation(o.localRotation(), record ? record->euler : std::nullopt, true);
         if (!samePosition(o.localScale(), base.scale) || written(w, "scale"))
             j["scale"] = FieldWriter::vector(o.localScale());
     }
@@ -358,8 +368,8 @@ private:
         j["prefab"] = record->prefab;
         if (auto id = idOf(root)) j["id"] = *id;
         if (root.name() != base.root->name() || written(&record->written, "name")) j["name"] = root.name();
-        const PoseBaseline pose{base.root->activeSelf(), base.root->localPosition(), base.root->localRotation(),
-                                base.root->localScale()};
+        const PoseBaseline pose{base.root->activeSelf(), base.root->localPosition(),
+                                base.root->localRotation(), base.root->localScale()};
         writePose(j, root, record, pose, true);
         Json overrides = Json::array();
         diffContents(root, *base.root, root, *base.root, "", overrides);
@@ -376,8 +386,8 @@ private:
     }
 
     // The overrides that make the prefab's object `b` into the instance's object `o` at `path`.
-    void diffContents(Object& root, const Object& baseRoot, Object& o, const Object& b, const std::string& path,
-                      Json& overrides) {
+    void diffContents(Object& root, const Object& baseRoot, Object& o, const Object& b,
+                      const std::string& path, Json& overrides) {
         const ObjectOrigin* record = origin(o);
         Json entry = Json::object();
         entry["path"] = path;
@@ -427,7 +437,8 @@ private:
         for (size_t i = 0; i < children.size(); ++i) {
             if (children[i]->name() != baseChildren[i]->name())
                 fail(*children[i], "was renamed inside a prefab instance, which an override cannot say");
-            const std::string childPath = path.empty() ? children[i]->name() : path + "/" + children[i]->name();
+            const std::string childPath =
+                path.empty() ? children[i]->name() : path + "/" + children[i]->name();
             diffContents(root, baseRoot, *children[i], *baseChildren[i], childPath, overrides);
         }
     }
@@ -478,7 +489,8 @@ private:
 
 } // namespace
 
-nlohmann::ordered_json SceneWriter::scene(World& world, const SceneSettings& settings, const std::string& file) {
+nlohmann::ordered_json SceneWriter::scene(World& world, const SceneSettings& settings,
+                                          const std::string& file) {
     return Writer(world, file).scene(world, settings);
 }
 

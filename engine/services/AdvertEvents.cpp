@@ -23,7 +23,8 @@ void AdvertEvents::onEnable() {
         ads.interstitial(placement);
     } else {
         if (format != "Rewarded")
-            Log::write(object()->path(), ": AdvertEvents format '", format, "' is neither Rewarded nor Interstitial");
+            Log::write(object()->path(), ": AdvertEvents format '", format,
+                       "' is neither Rewarded nor Interstitial");
         ads.rewarded(placement);
     }
     listenId_ = ads.listen(placement, [this](const AdPlacement&, AdEvent e) { hear(e); });

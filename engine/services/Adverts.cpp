@@ -120,8 +120,8 @@ void Adverts::frameBegin(World& world) {
 void Adverts::deliver(const Pending& p) {
     AdPlacement* placement = find(p.placement);
     if (!placement) {
-        Log::write("adverts: a report for the unknown placement '", p.placement, "' (",
-                   adEventName(p.event), ") is dropped");
+        Log::write("adverts: a report for the unknown placement '", p.placement, "' (", adEventName(p.event),
+                   ") is dropped");
         return;
     }
     // A late listener's Loaded stands only while the advert is still there.
@@ -148,9 +148,11 @@ void Adverts::deliver(const Pending& p) {
     // Listeners may unlisten (or listen) while they hear; walk a snapshot of the ids.
     std::vector<int> ids;
     for (const Entry& e : listeners_)
-        if (e.placement == p.placement && (p.onlyListener == 0 || e.id == p.onlyListener)) ids.push_back(e.id);
+        if (e.placement == p.placement && (p.onlyListener == 0 || e.id == p.onlyListener))
+            ids.push_back(e.id);
     for (int id : ids) {
-        auto it = std::find_if(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.id == id; });
+        auto it =
+            std::find_if(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.id == id; });
         if (it == listeners_.end()) continue;
         Listener l = it->listener;
         l(*placement, p.event);

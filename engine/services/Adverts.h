@@ -30,11 +30,11 @@ enum class AdFormat { Rewarded, Interstitial };
 
 // What happened to a placement.
 enum class AdEvent {
-    Loaded,       // an advert is ready to show
-    LoadFailed,   // none could be had (no fill, no network)
-    ShowFailed,   // showing was asked for and did not happen
-    Completed,    // watched to the end and closed: a rewarded placement's reward is earned
-    Skipped,      // closed before its end: no reward
+    Loaded,     // an advert is ready to show
+    LoadFailed, // none could be had (no fill, no network)
+    ShowFailed, // showing was asked for and did not happen
+    Completed,  // watched to the end and closed: a rewarded placement's reward is earned
+    Skipped,    // closed before its end: no reward
 };
 
 // The text of an event for messages ("Loaded", "Skipped", ...).

@@ -70,9 +70,10 @@ void HouseAdvert::onFrame() {
         }
     }
     const Input& in = Input::of(world());
-    const bool skip = (!skipKey.empty() && in.getKeyDown(skipKey)) || (!skipInput.empty() && in.getButtonDown(skipInput));
-    const bool close =
-        (!closeKey.empty() && in.getKeyDown(closeKey)) || (!closeInput.empty() && in.getButtonDown(closeInput));
+    const bool skip =
+        (!skipKey.empty() && in.getKeyDown(skipKey)) || (!skipInput.empty() && in.getButtonDown(skipInput));
+    const bool close = (!closeKey.empty() && in.getKeyDown(closeKey)) ||
+                       (!closeInput.empty() && in.getButtonDown(closeInput));
     const bool anyPress = closeOnAnyPress && (in.anyKeyDown() || in.getMouseButtonDown(1));
     if (skip || ((close || anyPress) && finished())) Close();
 }

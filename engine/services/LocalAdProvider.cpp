@@ -1,8 +1,8 @@
 #include "engine/services/LocalAdProvider.h"
 
+#include "engine/asset/SceneError.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/asset/SceneError.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/services/HouseAdvert.h"
 
@@ -45,7 +45,7 @@ void LocalAdProvider::frame(World&, Adverts& service, float realSeconds) {
             continue;
         }
         service.report(it->placement, behaviourOf(it->placement) == Behaviour::NoFill ? AdEvent::LoadFailed
-                                                                                       : AdEvent::Loaded);
+                                                                                      : AdEvent::Loaded);
         it = loading_.erase(it);
     }
 }
@@ -79,7 +79,8 @@ void LocalAdProvider::show(World& world, Adverts& service, const AdPlacement& pl
     card->showKind(rewarded);
     Adverts* svc = &service;
     card->begin(seconds, [svc, name, behaviour](bool watched) {
-        svc->report(name, watched && behaviour != Behaviour::NoReward ? AdEvent::Completed : AdEvent::Skipped);
+        svc->report(name,
+                    watched && behaviour != Behaviour::NoReward ? AdEvent::Completed : AdEvent::Skipped);
     });
     if (behaviour == Behaviour::NoReward) {
         // Closes by itself at the end of its countdown, like an advert that breaks off.

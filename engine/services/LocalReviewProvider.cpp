@@ -1,8 +1,8 @@
 #include "engine/services/LocalReviewProvider.h"
 
+#include "engine/asset/SceneError.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/asset/SceneError.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/services/ReviewPanel.h"
 

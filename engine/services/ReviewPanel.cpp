@@ -22,7 +22,8 @@ void ReviewPanel::open(std::function<void()> closed) {
 
 void ReviewPanel::onFrame() {
     const Input& in = Input::of(world());
-    if ((!dismissKey.empty() && in.getKeyDown(dismissKey)) || (!dismissInput.empty() && in.getButtonDown(dismissInput)))
+    if ((!dismissKey.empty() && in.getKeyDown(dismissKey)) ||
+        (!dismissInput.empty() && in.getButtonDown(dismissInput)))
         Dismiss();
 }
 

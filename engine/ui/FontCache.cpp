@@ -49,7 +49,8 @@ struct Reader {
 
 std::filesystem::path fileFor(const std::filesystem::path& folder, uint64_t fontHash, int pixelSize) {
     char name[64];
-    std::snprintf(name, sizeof name, "font-%016llx-%d.atlas", static_cast<unsigned long long>(fontHash), pixelSize);
+    std::snprintf(name, sizeof name, "font-%016llx-%d.atlas", static_cast<unsigned long long>(fontHash),
+                  pixelSize);
     return folder / name;
 }
 
@@ -60,9 +61,9 @@ std::optional<Font::Atlas> read(const std::filesystem::path& file, uint64_t font
     uint32_t glyphCount = 0;
     uint64_t hash = 0;
     Font::Atlas a;
-    if (!r.get(hash) || hash != fontHash || !r.get(a.pixelSize) || a.pixelSize != pixelSize || !r.get(a.width) ||
-        !r.get(a.height) || !r.getFinite(a.ascent) || !r.getFinite(a.descent) || !r.getFinite(a.lineGap) ||
-        !r.get(glyphCount))
+    if (!r.get(hash) || hash != fontHash || !r.get(a.pixelSize) || a.pixelSize != pixelSize ||
+        !r.get(a.width) || !r.get(a.height) || !r.getFinite(a.ascent) || !r.getFinite(a.descent) ||
+        !r.getFinite(a.lineGap) || !r.get(glyphCount))
         return std::nullopt;
     if (a.width < 1 || a.width > kLargestSide || a.height < 1 || a.height > kLargestSide ||
         glyphCount > kMostGlyphs)

@@ -92,11 +92,13 @@ float ScrollList::clampedOffset(const Renderer2D::Rect& listRect, float scale) c
 void ScrollList::layoutItems(const Renderer2D::Rect& listRect, float scale,
                              std::vector<Renderer2D::Rect>& out) const {
     const auto& children = object()->children();
-    layOut(*this, offset_, listRect, scale, [&](size_t i) { return itemHeightOf(*children[i]); }, out);
+    layOut(
+        *this, offset_, listRect, scale, [&](size_t i) { return itemHeightOf(*children[i]); }, out);
 }
 
 void ScrollList::layoutItems(const Renderer2D::Rect& listRect, float scale,
-                             std::span<const UiRect* const> childRects, std::vector<Renderer2D::Rect>& out) const {
+                             std::span<const UiRect* const> childRects,
+                             std::vector<Renderer2D::Rect>& out) const {
     layOut(
         *this, offset_, listRect, scale,
         [&](size_t i) { return itemHeightFor(i < childRects.size() ? childRects[i] : nullptr); }, out);

@@ -22,7 +22,8 @@ void TouchControls::describe(Fields& f) {
 void TouchControls::onStart() {
     group_ = get<UiGroup>();
     if (!group_)
-        Log::write("TouchControls on '", object()->path(), "': no UiGroup on this object; the controls never fade");
+        Log::write("TouchControls on '", object()->path(),
+                   "': no UiGroup on this object; the controls never fade");
     // Presses from before the start are not this component's business.
     seenPresses_ = UiSystem::of(world()).pressCount();
 }

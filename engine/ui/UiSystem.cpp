@@ -439,8 +439,7 @@ UiSystem::Layout UiSystem::layoutOf(const Object& o) const {
 
 UiSystem::Layout UiSystem::layoutAt(const Object& o, size_t depth) const {
     const Vector2 screen = screenSize();
-    if (const UiCanvas* canvas = rootCanvasOf(o))
-        return rootLayout(*canvas, screen);
+    if (const UiCanvas* canvas = rootCanvasOf(o)) return rootLayout(*canvas, screen);
     if (!o.parent()) return {{0, 0, screen.x, screen.y}, 1.0f};
     const Layout parent = layoutAt(*o.parent(), depth + 1);
     // Taken after the levels above are done with the list of lists (which may have grown).

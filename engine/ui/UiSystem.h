@@ -141,8 +141,8 @@ private:
     struct Node {
         struct Part {
             Component* component;
-            UiGraphic* graphic;           // or nullptr
-            UiPointerTarget* target;      // or nullptr
+            UiGraphic* graphic;             // or nullptr
+            UiPointerTarget* target;        // or nullptr
             const UiSelectable* selectable; // or nullptr
             bool rect, list, canvas, group; // a UiRect, a ScrollList, a UiCanvas, a UiGroup
         };
@@ -204,7 +204,7 @@ private:
     UiPainter painter_;
     mutable std::vector<std::vector<Layout>> scratch_;
     mutable std::vector<UiCanvas*> canvasScratch_;
-    mutable std::vector<UiCanvas*> hitCanvasScratch_;      // objectAt's
+    mutable std::vector<UiCanvas*> hitCanvasScratch_;        // objectAt's
     mutable std::vector<std::vector<Layout>> layoutScratch_; // layoutOf's, by depth
     mutable std::vector<const UiRect*> itemRectScratch_;
     mutable std::vector<Rect> itemScratch_;

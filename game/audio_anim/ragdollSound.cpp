@@ -25,7 +25,8 @@ void ragdollSound::onCollisionBegin(const engine::Collision& collision) {
     // of the ragdoll (the parts share its top object) writes "Crash".
     if (logged_) return;
     const engine::Object* top = object();
-    while (top->parent()) top = top->parent();
+    while (top->parent())
+        top = top->parent();
     std::vector<ragdollSound*> parts;
     top->getAllInChildren(parts, true);
     if (std::any_of(parts.begin(), parts.end(), [](const ragdollSound* p) { return p->logged_; })) return;

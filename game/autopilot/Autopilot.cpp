@@ -13,13 +13,13 @@
 #include "game/flight/BirdState.h"
 #include "game/flight/FlightProfile.h"
 #include "game/flight/FloatValue.h"
+#include "game/gameplay/ResultsScreen.h"
 #include "game/gameplay/ballonScript.h"
 #include "game/gameplay/letterScript.h"
 #include "game/gameplay/messageScript.h"
+#include "game/gameplay/perchScript.h"
 #include "game/gameplay/raceScript.h"
 #include "game/gameplay/tutorialScript.h"
-#include "game/gameplay/ResultsScreen.h"
-#include "game/gameplay/perchScript.h"
 
 #include <SDL.h>
 
@@ -95,7 +95,8 @@ constexpr float kDistancePerStar = -20.0f;
 } // namespace
 
 Autopilot::Autopilot(engine::World& world)
-    : world_(world), watch_(world), keys_([&world](const SDL_Event& e) { engine::Input::of(world).onPlatformEvent(e); }),
+    : world_(world), watch_(world),
+      keys_([&world](const SDL_Event& e) { engine::Input::of(world).onPlatformEvent(e); }),
       game_(watch_.game()), bird_(watch_.bird()) {
     std::vector<tutorialScript*> tutorials;
     world.findAll(tutorials, true);
@@ -124,7 +125,9 @@ void Autopilot::setHands(const Hands& h) {
 }
 
 void Autopilot::beforeFrame(float dt) {
-    ZV_ASSERT(!world_.inFrame(), "the autopilot, a watch or a replay looked at its game from inside a frame; they run between frames");
+    ZV_ASSERT(
+        !world_.inFrame(),
+        "the autopilot, a watch or a replay looked at its game from inside a frame; they run between frames");
     if (watch_.over()) return;
     ++frames_;
     watch_.beforeFrame(dt);
@@ -216,7 +219,8 @@ engine::Object* Autopilot::pickMessage() const {
         if (!o || o->isDestroyed() || !o->activeInHierarchy()) continue;
         const messageScript* ms = o->get<messageScript>();
         if (!ms) continue;
-        const float cost = Vector3::distance(o->position(), at) - kDistancePerStar * static_cast<float>(ms->stars) +
+        const float cost = Vector3::distance(o->position(), at) -
+                           kDistancePerStar * static_cast<float>(ms->stars) +
                            kClimbCost * std::max(0.0f, o->position().y - at.y);
         if (!best || cost < bestCost) {
             best = o;
@@ -229,7 +233,8 @@ engine::Object* Autopilot::pickMessage() const {
 float Autopilot::cruiseHeight(const Vector3& target, float clearance) const {
     // The way ahead changes little from frame to frame: looked at again every few frames, or at
     // once for another target.
-    if (cruise_.frame >= 0 && frames_ - cruise_.frame < kCruiseFrames && Vector3::distance(cruise_.target, target) < 0.5f)
+    if (cruise_.frame >= 0 && frames_ - cruise_.frame < kCruiseFrames &&
+        Vector3::distance(cruise_.target, target) < 0.5f)
         return cruise_.height + clearance;
     cruise_.frame = frames_;
     cruise_.target = target;
@@ -245,7 +250,8 @@ float Autopilot::wayHeight(const Vector3& target) const {
     // The houses a player sees between the bird and the target.
     for (const Vector3& roof : game_->possiblePositions) {
         const Vector3 rel = flat(roof - from);
-        const float t = length > 0 ? std::clamp(Vector3::dot(rel, along) / (length * length), 0.0f, 1.0f) : 0.0f;
+        const float t =
+            length > 0 ? std::clamp(Vector3::dot(rel, along) / (length * length), 0.0f, 1.0f) : 0.0f;
         if (Vector3::distance(rel, along * t) < 10.0f) highest = std::max(highest, roof.y);
     }
     // Rays down a little ahead along the way: hills and houses the list does not have.
@@ -255,7 +261,8 @@ float Autopilot::wayHeight(const Vector3& target) const {
         for (float ahead : {6.0f, 14.0f, 24.0f}) {
             if (ahead > length) break;
             const Vector3 probe = from + dir * ahead + Vector3{0, 60.0f, 0};
-            if (auto hit = physics.raycast(probe, -Vector3::up(), 120.0f, engine::PhysicsWorld::CastFilter::StaticOnly))
+            if (auto hit = physics.raycast(probe, -Vector3::up(), 120.0f,
+                                           engine::PhysicsWorld::CastFilter::StaticOnly))
                 highest = std::max(highest, hit->point.y);
         }
     }
@@ -267,7 +274,8 @@ float Autopilot::glideHeight(const Vector3& target, float away, float level) con
     // short of it; no lower than the roofs while still turning towards it.
     const float cruise = cruiseHeight(target, kClearance);
     const Object& bird = *bird_->object();
-    const float turn = std::fabs(MathUtil::deltaAngle(headingOf(bird.forward()), headingOf(target - bird.position())));
+    const float turn =
+        std::fabs(MathUtil::deltaAngle(headingOf(bird.forward()), headingOf(target - bird.position())));
     if (turn > kTurnStaysHigh) return std::max(target.y, cruise);
     return std::max(target.y, std::min(cruise, target.y + kGlide * (away - level)));
 }
@@ -276,7 +284,8 @@ PilotHands steerHandsTowards(const Object& bird, const Vector3& target) {
     const Vector3 to = target - bird.position();
     // Positive roll turns left, towards a smaller heading.
     const float turn = MathUtil::deltaAngle(headingOf(bird.forward()), headingOf(to));
-    return {MathUtil::clamp(-turn / 30.0f, -1.0f, 1.0f), MathUtil::clamp(-to.y / 4.0f, -1.0f, 1.0f), 1.0f, 0.0f};
+    return {MathUtil::clamp(-turn / 30.0f, -1.0f, 1.0f), MathUtil::clamp(-to.y / 4.0f, -1.0f, 1.0f), 1.0f,
+            0.0f};
 }
 
 PilotHands hoverHandsTowards(const Object& bird, const FlightProfile& profile, const Vector3& spot) {
@@ -307,7 +316,8 @@ WayLook lookAlong(engine::PhysicsWorld& physics, const Vector3& from, const Vect
     WayLook look;
     // At the bird's height and a little below (its feet and a roof's edge).
     for (float below : {0.0f, 1.5f}) {
-        auto hit = physics.raycast(from - Vector3{0, below, 0}, dir, reach, engine::PhysicsWorld::CastFilter::StaticOnly);
+        auto hit = physics.raycast(from - Vector3{0, below, 0}, dir, reach,
+                                   engine::PhysicsWorld::CastFilter::StaticOnly);
         if (below == 0.0f) look.level = hit;
         if (hit && hit->normal.y < 0.5f) {
             look.blocked = true;
@@ -448,7 +458,8 @@ void Autopilot::fly(float) {
             if (off < kHoverHeadingSlack || away < 3.0f) hovering_ = true;
         }
         // Sinking below the spot's height off to the side, or far from it: fly round again.
-        if (hovering_ && (away > 2.0f * kHoverRadius || (at.y < spot.y + 1.0f && away > 2.5f))) hovering_ = false;
+        if (hovering_ && (away > 2.0f * kHoverRadius || (at.y < spot.y + 1.0f && away > 2.5f)))
+            hovering_ = false;
         if (hovering_) {
             setHands(hoverTowards(spot));
         } else {
@@ -484,13 +495,16 @@ void Autopilot::lookAround() {
     lookedAround_ = true;
     std::vector<ballonScript*> balloons;
     world_.findAll(balloons);
-    for (ballonScript* b : balloons) pickups_.emplace_back(b->object());
+    for (ballonScript* b : balloons)
+        pickups_.emplace_back(b->object());
     std::vector<letterScript*> letters;
     world_.findAll(letters);
-    for (letterScript* l : letters) pickups_.emplace_back(l->object());
+    for (letterScript* l : letters)
+        pickups_.emplace_back(l->object());
     std::vector<raceScript*> races;
     world_.findAll(races, true);
-    for (raceScript* r : races) races_.emplace_back(r);
+    for (raceScript* r : races)
+        races_.emplace_back(r);
 }
 
 Object* Autopilot::onTheWay(const Vector3& to) {
@@ -518,7 +532,8 @@ Object* Autopilot::onTheWay(const Vector3& to) {
         if (p.y - at.y > kSteepestClimb * horizontal(p, at)) continue;
         if (p.y < at.y - 2.0f && p.y < wayHeight(p) + kClearance) continue;
         Vector3 dir = flat(p - at);
-        if (dir.length() > 1.0f && blocked(at, dir * (1.0f / dir.length()), std::max(0.0f, dir.length() - 2.0f)))
+        if (dir.length() > 1.0f &&
+            blocked(at, dir * (1.0f / dir.length()), std::max(0.0f, dir.length() - 2.0f)))
             continue;
         const float detour = reach + Vector3::distance(p, to) - direct;
         if (detour < bestDetour) {
@@ -561,7 +576,8 @@ raceScript* Autopilot::raceToFly() const {
 }
 
 Vector3 Autopilot::goal() const {
-    if (Object* landing = game_->landingSpot()) return landing->position() + Vector3{0, kApproachHeight - 1.0f, 0};
+    if (Object* landing = game_->landingSpot())
+        return landing->position() + Vector3{0, kApproachHeight - 1.0f, 0};
     if (Object* message = pickMessage()) return message->position();
     return bird_->object()->position() + bird_->object()->forward() * 20.0f;
 }

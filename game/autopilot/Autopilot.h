@@ -37,7 +37,8 @@ struct PilotHands {
 // The hands for flying at `target` (flaps, banks towards it, pitches for its height) and for
 // hovering over `spot` (holds flap and rush, slides the bird over it with the stick).
 PilotHands steerHandsTowards(const engine::Object& bird, const engine::Vector3& target);
-PilotHands hoverHandsTowards(const engine::Object& bird, const FlightProfile& profile, const engine::Vector3& spot);
+PilotHands hoverHandsTowards(const engine::Object& bird, const FlightProfile& profile,
+                             const engine::Vector3& spot);
 
 class Autopilot {
 public:

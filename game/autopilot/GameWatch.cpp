@@ -61,14 +61,17 @@ void GameWatch::beforeFrame(float dt) {
         over_ = true;
         return;
     }
-    ZV_ASSERT(!game->world().inFrame(), "the autopilot, a watch or a replay looked at its game from inside a frame; they run between frames");
+    ZV_ASSERT(
+        !game->world().inFrame(),
+        "the autopilot, a watch or a replay looked at its game from inside a frame; they run between frames");
     report_.simulatedSeconds += dt;
     if (game->inGame() && !sawGame_) {
         sawGame_ = true;
         // The balloons in the air when the clock starts (collected ones are gone by then).
         std::vector<ballonScript*> shown;
         game->world().findAll(shown);
-        for (ballonScript* b : shown) balloons_.push_back(engine::Ref<ballonScript>(b));
+        for (ballonScript* b : shown)
+            balloons_.push_back(engine::Ref<ballonScript>(b));
     }
     if (sawGame_ && !game->inGame()) {
         // The game ended inside the last frame: what that frame brought (a delivery, a balloon,
@@ -96,10 +99,11 @@ void GameWatch::count(const perchScript& game, const BirdController& bird) {
     if (sawGame_) {
         report_.letters = std::max(report_.letters, static_cast<int>(game.lettersTaken().size()));
         // A popped balloon is gone from the sky.
-        report_.balloons = static_cast<int>(std::count_if(balloons_.begin(), balloons_.end(), [](const auto& b) {
-            const ballonScript* s = b.get();
-            return !s || s->popped();
-        }));
+        report_.balloons =
+            static_cast<int>(std::count_if(balloons_.begin(), balloons_.end(), [](const auto& b) {
+                const ballonScript* s = b.get();
+                return !s || s->popped();
+            }));
     }
     for (size_t i = 0; i < races_.size(); ++i) {
         const raceScript* r = races_[i].get();

@@ -147,8 +147,10 @@ void writeEvents(Writer& w, const std::vector<ReplayEvent>& events) {
     for (const ReplayEvent& e : events) {
         const Shape s = *shapeOf(e.type);
         w.varint(e.type);
-        for (int i = 0; i < s.ints; ++i) w.signedVarint(e.ints[static_cast<size_t>(i)]);
-        for (int i = 0; i < s.floats; ++i) w.real(e.floats[static_cast<size_t>(i)]);
+        for (int i = 0; i < s.ints; ++i)
+            w.signedVarint(e.ints[static_cast<size_t>(i)]);
+        for (int i = 0; i < s.floats; ++i)
+            w.real(e.floats[static_cast<size_t>(i)]);
     }
 }
 
@@ -162,18 +164,26 @@ constexpr Range kU32{0, 0xFFFFFFFFll}, kS32{INT32_MIN, INT32_MAX}, kU8{0, 255}, 
 std::array<Range, 7> intRanges(uint32_t type) {
     switch (type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: return {kU32, kState, kU8, Range{0, SDL_NUM_SCANCODES - 1}, kS32, kU16, kNone};
-    case SDL_MOUSEMOTION: return {kU32, kU32, kU32, kS32, kS32, kS32, kS32};
+    case SDL_KEYUP:
+        return {kU32, kState, kU8, Range{0, SDL_NUM_SCANCODES - 1}, kS32, kU16, kNone};
+    case SDL_MOUSEMOTION:
+        return {kU32, kU32, kU32, kS32, kS32, kS32, kS32};
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: return {kU32, kU32, kU8, kState, kU8, kS32, kS32};
-    case SDL_MOUSEWHEEL: return {kU32, kU32, kS32, kS32, kU32, kNone, kNone};
+    case SDL_MOUSEBUTTONUP:
+        return {kU32, kU32, kU8, kState, kU8, kS32, kS32};
+    case SDL_MOUSEWHEEL:
+        return {kU32, kU32, kS32, kS32, kU32, kNone, kNone};
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
-    case SDL_FINGERMOTION: return {kS64, kS64, kU32, kNone, kNone, kNone, kNone};
+    case SDL_FINGERMOTION:
+        return {kS64, kS64, kU32, kNone, kNone, kNone, kNone};
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: return {kS32, kU8, kState, kNone, kNone, kNone, kNone};
-    case SDL_CONTROLLERAXISMOTION: return {kS32, kU8, kS16, kNone, kNone, kNone, kNone};
-    default: return {kNone, kNone, kNone, kNone, kNone, kNone, kNone};
+    case SDL_CONTROLLERBUTTONUP:
+        return {kS32, kU8, kState, kNone, kNone, kNone, kNone};
+    case SDL_CONTROLLERAXISMOTION:
+        return {kS32, kU8, kS16, kNone, kNone, kNone, kNone};
+    default:
+        return {kNone, kNone, kNone, kNone, kNone, kNone, kNone};
     }
 }
 
@@ -234,14 +244,22 @@ std::optional<ReplayEvent> ReplayEvent::of(const SDL_Event& e) {
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        i = {e.key.windowID, e.key.state, e.key.repeat, e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod, 0};
+        i = {e.key.windowID,
+             e.key.state,
+             e.key.repeat,
+             e.key.keysym.scancode,
+             e.key.keysym.sym,
+             e.key.keysym.mod,
+             0};
         break;
     case SDL_MOUSEMOTION:
-        i = {e.motion.windowID, e.motion.which, e.motion.state, e.motion.x, e.motion.y, e.motion.xrel, e.motion.yrel};
+        i = {e.motion.windowID, e.motion.which, e.motion.state, e.motion.x,
+             e.motion.y,        e.motion.xrel,  e.motion.yrel};
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        i = {e.button.windowID, e.button.which, e.button.button, e.button.state, e.button.clicks, e.button.x, e.button.y};
+        i = {e.button.windowID, e.button.which, e.button.button, e.button.state,
+             e.button.clicks,   e.button.x,     e.button.y};
         break;
     case SDL_MOUSEWHEEL:
         i = {e.wheel.windowID, e.wheel.which, e.wheel.x, e.wheel.y, e.wheel.direction, 0, 0};
@@ -362,7 +380,8 @@ std::string Replay::encode() const {
     w.fixed(seed, 8);
     w.real(frameSeconds);
     w.varint(kValueNames.size());
-    for (std::string_view name : kValueNames) w.text(name);
+    for (std::string_view name : kValueNames)
+        w.text(name);
     w.varint(frames.size());
     // Only the frames that bring something new: the gap since the last such frame, which values
     // changed (and their new bits), and the frame's events.
@@ -447,7 +466,8 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& error)
                 throw Bad{"a frame lies outside the game"};
             at += gap;
             // The frames in between keep the values of the last frame that had news.
-            for (size_t i = next; i < at; ++i) r.frames[i].values = last;
+            for (size_t i = next; i < at; ++i)
+                r.frames[i].values = last;
             ReplayFrame& f = r.frames[at];
             const uint64_t mask = in.varint();
             if (mask >= (kPlatformEvents << 1)) throw Bad{"a frame has marks this format does not know"};
@@ -459,7 +479,8 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& error)
                 if (!(f.values[k] >= -1.0f && f.values[k] <= 1.0f)) {
                     char value[32];
                     std::snprintf(value, sizeof value, "%g", double(f.values[k]));
-                    throw Bad{"its " + std::string(kValueNames[k]) + " value " + value + " is outside [-1, 1]"};
+                    throw Bad{"its " + std::string(kValueNames[k]) + " value " + value +
+                              " is outside [-1, 1]"};
                 }
             }
             if (mask & kInputEvents) f.toInput = readEvents(in);
@@ -467,7 +488,8 @@ std::optional<Replay> Replay::decode(std::string_view bytes, std::string& error)
             last = f.values;
             next = at + 1;
         }
-        for (size_t i = next; i < r.frames.size(); ++i) r.frames[i].values = last;
+        for (size_t i = next; i < r.frames.size(); ++i)
+            r.frames[i].values = last;
         r.result = in.text(kMostResultBytes, "its result line");
         if (in.left() != 4) throw Bad{"its parts do not add up to its length"};
     } catch (const Short&) {
@@ -490,7 +512,8 @@ bool Replay::save(const std::string& path, std::string& error) const {
     return true;
 }
 
-std::optional<Replay> Replay::load(const std::string& path, std::string_view thisVersion, std::string& error) {
+std::optional<Replay> Replay::load(const std::string& path, std::string_view thisVersion,
+                                   std::string& error) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         error = "cannot replay " + path + ": " +
@@ -510,8 +533,9 @@ std::optional<Replay> Replay::load(const std::string& path, std::string_view thi
         return std::nullopt;
     }
     if (r->gameVersion != thisVersion) {
-        error = "cannot replay " + path + ": it was recorded by zorvek " + r->gameVersion + " and this is zorvek " +
-                std::string(thisVersion) + " (a replay plays only in the version that recorded it)";
+        error = "cannot replay " + path + ": it was recorded by zorvek " + r->gameVersion +
+                " and this is zorvek " + std::string(thisVersion) +
+                " (a replay plays only in the version that recorded it)";
         return std::nullopt;
     }
     return r;
@@ -532,9 +556,12 @@ void ReplayRecorder::toInput(const SDL_Event& e) {
 }
 
 void ReplayRecorder::beforeFrame() {
-    ZV_ASSERT(!world_.inFrame(), "the autopilot, a watch or a replay looked at its game from inside a frame; they run between frames");
+    ZV_ASSERT(
+        !world_.inFrame(),
+        "the autopilot, a watch or a replay looked at its game from inside a frame; they run between frames");
     ReplayFrame& f = replay_.frames.emplace_back();
-    for (size_t k = 0; k < 4; ++k) f.values[k] = values_[k] ? values_[k]->Value : 0.0f;
+    for (size_t k = 0; k < 4; ++k)
+        f.values[k] = values_[k] ? values_[k]->Value : 0.0f;
     f.toInput = std::move(pending_);
     pending_.clear();
 }
@@ -560,7 +587,9 @@ ReplayPlayer::~ReplayPlayer() {
 }
 
 void ReplayPlayer::beforeFrame() {
-    ZV_ASSERT(!world_.inFrame(), "the autopilot, a watch or a replay looked at its game from inside a frame; they run between frames");
+    ZV_ASSERT(
+        !world_.inFrame(),
+        "the autopilot, a watch or a replay looked at its game from inside a frame; they run between frames");
     if (done()) return;
     const ReplayFrame& f = replay_.frames[next_++];
     SDL_Event e;

@@ -85,7 +85,8 @@ struct Replay {
     // Writes through a temporary file renamed into place: a failed write leaves no half file.
     bool save(const std::string& path, std::string& error) const;
     // Reads and checks a file; the version it must come from is `thisVersion`.
-    static std::optional<Replay> load(const std::string& path, std::string_view thisVersion, std::string& error);
+    static std::optional<Replay> load(const std::string& path, std::string_view thisVersion,
+                                      std::string& error);
 };
 
 // Records a game into a replay: hand it the pilot's key presses, call beforeFrame just before

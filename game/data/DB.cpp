@@ -133,7 +133,8 @@ void DB::CheckStore() {
 }
 
 std::string DB::SaveNotice() {
-    if (store_ && !store_->saveProblem().empty()) return std::string(kCannotSaveNotice) + store_->saveProblem();
+    if (store_ && !store_->saveProblem().empty())
+        return std::string(kCannotSaveNotice) + store_->saveProblem();
     if (reloaded_) return std::string(kReloadedNotice);
     return {};
 }
@@ -271,7 +272,8 @@ void DB::dropGame() {
     if (RecordJson::read(gameRecord_, before, problem))
         currentlevel = std::move(before);
     else
-        engine::Log::write("Saved progress: the level record before the game could not be read back (", problem, ")");
+        engine::Log::write("Saved progress: the level record before the game could not be read back (",
+                           problem, ")");
     gameRecord_.clear();
 }
 

@@ -14,7 +14,8 @@ public:
     // The range the text can hold: years 1 to 9999. Both ends are counted in 64-bit seconds: the
     // standard hours and minutes have a `long` count, which is 32 bits on some targets and would
     // overflow on the way to the latest second.
-    static constexpr std::chrono::local_seconds kEarliest{std::chrono::local_days{std::chrono::year{1} / 1 / 1}};
+    static constexpr std::chrono::local_seconds kEarliest{
+        std::chrono::local_days{std::chrono::year{1} / 1 / 1}};
     static constexpr std::chrono::local_seconds kLatest{
         std::chrono::local_seconds{std::chrono::local_days{std::chrono::year{9999} / 12 / 31}} +
         std::chrono::duration<long long>{23LL * 3600 + 59 * 60 + 59}};

@@ -58,7 +58,8 @@ template <class Record> ordered_json recordJson(Record& record) {
 using Mended = std::vector<std::string>*;
 
 template <class Record>
-bool readRecord(const json& value, Record& record, const std::string& path, std::string& problem, Mended mended);
+bool readRecord(const json& value, Record& record, const std::string& path, std::string& problem,
+                Mended mended);
 
 template <class Record>
 bool readList(const json& value, RecordList<Record>& list, const std::string& path, std::string& problem,
@@ -157,7 +158,8 @@ private:
 };
 
 template <class Record>
-bool readRecord(const json& value, Record& record, const std::string& path, std::string& problem, Mended mended) {
+bool readRecord(const json& value, Record& record, const std::string& path, std::string& problem,
+                Mended mended) {
     if (!value.is_object()) {
         problem = where(path) + ": expected an object";
         return false;
@@ -209,7 +211,8 @@ std::string joined(const std::vector<std::string>& mended) {
 } // namespace
 
 template <class Record>
-bool RecordJson::read(std::string_view text, std::shared_ptr<Record>& record, std::string& problem, Mode mode) {
+bool RecordJson::read(std::string_view text, std::shared_ptr<Record>& record, std::string& problem,
+                      Mode mode) {
     json value;
     if (!parse(text, value, problem)) return false;
     if (value.is_null()) {
@@ -218,7 +221,8 @@ bool RecordJson::read(std::string_view text, std::shared_ptr<Record>& record, st
     }
     auto fresh = std::make_shared<Record>();
     std::vector<std::string> mended;
-    if (!readRecord(value, *fresh, std::string(), problem, mode == Mode::Mend ? &mended : nullptr)) return false;
+    if (!readRecord(value, *fresh, std::string(), problem, mode == Mode::Mend ? &mended : nullptr))
+        return false;
     record = std::move(fresh);
     problem = joined(mended);
     return true;

@@ -8,12 +8,12 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/reflect/Fields.h"
 #include "game/flight/Crash.h"
+#include "game/flight/FlightListener.h"
 #include "game/flight/FlightProfile.h"
 #include "game/flight/FloatValue.h"
 #include "game/flight/Standing.h"
 #include "game/flight/StationaryFlight.h"
 #include "game/flight/TakeOff.h"
-#include "game/flight/FlightListener.h"
 
 #include <string>
 

@@ -9,7 +9,8 @@
 
 namespace game {
 
-NoseDive::NoseDive(BirdController& controller, engine::Ref<FlightListener> perch) : Flying(controller, perch) {}
+NoseDive::NoseDive(BirdController& controller, engine::Ref<FlightListener> perch)
+    : Flying(controller, perch) {}
 
 void NoseDive::calculateNewTorques() {
     const FlightProfile& p = profile();

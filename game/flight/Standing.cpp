@@ -7,10 +7,10 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
 #include "game/flight/BirdController.h"
+#include "game/flight/FlightListener.h"
 #include "game/flight/FlightProfile.h"
 #include "game/flight/FloatValue.h"
 #include "game/flight/TakeOff.h"
-#include "game/flight/FlightListener.h"
 
 namespace game {
 

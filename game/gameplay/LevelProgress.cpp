@@ -38,8 +38,9 @@ bool balloonItemsFit(const std::string& layout) {
 
 void markBalloonPopped(Assets::Data::CollectItem& item, const std::string& layout) {
     Assets::Data::LevelModel& level = levelProgress();
-    const bool ofThisLevel = level.Ballons && std::any_of(level.Ballons->begin(), level.Ballons->end(),
-                                                          [&item](const auto& i) { return i.get() == &item; });
+    const bool ofThisLevel =
+        level.Ballons && std::any_of(level.Ballons->begin(), level.Ballons->end(),
+                                     [&item](const auto& i) { return i.get() == &item; });
     if (ofThisLevel && !layout.empty()) {
         if (!balloonItemsFit(layout)) {
             int cleared = 0;
@@ -48,8 +49,9 @@ void markBalloonPopped(Assets::Data::CollectItem& item, const std::string& layou
                     i->collected = false;
                     ++cleared;
                 }
-            engine::Log::write("Balloons: level ", DB::recordLevelID(), " has its balloons placed anew since its ",
-                               cleared, " popped ones were recorded; those are cleared (their points stay)");
+            engine::Log::write("Balloons: level ", DB::recordLevelID(),
+                               " has its balloons placed anew since its ", cleared,
+                               " popped ones were recorded; those are cleared (their points stay)");
         }
         level.BalloonLayout = layout;
     }

@@ -42,8 +42,8 @@ void arrowDistanceScript::onFrame() {
     const Object* target = game ? game->ArrowTarget.get() : nullptr;
     const Object* bird = game ? game->bird.get() : nullptr;
     const engine::Camera* cam = camera.get();
-    if (!game || !game->inGame() || !arrow || !arrow->activeInHierarchy() || !target || target->isDestroyed() ||
-        !bird || !cam) {
+    if (!game || !game->inGame() || !arrow || !arrow->activeInHierarchy() || !target ||
+        target->isDestroyed() || !bird || !cam) {
         if (shownOn->activeSelf()) shownOn->setActive(false);
         return;
     }

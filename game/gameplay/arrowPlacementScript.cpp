@@ -90,7 +90,8 @@ void arrowPlacementScript::onFrame() {
             const Object* panel = panelRef.get();
             if (!panel || !panel->activeInHierarchy()) continue;
             const auto b = ui.rectOf(*panel);
-            if (c.x > b.x - room && c.x < b.x + b.width + room && c.y > b.y - room && c.y < b.y + b.height + room) {
+            if (c.x > b.x - room && c.x < b.x + b.width + room && c.y > b.y - room &&
+                c.y < b.y + b.height + room) {
                 c.y = b.y + b.height + room;
                 moved = true;
             }

@@ -48,7 +48,8 @@ const std::string& ballonPlacerScript::layout() {
     std::vector<std::pair<int, std::array<int64_t, 3>>> placed;
     for (const ballonScript* b : balloons) {
         const Vector3 p = b->object()->position();
-        placed.push_back({b->id, {std::llround(p.x * 100.0f), std::llround(p.y * 100.0f), std::llround(p.z * 100.0f)}});
+        placed.push_back(
+            {b->id, {std::llround(p.x * 100.0f), std::llround(p.y * 100.0f), std::llround(p.z * 100.0f)}});
     }
     std::sort(placed.begin(), placed.end());
     // FNV-1a over the numbers, byte by byte.

@@ -30,9 +30,9 @@ void buttonKeyScript::onFrame() {
     engine::Toggle* t = usable(toggle);
     if (!b && !t) return;
     const engine::Input& in = engine::Input::of(world());
-    const bool pressed = std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return in.getKeyDown(k); }) ||
-                         std::any_of(inputs.begin(), inputs.end(),
-                                     [&](const std::string& i) { return in.getButtonDown(i); });
+    const bool pressed =
+        std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return in.getKeyDown(k); }) ||
+        std::any_of(inputs.begin(), inputs.end(), [&](const std::string& i) { return in.getButtonDown(i); });
     if (!pressed) return;
     if (b) engine::UiCall::invokeAll(b->onClick, *b);
     if (t) {

@@ -87,8 +87,8 @@ bool landingHintScript::behind(const Vector3& bird, const Vector3& target, const
     return cosine < std::cos(behindAngle * std::numbers::pi_v<float> / 180.0f);
 }
 
-landingHintScript::Hint landingHintScript::hintFor(const Vector3& bird, float speed, const Vector3& spot, bool teach,
-                                                   const Vector3* heading) const {
+landingHintScript::Hint landingHintScript::hintFor(const Vector3& bird, float speed, const Vector3& spot,
+                                                   bool teach, const Vector3* heading) const {
     const float flat = flatDistance(bird, spot);
     const float up = bird.y - spot.y;
     if (flat <= fastWithin && up > -1.0f && up <= fastAbove && speed > fastSpeed) return Hint::TooFast;
@@ -98,11 +98,12 @@ landingHintScript::Hint landingHintScript::hintFor(const Vector3& bird, float sp
     return near ? Hint::HowToLand : Hint::FollowArrow;
 }
 
-landingHintScript::Hint landingHintScript::messageHintFor(const Vector3& bird, const Vector3& message, bool teach,
-                                                          Hint now, const Vector3* heading) const {
+landingHintScript::Hint landingHintScript::messageHintFor(const Vector3& bird, const Vector3& message,
+                                                          bool teach, Hint now,
+                                                          const Vector3* heading) const {
     if (!teach) return Hint::None;
-    const bool nearShown = now == Hint::MessageBelow || now == Hint::MessageAbove || now == Hint::MessageLevel ||
-                           now == Hint::MessageBehind;
+    const bool nearShown = now == Hint::MessageBelow || now == Hint::MessageAbove ||
+                           now == Hint::MessageLevel || now == Hint::MessageBehind;
     if (flatDistance(bird, message) > nearMessage + (nearShown ? steady : 0.0f)) return Hint::FindMessage;
     if (heading && behind(bird, message, *heading)) return Hint::MessageBehind;
     // The bound a hint on the screen has to cross to give way: farther out for the one shown.
@@ -119,7 +120,8 @@ landingHintScript::Hint landingHintScript::messageHintFor(const Vector3& bird, c
 bool landingHintScript::teaching() const {
     const perchScript* game = ps.get();
     if (DB::TutDone != 0 || !game || game->deliveries > 0) return false;
-    if (const engine::Object* t = tutorial.get(); t && !t->isDestroyed() && t->activeInHierarchy()) return false;
+    if (const engine::Object* t = tutorial.get(); t && !t->isDestroyed() && t->activeInHierarchy())
+        return false;
     return !DB::currentlevel || DB::currentlevel->DeliveriesMade == 0;
 }
 
@@ -149,8 +151,9 @@ landingHintScript::Words landingHintScript::words(Hint h) const {
 }
 
 std::vector<landingHintScript::Hint> landingHintScript::all() {
-    return {Hint::HowToLand,    Hint::TooFast,     Hint::FindMessage,   Hint::MessageBelow, Hint::MessageAbove,
-            Hint::MessageLevel, Hint::FollowArrow, Hint::MessageBehind, Hint::RingBehind};
+    return {Hint::HowToLand,    Hint::TooFast,       Hint::FindMessage,
+            Hint::MessageBelow, Hint::MessageAbove,  Hint::MessageLevel,
+            Hint::FollowArrow,  Hint::MessageBehind, Hint::RingBehind};
 }
 
 void landingHintScript::onFrame() {
@@ -184,11 +187,14 @@ void landingHintScript::onFrame() {
         const Words w = words(now);
         if (engine::Text* t = title.get()) t->text = w.title;
         if (engine::Text* t = body.get()) {
-            if (auto* say = t->get<engine::InputHint>()) say->say(w.touch, w.keys, w.pad);
-            else t->text = w.keys;
+            if (auto* say = t->get<engine::InputHint>())
+                say->say(w.touch, w.keys, w.pad);
+            else
+                t->text = w.keys;
         }
     }
-    if (engine::Object* h = hint.get(); h && h->activeSelf() != (now != Hint::None)) h->setActive(now != Hint::None);
+    if (engine::Object* h = hint.get(); h && h->activeSelf() != (now != Hint::None))
+        h->setActive(now != Hint::None);
 }
 
 } // namespace game

@@ -112,7 +112,8 @@ public:
     Hint messageHintFor(const engine::Vector3& bird, const engine::Vector3& message, bool teaching,
                         Hint shown = Hint::None, const engine::Vector3* heading = nullptr) const;
     // Whether `target` lies behind a bird at `bird` facing `heading`, as the hints count it.
-    bool behind(const engine::Vector3& bird, const engine::Vector3& target, const engine::Vector3& heading) const;
+    bool behind(const engine::Vector3& bird, const engine::Vector3& target,
+                const engine::Vector3& heading) const;
     // Whether the first delivery is still taught: the tutorial is on and the level has no delivery yet.
     bool teaching() const;
     Hint shown() const { return shown_; }

@@ -2,9 +2,9 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/render/Material.h"
 #include "engine/core/Object.h"
 #include "engine/reflect/Fields.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/data/DB.h"
 #include "game/gameplay/perchScript.h"

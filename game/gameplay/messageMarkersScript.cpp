@@ -35,8 +35,8 @@ struct Outline {
     float length() const { return 2 * (width() + height()); }
     // The place on the outline nearest to `p`, as a length along it.
     float along(const Vector2& p) const {
-        const float dTop = std::abs(p.y - top), dRight = std::abs(p.x - right), dBottom = std::abs(p.y - bottom),
-                    dLeft = std::abs(p.x - left);
+        const float dTop = std::abs(p.y - top), dRight = std::abs(p.x - right),
+                    dBottom = std::abs(p.y - bottom), dLeft = std::abs(p.x - left);
         const float best = std::min({dTop, dRight, dBottom, dLeft});
         const float x = std::clamp(p.x, left, right) - left, y = std::clamp(p.y, top, bottom) - top;
         if (best == dTop) return x;
@@ -113,7 +113,8 @@ messageMarkersScript::Placed messageMarkersScript::place(const Vector3& world, c
         // Upwards the edge is the line under the clock and the score.
         const float halfW = screen.x / 2 - edgeMargin;
         const float halfH = dir.y < 0 ? screen.y / 2 - top : screen.y / 2 - edgeMargin;
-        const float s = std::min(halfW / std::max(std::abs(dir.x), 1e-6f), halfH / std::max(std::abs(dir.y), 1e-6f));
+        const float s =
+            std::min(halfW / std::max(std::abs(dir.x), 1e-6f), halfH / std::max(std::abs(dir.y), 1e-6f));
         at = {screen.x / 2 + dir.x * s, screen.y / 2 + dir.y * s};
         p.atEdge = true;
     }
@@ -121,16 +122,18 @@ messageMarkersScript::Placed messageMarkersScript::place(const Vector3& world, c
     return p;
 }
 
-void messageMarkersScript::spreadAlongEdge(std::vector<Vector2>& at, float box, float left, float top, float right,
-                                           float bottom) const {
+void messageMarkersScript::spreadAlongEdge(std::vector<Vector2>& at, float box, float left, float top,
+                                           float right, float bottom) const {
     const Outline line{left, top, right, bottom};
     if (at.size() < 2 || line.width() <= 0 || line.height() <= 0) return;
     std::vector<float>& t = spreadAlong_;
     std::vector<size_t>& order = spreadOrder_;
     t.resize(at.size());
     order.resize(at.size());
-    for (size_t i = 0; i < at.size(); ++i) t[i] = line.along(at[i]);
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    for (size_t i = 0; i < at.size(); ++i)
+        t[i] = line.along(at[i]);
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return t[a] < t[b]; });
     // The outline is a loop: it is cut at the widest gap between neighbours, and the boxes are
     // taken in order from there, each one's place counted on from the one before.
@@ -148,7 +151,8 @@ void messageMarkersScript::spreadAlongEdge(std::vector<Vector2>& at, float box, 
     }
     std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>((widest + 1) % n), order.end());
     for (size_t k = 1; k < n; ++k)
-        while (t[order[k]] < t[order[k - 1]]) t[order[k]] += loop;
+        while (t[order[k]] < t[order[k - 1]])
+            t[order[k]] += loop;
     const float apart = box + edgeGap;
     auto overlap = [&](size_t a, size_t b) {
         const Vector2 p = line.at(t[a]), q = line.at(t[b]);
@@ -169,7 +173,8 @@ void messageMarkersScript::spreadAlongEdge(std::vector<Vector2>& at, float box, 
         }
         if (!moved) break;
     }
-    for (size_t i = 0; i < at.size(); ++i) at[i] = line.at(t[i]);
+    for (size_t i = 0; i < at.size(); ++i)
+        at[i] = line.at(t[i]);
 }
 
 const Object* messageMarkersScript::targetMarker() const {
@@ -178,9 +183,10 @@ const Object* messageMarkersScript::targetMarker() const {
 }
 
 void messageMarkersScript::style(Object& marker, bool isTarget, float alpha) const {
-    const float scale = isTarget ? targetScale * (1.0f + pulse * std::sin(seconds_ * pulseHz * 2.0f *
-                                                                           std::numbers::pi_v<float>))
-                                 : otherScale;
+    const float scale =
+        isTarget
+            ? targetScale * (1.0f + pulse * std::sin(seconds_ * pulseHz * 2.0f * std::numbers::pi_v<float>))
+            : otherScale;
     if (auto* rect = marker.get<engine::UiRect>()) rect->size = size_ * scale;
     if (auto* group = marker.get<engine::UiGroup>()) group->alpha = isTarget ? alpha : alpha * otherAlpha;
     if (Object* body = marker.find("Body"))
@@ -240,7 +246,8 @@ void messageMarkersScript::onFrame() {
         if (!marker) continue;
         const float d = Vector3::distance(m->position(), birdAt);
         Placed placed = place(m->position(), birdAt, screen, seconds_ + static_cast<float>(n) * 0.37f);
-        if (m == target) placed.alpha = std::clamp((d - targetFadeNear) / std::max(targetFadeOver, 0.001f), 0.0f, 1.0f);
+        if (m == target)
+            placed.alpha = std::clamp((d - targetFadeNear) / std::max(targetFadeOver, 0.001f), 0.0f, 1.0f);
         shown.push_back({marker, placed, d, m == target});
     }
     // At the edge only the nearest few keep their pointers (the arrow's target always among them).
@@ -253,7 +260,8 @@ void messageMarkersScript::onFrame() {
         return a->distance < b->distance;
     });
     const size_t keep = static_cast<size_t>(std::max(edgePointers, 0));
-    for (size_t i = keep; i < edge.size(); ++i) edge[i]->placed.alpha = 0.0f;
+    for (size_t i = keep; i < edge.size(); ++i)
+        edge[i]->placed.alpha = 0.0f;
     if (edge.size() > keep) edge.resize(keep);
     // Spread along the edge, each pointer still turned the way its message lies.
     std::vector<Vector2>& at = edgeAt_;
@@ -267,9 +275,10 @@ void messageMarkersScript::onFrame() {
         turn.push_back(std::atan2(d.x, -d.y) * 180.0f / std::numbers::pi_v<float>);
     }
     const float box = edgeBox();
-    spreadAlongEdge(at, box, edgeMargin, std::min(std::max(topMargin, edgeMargin), screen.y / 2), screen.x - edgeMargin,
-                    screen.y - edgeMargin);
-    for (size_t i = 0; i < edge.size(); ++i) edge[i]->placed.at = at[i];
+    spreadAlongEdge(at, box, edgeMargin, std::min(std::max(topMargin, edgeMargin), screen.y / 2),
+                    screen.x - edgeMargin, screen.y - edgeMargin);
+    for (size_t i = 0; i < edge.size(); ++i)
+        edge[i]->placed.at = at[i];
 
     for (size_t i = 0; i < shown.size(); ++i) {
         const Shown& s = shown[i];
@@ -300,7 +309,8 @@ float messageMarkersScript::edgeBox() const {
     float box = std::max(size_.x, size_.y) * targetScale * (1.0f + std::abs(pulse));
     if (const Object* templ = markerTemplate.get())
         if (const Object* pointer = templ->find("Pointer"))
-            if (const auto* rect = pointer->get<engine::UiRect>()) box = std::max({box, rect->size.x, rect->size.y});
+            if (const auto* rect = pointer->get<engine::UiRect>())
+                box = std::max({box, rect->size.x, rect->size.y});
     return box;
 }
 
@@ -308,15 +318,18 @@ void messageMarkersScript::keepClear(Vector2& at, float box, const Vector2& scre
     const Object* panel = keepClearOf.get();
     if (!panel || panel->isDestroyed() || !panel->activeInHierarchy()) return;
     const auto r = engine::UiSystem::of(world()).rectOf(*panel);
-    const float left = r.x / scale, top = r.y / scale, right = (r.x + r.width) / scale, bottom = (r.y + r.height) / scale;
+    const float left = r.x / scale, top = r.y / scale, right = (r.x + r.width) / scale,
+                bottom = (r.y + r.height) / scale;
     const float half = box / 2;
     if (at.x + half <= left || at.x - half >= right || at.y + half <= top || at.y - half >= bottom) return;
     // Straight down to just below the panel (along the side edge for a pointer there).
     at.y = std::min(bottom + half + edgeGap, screen.y - edgeMargin);
 }
 
-void messageMarkersScript::showSpot(const Object& spot, const Vector3& birdAt, const Vector2& screen, float scale) {
-    if (markers_.empty()) markers_.emplace_back(world().instantiate(*markerTemplate.get(), markerTemplate.get()->parent()));
+void messageMarkersScript::showSpot(const Object& spot, const Vector3& birdAt, const Vector2& screen,
+                                    float scale) {
+    if (markers_.empty())
+        markers_.emplace_back(world().instantiate(*markerTemplate.get(), markerTemplate.get()->parent()));
     Object* marker = markers_.front().get();
     if (!marker) return;
     Placed placed = place(spot.position(), birdAt, screen, seconds_);
@@ -325,7 +338,8 @@ void messageMarkersScript::showSpot(const Object& spot, const Vector3& birdAt, c
     float turn = 0.0f;
     if (placed.atEdge) {
         placed.alpha = 1.0f;
-        turn = std::atan2(placed.at.x - screen.x / 2, -(placed.at.y - screen.y / 2)) * 180.0f / std::numbers::pi_v<float>;
+        turn = std::atan2(placed.at.x - screen.x / 2, -(placed.at.y - screen.y / 2)) * 180.0f /
+               std::numbers::pi_v<float>;
     }
     keepClear(placed.at, edgeBox(), screen, scale);
     put(*marker, placed, true, &turn);
@@ -338,8 +352,8 @@ void messageMarkersScript::pointArrow(const Vector3& birdAt) {
     // A race's ring keeps the arrow.
     if (Object* target = game->ArrowTarget.get(); target && !target->isDestroyed()) {
         const auto& batch = game->messages();
-        const bool isMessage =
-            std::any_of(batch.begin(), batch.end(), [&](const engine::Ref<Object>& m) { return m.get() == target; });
+        const bool isMessage = std::any_of(batch.begin(), batch.end(),
+                                           [&](const engine::Ref<Object>& m) { return m.get() == target; });
         if (!isMessage) return;
     }
     Object* nearest = nullptr;

@@ -78,7 +78,7 @@ public:
     engine::Ref<engine::Object> keepClearOf;
 
     struct Placed {
-        engine::Vector2 at;  // screen position, reference pixels from the top left
+        engine::Vector2 at; // screen position, reference pixels from the top left
         bool onScreen = false;
         bool atEdge = false;
         float alpha = 0.0f;
@@ -102,7 +102,8 @@ public:
 
 private:
     void pointArrow(const engine::Vector3& birdAt);
-    void showSpot(const engine::Object& spot, const engine::Vector3& birdAt, const engine::Vector2& screen, float scale);
+    void showSpot(const engine::Object& spot, const engine::Vector3& birdAt, const engine::Vector2& screen,
+                  float scale);
     // The size of an edge marker's box with its pointer, reference pixels.
     float edgeBox() const;
     void keepClear(engine::Vector2& at, float box, const engine::Vector2& screen, float scale) const;

@@ -383,8 +383,8 @@ void perchScript::GenerateDestination(const Vector3& pos, int mindistance, int m
         return;
     }
     if (bestGap > 0.0f)
-        engine::Log::debug("PS no spot ", mindistance, " to ", maxdistance, " away; the nearest other is ", bestGap,
-                           " outside");
+        engine::Log::debug("PS no spot ", mindistance, " to ", maxdistance, " away; the nearest other is ",
+                           bestGap, " outside");
     Object* copy = world().instantiate(*templ, *chosen + PlacementOffset, Quaternion::identity(), object());
     copy->setActive(true);
     CurrentLanding = copy;

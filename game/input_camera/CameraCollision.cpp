@@ -55,7 +55,8 @@ void CameraCollision::describe(engine::Fields& f) {
 void CameraCollision::onStart() {
     camera_ = get<engine::Camera>();
     if (!camera_)
-        engine::Log::write("CameraCollision on '", object()->path(), "': no Camera on this object; it does nothing");
+        engine::Log::write("CameraCollision on '", object()->path(),
+                           "': no Camera on this object; it does nothing");
 }
 
 void CameraCollision::onDisable() {
@@ -168,13 +169,14 @@ std::array<Vector3, 7> CameraCollision::sideWays(const Vector3& back) {
         const float r = rise * engine::MathUtil::kDegToRad;
         return (side * std::cos(r) + up * std::sin(r)).normalized();
     };
-    return {turned(45, 15), turned(-45, 15), turned(90, 15), turned(-90, 15), turned(0, 60),
-            turned(60, 45), turned(-60, 45)};
+    return {turned(45, 15), turned(-45, 15), turned(90, 15), turned(-90, 15),
+            turned(0, 60),  turned(60, 45),  turned(-60, 45)};
 }
 
 // The follow camera's rotation turned so that the bird stays where the follow camera had it in the
 // picture, seen from `P` instead of from where the follow camera stands.
-Quaternion CameraCollision::keptOnBird(const Vector3& B, const Quaternion& freeRotation, const Vector3& P) const {
+Quaternion CameraCollision::keptOnBird(const Vector3& B, const Quaternion& freeRotation,
+                                       const Vector3& P) const {
     const Vector3 wasToBird = B - object()->position();
     const Vector3 nowToBird = B - P;
     if (wasToBird.length() > 1e-4f && nowToBird.length() > 1e-4f)
@@ -189,8 +191,7 @@ Vector3 CameraCollision::lowered(const Vector3& B, const Vector3& F) const {
     const float distance = fromBird.length();
     const Vector3 flat(fromBird.x, 0.0f, fromBird.z);
     const float highest = highestView * engine::MathUtil::kDegToRad;
-    if (!(distance > kSkin) || std::asin(std::clamp(fromBird.y / distance, -1.0f, 1.0f)) <= highest)
-        return F;
+    if (!(distance > kSkin) || std::asin(std::clamp(fromBird.y / distance, -1.0f, 1.0f)) <= highest) return F;
     // Straight above the bird the follow camera's heading says which side to come down on.
     Vector3 side = flat.length() > kSkin ? flat.normalized() : -(object()->rotation() * Vector3::forward());
     side.y = 0.0f;
@@ -243,7 +244,8 @@ Quaternion CameraCollision::framed(const Vector3& from, const Quaternion& rotati
     raise = std::min(raise, birdAt - bottom);
     if (std::fabs(raise) < 1e-5f) return rotation;
     // About the view's own right axis a positive angle lowers the view.
-    return Quaternion::angleAxis(-raise * engine::MathUtil::kRadToDeg, rotation * Vector3::right()) * rotation;
+    return Quaternion::angleAxis(-raise * engine::MathUtil::kRadToDeg, rotation * Vector3::right()) *
+           rotation;
 }
 
 } // namespace game

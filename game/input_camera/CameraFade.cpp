@@ -104,14 +104,16 @@ void CameraFade::onFrame() {
                 const engine::Bounds box = r->bounds();
                 const Vector3& e = box.extents;
                 if (std::max({e.x, e.y, e.z}) > largest) continue;
-                if ((box.center - b->position()).sqrLength() < reach * reach && mayFade(*r, *b)) near_.emplace_back(r);
+                if ((box.center - b->position()).sqrLength() < reach * reach && mayFade(*r, *b))
+                    near_.emplace_back(r);
             }
         }
         if (length > birdRoom) {
             const Vector3 end = view + toBird * ((length - birdRoom) / length);
             for (const auto& ref : near_) {
                 engine::MeshRenderer* r = ref.get();
-                if (r && r->enabled() && segmentMeetsBox(view, end, r->bounds(), margin)) inTheWay.push_back(r);
+                if (r && r->enabled() && segmentMeetsBox(view, end, r->bounds(), margin))
+                    inTheWay.push_back(r);
             }
         }
     }

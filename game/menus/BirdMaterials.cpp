@@ -15,22 +15,32 @@ using Part = BirdMaterials::Part;
 
 const char* nameOf(Part part) {
     switch (part) {
-    case Part::Body: return "body";
-    case Part::Belly: return "belly";
-    case Part::Beak: return "beak";
-    case Part::Neck: return "neck";
-    case Part::Eye: return "eye";
+    case Part::Body:
+        return "body";
+    case Part::Belly:
+        return "belly";
+    case Part::Beak:
+        return "beak";
+    case Part::Neck:
+        return "neck";
+    case Part::Eye:
+        return "eye";
     }
     return "";
 }
 
 const Text& textOf(const BirdColor& set, Part part) {
     switch (part) {
-    case Part::Body: return set.body;
-    case Part::Belly: return set.belly;
-    case Part::Beak: return set.beak;
-    case Part::Neck: return set.neck;
-    case Part::Eye: return set.eye;
+    case Part::Body:
+        return set.body;
+    case Part::Belly:
+        return set.belly;
+    case Part::Beak:
+        return set.beak;
+    case Part::Neck:
+        return set.neck;
+    case Part::Eye:
+        return set.eye;
     }
     return set.body;
 }
@@ -60,8 +70,11 @@ engine::Color BirdMaterials::colorOf(const BirdColor& set, Part part) {
 }
 
 void BirdMaterials::paint(const BirdColor& set) const {
-    const std::pair<const std::shared_ptr<engine::Material>*, Part> parts[] = {
-        {&body, Part::Body}, {&belly, Part::Belly}, {&neck, Part::Neck}, {&beak, Part::Beak}, {&eye, Part::Eye}};
+    const std::pair<const std::shared_ptr<engine::Material>*, Part> parts[] = {{&body, Part::Body},
+                                                                               {&belly, Part::Belly},
+                                                                               {&neck, Part::Neck},
+                                                                               {&beak, Part::Beak},
+                                                                               {&eye, Part::Eye}};
     for (const auto& [material, part] : parts)
         if (*material) (*material)->setColor(engine::Material::kMainColor, colorOf(set, part));
 }

@@ -34,7 +34,8 @@ bool levelSceneExists(int levelID) {
 }
 
 std::optional<int> levelOfScene(std::string_view sceneName) {
-    if (sceneName.empty() || sceneName.size() > kMostLevelDigits || sceneName.front() == '0') return std::nullopt;
+    if (sceneName.empty() || sceneName.size() > kMostLevelDigits || sceneName.front() == '0')
+        return std::nullopt;
     if (!std::all_of(sceneName.begin(), sceneName.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     return std::stoi(std::string(sceneName));
@@ -42,8 +43,8 @@ std::optional<int> levelOfScene(std::string_view sceneName) {
 
 void settleCurrentLevel() {
     if (levelSceneExists(DB::currentLevelID)) return;
-    engine::Log::write("Levels: the saved level ", DB::currentLevelID, " has no scene; starting level ", kFirstLevel,
-                       " instead");
+    engine::Log::write("Levels: the saved level ", DB::currentLevelID, " has no scene; starting level ",
+                       kFirstLevel, " instead");
     DB::currentLevelID = kFirstLevel;
     DB::LoadLevels();
 }

@@ -75,9 +75,12 @@ std::vector<engine::Object*> MenuNavigation::controls() const {
 engine::UiSelectable* MenuNavigation::controlOn(engine::Object* o) const {
     if (!o || !o->activeInHierarchy() || !o->isDescendantOf(object())) return nullptr;
     engine::UiSelectable* c = nullptr;
-    if (auto* b = o->get<engine::Button>(); b && b->isActiveAndEnabled()) c = b;
-    else if (auto* t = o->get<engine::Toggle>(); t && t->isActiveAndEnabled()) c = t;
-    else if (auto* s = o->get<engine::Slider>(); s && s->isActiveAndEnabled()) c = s;
+    if (auto* b = o->get<engine::Button>(); b && b->isActiveAndEnabled())
+        c = b;
+    else if (auto* t = o->get<engine::Toggle>(); t && t->isActiveAndEnabled())
+        c = t;
+    else if (auto* s = o->get<engine::Slider>(); s && s->isActiveAndEnabled())
+        c = s;
     return c && c->interactable ? c : nullptr;
 }
 
@@ -132,11 +135,13 @@ void MenuNavigation::move(Direction d) {
     if (!wake()) return;
     engine::Object* from = selected();
     // Sideways on a slider changes its value, with its handlers, as dragging it would.
-    if (auto* slider = from->get<engine::Slider>(); slider && (d == Direction::Left || d == Direction::Right)) {
+    if (auto* slider = from->get<engine::Slider>();
+        slider && (d == Direction::Left || d == Direction::Right)) {
         const float step = (slider->maxValue - slider->minValue) * kSliderStep;
         const float before = slider->value();
         slider->setValue(before + (d == Direction::Right ? step : -step));
-        if (slider->value() != before) engine::UiCall::invokeAll(slider->onValueChanged, *slider, slider->value());
+        if (slider->value() != before)
+            engine::UiCall::invokeAll(slider->onValueChanged, *slider, slider->value());
         return;
     }
     const engine::UiSystem& ui = engine::UiSystem::of(world());
@@ -147,9 +152,10 @@ void MenuNavigation::move(Direction d) {
         if (o == from) continue;
         const engine::Vector2 delta = centre(ui.rectOf(*o)) - a;
         const bool vertical = d == Direction::Up || d == Direction::Down;
-        const float ahead = d == Direction::Down ? delta.y : d == Direction::Up ? -delta.y
-                                                        : d == Direction::Right ? delta.x
-                                                                                : -delta.x;
+        const float ahead = d == Direction::Down    ? delta.y
+                            : d == Direction::Up    ? -delta.y
+                            : d == Direction::Right ? delta.x
+                                                    : -delta.x;
         if (ahead < kAhead) continue;
         const float score = ahead + kSidewaysWeight * std::abs(vertical ? delta.x : delta.y);
         if (score < bestScore) {
@@ -253,7 +259,8 @@ void MenuNavigation::onEnable() {
     cancelHeld_ = in.controllerButton(pad().cancel);
     // A press left over from the last time the panel showed comes to nothing.
     if (engine::Object* o = armed_.get())
-        if (engine::UiSelectable* control = pressableOn(*o)) control->pointerUp(tapOn(engine::UiSystem::of(world()), *o), false);
+        if (engine::UiSelectable* control = pressableOn(*o))
+            control->pointerUp(tapOn(engine::UiSystem::of(world()), *o), false);
     armed_.reset();
     if (showAtStart) {
         engine::Object* at = selected();

@@ -32,8 +32,8 @@ public:
     void describe(engine::Fields& f) override;
 
 private:
-    float left_ = 0.0f;        // seconds of celebration still to come
-    float flapSpeed_ = 0.0f;   // the animator's own wing-beat speed, restored afterwards
+    float left_ = 0.0f;            // seconds of celebration still to come
+    float flapSpeed_ = 0.0f;       // the animator's own wing-beat speed, restored afterwards
     engine::Vector3 restPosition_; // the model's place on the perch
 };
 

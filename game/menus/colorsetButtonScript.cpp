@@ -10,7 +10,8 @@ namespace game {
 void colorsetButtonScript::SetColors(std::shared_ptr<Assets::Data::BirdColor> b) {
     bc = std::move(b);
     if (!bc) return;
-    if (engine::Image* swatch = body.get()) swatch->color = BirdMaterials::colorOf(*bc, BirdMaterials::Part::Body);
+    if (engine::Image* swatch = body.get())
+        swatch->color = BirdMaterials::colorOf(*bc, BirdMaterials::Part::Body);
     if (engine::Image* swatch = belly.get())
         swatch->color = BirdMaterials::colorOf(*bc, BirdMaterials::Part::Belly);
 }

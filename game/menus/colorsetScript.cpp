@@ -1,14 +1,14 @@
 #include "game/menus/colorsetScript.h"
 
+#include "engine/asset/AssetDatabase.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Fields.h"
-#include "engine/asset/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "game/data/DB.h"
-#include "game/menus/ProgressOnDemand.h"
 #include "game/menus/LevelScenes.h"
+#include "game/menus/ProgressOnDemand.h"
 #include "game/menus/colorsetButtonScript.h"
 
 #include <filesystem>
@@ -23,8 +23,8 @@ void colorsetScript::onStart() {
     engine::Object* panel = scrollPanel.get();
     engine::Object* templ = button.get();
     if (!panel || !templ)
-        engine::Log::write("Colour scene: ", object()->path(), " has no ", panel ? "button template" : "scroll panel",
-                           "; no colour buttons are shown");
+        engine::Log::write("Colour scene: ", object()->path(), " has no ",
+                           panel ? "button template" : "scroll panel", "; no colour buttons are shown");
     int locked = 0;
     if (DB::birdColors) {
         for (const std::shared_ptr<BirdColor>& set : *DB::birdColors) {
@@ -71,8 +71,8 @@ void colorsetScript::Done() {
 std::string colorsetScript::doneScene() {
     const std::string level = levelSceneName(DB::currentLevelID);
     if (levelSceneExists(DB::currentLevelID)) return level;
-    engine::Log::write("Colour scene: level ", level, " has no scene (Assets/Scenes/", level, ".json); going to ",
-                       kFallbackScene, " instead");
+    engine::Log::write("Colour scene: level ", level, " has no scene (Assets/Scenes/", level,
+                       ".json); going to ", kFallbackScene, " instead");
     return std::string(kFallbackScene);
 }
 

@@ -49,7 +49,8 @@ void levelbuttonScript::SetButton() {
     // A button for a level the lock list does not know is shown locked rather than guessed open.
     if (!lock && !reportedNoLock_) {
         reportedNoLock_ = true;
-        engine::Log::write("Level selection: level ", LevelID, " has no lock in the lock list; its button stays locked");
+        engine::Log::write("Level selection: level ", LevelID,
+                           " has no lock in the lock list; its button stays locked");
     }
     if (!lock || lock->Locked) {
         setShown(ltext, false);
@@ -79,7 +80,8 @@ void levelbuttonScript::SetButton() {
 
 void levelbuttonScript::Click() {
     if (!levelSceneExists(LevelID)) {
-        engine::Log::write("Level selection: level ", LevelID, " has no scene; staying on level ", DB::currentLevelID);
+        engine::Log::write("Level selection: level ", LevelID, " has no scene; staying on level ",
+                           DB::currentLevelID);
         return;
     }
     DB::currentLevelID = LevelID;

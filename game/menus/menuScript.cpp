@@ -47,8 +47,8 @@ void setText(const engine::Ref<engine::Text>& t, std::string text) {
 // Totals stop at the largest 32-bit number instead of wrapping round to a negative one.
 int32_t addCapped(int32_t total, int32_t add) {
     const int64_t sum = int64_t{total} + int64_t{add};
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace
@@ -276,14 +276,22 @@ bool menuScript::advertShowing() {
 void menuScript::reveal(const std::string& code) {
     const LevelModel* level = DB::currentlevel.get();
     if (!level) return;
-    if (code == "d1") setMark(lchecks, 0, level->Delivery1);
-    else if (code == "d2") setMark(lchecks, 1, level->Delivery2);
-    else if (code == "d3") setMark(lchecks, 2, level->Delivery3);
-    else if (code == "r1") setMark(rchecks, 0, level->BlueRace);
-    else if (code == "r2") setMark(rchecks, 1, level->YellowRace);
-    else if (code == "r3") setMark(rchecks, 2, level->PurpleRace);
-    else if (code == "hs") setText(highScoretext, highScoreText(level->HighScore));
-    else if (code == "l") setMark(pcheck, level->Letters);
+    if (code == "d1")
+        setMark(lchecks, 0, level->Delivery1);
+    else if (code == "d2")
+        setMark(lchecks, 1, level->Delivery2);
+    else if (code == "d3")
+        setMark(lchecks, 2, level->Delivery3);
+    else if (code == "r1")
+        setMark(rchecks, 0, level->BlueRace);
+    else if (code == "r2")
+        setMark(rchecks, 1, level->YellowRace);
+    else if (code == "r3")
+        setMark(rchecks, 2, level->PurpleRace);
+    else if (code == "hs")
+        setText(highScoretext, highScoreText(level->HighScore));
+    else if (code == "l")
+        setMark(pcheck, level->Letters);
 }
 
 void menuScript::BackToMain() {

@@ -30,7 +30,8 @@ void optionMenuScript::describe(engine::Fields& f) {
 
 namespace {
 std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (char& c : s)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     return s;
 }
 } // namespace
@@ -53,7 +54,11 @@ void optionMenuScript::NextQuality() {
     qualityMode = qualityMode == "auto" ? "sharp" : qualityMode == "sharp" ? "fast" : "auto";
     if (engine::Text* t = qualityLabel.get()) t->text = "QUALITY: " + upper(qualityMode);
 #ifdef __EMSCRIPTEN__
-    EM_ASM({ if (window.zorvekSetQuality) window.zorvekSetQuality(UTF8ToString($0)); }, qualityMode.c_str());
+    EM_ASM(
+        {
+            if (window.zorvekSetQuality) window.zorvekSetQuality(UTF8ToString($0));
+        },
+        qualityMode.c_str());
 #endif
 }
 

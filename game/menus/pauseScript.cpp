@@ -51,8 +51,10 @@ void pauseScript::onFrame() {
     const bool busyBefore = busy_;
     busy_ = !paused_ && (world().time().timeScale == 0.0f || engine::Adverts::of(world()).showing());
     if (!pressed) return;
-    if (paused_) Resume();
-    else if (!busyBefore) Pause();
+    if (paused_)
+        Resume();
+    else if (!busyBefore)
+        Pause();
     busy_ = !paused_ && (world().time().timeScale == 0.0f || engine::Adverts::of(world()).showing());
 }
 
@@ -61,7 +63,8 @@ void pauseScript::Pause() {
     perchScript* game = ps.get();
     // Only a game in play pauses: not the menu, not the extra-time offer (which has stopped time
     // itself), not an advert on screen.
-    if (!game || !game->inGame() || world().time().timeScale == 0.0f || engine::Adverts::of(world()).showing())
+    if (!game || !game->inGame() || world().time().timeScale == 0.0f ||
+        engine::Adverts::of(world()).showing())
         return;
     paused_ = true;
     engine::Log::write("Paused");

@@ -25,13 +25,14 @@ struct Game {
 // One autopilot game of the executable on `dir`, its JSON line read.
 Game play(const std::filesystem::path& dir, const std::string& scene, int seed) {
     const std::string cmd = "ZORVEK_DATA_DIR='" + dir.string() + "' ALSOFT_DRIVERS=null " + ZORVEK_EXE +
-                            " --headless --autopilot --save --no-analytics --ads off --scene " + scene + " --seed " +
-                            std::to_string(seed) + " 2>&1";
+                            " --headless --autopilot --save --no-analytics --ads off --scene " + scene +
+                            " --seed " + std::to_string(seed) + " 2>&1";
     Game g;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return g;
     char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) g.output.append(buf, n);
+    while (size_t n = fread(buf, 1, sizeof buf, pipe))
+        g.output.append(buf, n);
     if (pclose(pipe) != 0) return g;
     // The game's line: {"level":"2","seed":3,"score":255,"deliveries":6,...}
     auto number = [&](const std::string& key) {
@@ -55,7 +56,8 @@ Stored read(const std::filesystem::path& dir) {
         if (auto t = store.getText(key)) return nlohmann::json::parse(*t);
         return std::nullopt;
     };
-    return {store.getInt("XP"), store.getInt("LevelID"), record("Level1"), record("Level2"), record("Level9")};
+    return {store.getInt("XP"), store.getInt("LevelID"), record("Level1"), record("Level2"),
+            record("Level9")};
 }
 
 // The XP a game in a level pays: its score, and each delivery star the level had not earned yet.
@@ -70,7 +72,8 @@ int paid(const Game& g, const nlohmann::json& before) {
 
 size_t count(const std::string& text, const std::string& what) {
     size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
@@ -83,7 +86,9 @@ TEST(SceneFiling, a_locked_level_opened_by_name_records_under_its_own_number_and
     }
     const Game first = play(dir.path(), "2", 3);
     ASSERT_GE(first.deliveries, 3) << first.output;
-    EXPECT_EQ(count(first.output, "Level 2 is locked: it is played and recorded as level 2, and the current level stays 1"), 1u)
+    EXPECT_EQ(count(first.output,
+                    "Level 2 is locked: it is played and recorded as level 2, and the current level stays 1"),
+              1u)
         << first.output;
     const Stored afterFirst = read(dir.path());
     EXPECT_EQ(afterFirst.levelID, 1) << "the player's level stays";
@@ -107,12 +112,21 @@ TEST(SceneFiling, a_locked_level_opened_by_name_records_under_its_own_number_and
 
 TEST(SceneFiling, a_saved_level_that_names_no_level_is_level_one_and_its_stars_are_not_paid_again) {
     testsupport::ScratchDir dir;
-    nlohmann::ordered_json level1 = {{"LevelId", 1}, {"Delivery1", true}, {"Delivery2", true}, {"Delivery3", true},
-                                     {"BlueRace", false}, {"YellowRace", false}, {"PurpleRace", false},
-                                     {"Letters", false}, {"Ballons", nlohmann::json::array()},
-                                     {"SecretItems", nlohmann::json::array()}, {"TimesPlayed", 0},
-                                     {"DeliveriesMade", 12}, {"HighScore", 1}};
-    for (int i = 1; i <= 50; ++i) level1["Ballons"].push_back({{"type", 0}, {"id", i}, {"collected", false}});
+    nlohmann::ordered_json level1 = {{"LevelId", 1},
+                                     {"Delivery1", true},
+                                     {"Delivery2", true},
+                                     {"Delivery3", true},
+                                     {"BlueRace", false},
+                                     {"YellowRace", false},
+                                     {"PurpleRace", false},
+                                     {"Letters", false},
+                                     {"Ballons", nlohmann::json::array()},
+                                     {"SecretItems", nlohmann::json::array()},
+                                     {"TimesPlayed", 0},
+                                     {"DeliveriesMade", 12},
+                                     {"HighScore", 1}};
+    for (int i = 1; i <= 50; ++i)
+        level1["Ballons"].push_back({{"type", 0}, {"id", i}, {"collected", false}});
     {
         engine::SettingsStore store(dir.path() / engine::SettingsStore::kFileName);
         store.setInt("LevelID", 9);

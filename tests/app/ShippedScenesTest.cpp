@@ -41,7 +41,8 @@ TEST(ShippedScenes, every_scene_and_prefab_writes_back_to_the_same_world_and_the
     db.setRoot(ZORVEK_SOURCE_ASSETS);
     std::vector<std::string> paths;
     for (const char* folder : {"Scenes", "Prefabs"})
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(db.root()) / folder))
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(db.root()) / folder))
             if (entry.path().extension() == ".json")
                 paths.push_back(std::string("Assets/") + folder + "/" + entry.path().filename().string());
     std::sort(paths.begin(), paths.end());

@@ -8,6 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto time = DateTimeText::read(fuzzsupport::text(data, size));
     if (!time || *time < DateTimeText::kEarliest || *time > DateTimeText::kLatest) return 0;
     const std::string fixed = DateTimeText::write(*time);
-    if (DateTimeText::read(fixed) != time) fuzzsupport::broken("'" + fixed + "' does not read back as written");
+    if (DateTimeText::read(fixed) != time)
+        fuzzsupport::broken("'" + fixed + "' does not read back as written");
     return 0;
 }

@@ -20,9 +20,9 @@ using namespace Assets::Data;
 using Stored = std::variant<std::monostate, int64_t, std::string>;
 
 // The keys the input's lines go to; the level record goes under the key of the level loaded.
-constexpr std::string_view kLineKeys[] = {DB::kTutDoneKey,     DB::kXPKey,          DB::kLevelIDKey,
-                                          DB::kGoAdsKey,       DB::kLastAdKey,      DB::kLevelLocksKey,
-                                          DB::kBirdColorsKey,  DB::kBirdColorKey,   "Level"};
+constexpr std::string_view kLineKeys[] = {DB::kTutDoneKey,    DB::kXPKey,        DB::kLevelIDKey,
+                                          DB::kGoAdsKey,      DB::kLastAdKey,    DB::kLevelLocksKey,
+                                          DB::kBirdColorsKey, DB::kBirdColorKey, "Level"};
 
 template <class Record> void readAsRecords(std::string_view text) {
     std::string problem;
@@ -42,9 +42,9 @@ std::string levelKey() {
 std::vector<Stored> saved(const engine::SettingsStore& s) {
     std::vector<Stored> out;
     const std::string level = levelKey();
-    for (std::string_view key : {DB::kLastAdKey, DB::kTutDoneKey, DB::kGoAdsKey, DB::kXPKey, DB::kLevelIDKey,
-                                 std::string_view(level), DB::kLevelLocksKey, DB::kBirdColorsKey,
-                                 DB::kBirdColorKey}) {
+    for (std::string_view key :
+         {DB::kLastAdKey, DB::kTutDoneKey, DB::kGoAdsKey, DB::kXPKey, DB::kLevelIDKey,
+          std::string_view(level), DB::kLevelLocksKey, DB::kBirdColorsKey, DB::kBirdColorKey}) {
         if (auto i = s.getInt(key))
             out.emplace_back(int64_t{*i});
         else if (auto t = s.getText(key))
@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     DB::Load();
     DB::Save();
-    if (saved(*store) != first) fuzzsupport::broken("a second load and save changed what the first save wrote");
+    if (saved(*store) != first)
+        fuzzsupport::broken("a second load and save changed what the first save wrote");
     DB::useStore(nullptr);
     return 0;
 }

@@ -46,12 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::setUp();
     const std::string_view input = fuzzsupport::text(data, size);
     std::string error;
-    if (std::optional<game::Replay> replay = game::Replay::decode(input, error)) play(*replay);
-    else if (error.size() > 400) fuzzsupport::broken("a refusal longer than a line: " + error.substr(0, 200));
+    if (std::optional<game::Replay> replay = game::Replay::decode(input, error))
+        play(*replay);
+    else if (error.size() > 400)
+        fuzzsupport::broken("a refusal longer than a line: " + error.substr(0, 200));
     const std::string matched = withMatchingChecksum(input);
     if (matched != input) {
-        if (std::optional<game::Replay> replay = game::Replay::decode(matched, error)) play(*replay);
-        else if (error.size() > 400) fuzzsupport::broken("a refusal longer than a line: " + error.substr(0, 200));
+        if (std::optional<game::Replay> replay = game::Replay::decode(matched, error))
+            play(*replay);
+        else if (error.size() > 400)
+            fuzzsupport::broken("a refusal longer than a line: " + error.substr(0, 200));
     }
     return 0;
 }

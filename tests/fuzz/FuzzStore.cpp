@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (saved && !runsSqlOfItsOwn(file)) {
         engine::SettingsStore again(file);
-        if (again.getInt("FuzzMark") != 4321) fuzzsupport::broken("a save that reported success is not there");
+        if (again.getInt("FuzzMark") != 4321)
+            fuzzsupport::broken("a save that reported success is not there");
     }
     return 0;
 }

@@ -60,7 +60,8 @@ SmallDisk::SmallDisk(const std::filesystem::path& folder, size_t bytes) : folder
     }
     // A mount namespace of this process's own, whose mounts do not reach the rest of the system.
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        unavailable_ = std::string("a mount namespace of the test's own cannot be made: ") + std::strerror(errno);
+        unavailable_ =
+            std::string("a mount namespace of the test's own cannot be made: ") + std::strerror(errno);
         return;
     }
     std::string options = "size=" + std::to_string(bytes) + ",mode=0777";

@@ -7,8 +7,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <random>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>

@@ -12,8 +12,8 @@ namespace {
 const std::chrono::local_seconds kBase = std::chrono::local_days{std::chrono::year{2030} / 1 / 1};
 }
 
-const std::string_view kSavedKeysBesidesXP[7] = {DB::kTutDoneKey,     DB::kGoAdsKey,     DB::kLastAdKey,
-                                                 DB::kLevelIDKey,     DB::kLevelLocksKey, DB::kBirdColorsKey,
+const std::string_view kSavedKeysBesidesXP[7] = {DB::kTutDoneKey,  DB::kGoAdsKey,      DB::kLastAdKey,
+                                                 DB::kLevelIDKey,  DB::kLevelLocksKey, DB::kBirdColorsKey,
                                                  DB::kBirdColorKey};
 
 void stampGeneration(int32_t g) {

@@ -24,7 +24,9 @@ public:
     void put(const std::string& name, const std::string& text) const {
         std::ofstream(file(name), std::ios::binary) << text;
     }
-    std::filesystem::path file(const std::string& name) const { return dir_ / "Resources" / (name + ".json"); }
+    std::filesystem::path file(const std::string& name) const {
+        return dir_ / "Resources" / (name + ".json");
+    }
     // The assets root the resources are under.
     const std::filesystem::path& root() const { return dir_.path(); }
 

@@ -27,8 +27,8 @@ public:
     // Reads the list. A missing file gives an empty list (true); a file that cannot be read or is
     // not a JSON array of colour sets gives false, `sets` untouched and `error` naming the file
     // and the problem.
-    static bool read(const std::filesystem::path& file, Assets::Data::RecordList<Assets::Data::BirdColor>& sets,
-                     std::string& error);
+    static bool read(const std::filesystem::path& file,
+                     Assets::Data::RecordList<Assets::Data::BirdColor>& sets, std::string& error);
 
     // Writes the whole list in the stored form (compact JSON, UTF-8 without a byte-order mark)
     // with a final line break. The text goes to a temporary file beside the resource, is flushed
@@ -39,12 +39,13 @@ public:
 
     // Appends a new set with Id = the number of sets + 1, the five colour texts in the order
     // body, belly, beak, neck, eye, locked, and xp = kXpPerId × its Id. Returns the new set.
-    static std::shared_ptr<Assets::Data::BirdColor> append(Assets::Data::RecordList<Assets::Data::BirdColor>& sets,
-                                                           const std::array<std::optional<std::string>, 5>& colors);
+    static std::shared_ptr<Assets::Data::BirdColor>
+    append(Assets::Data::RecordList<Assets::Data::BirdColor>& sets,
+           const std::array<std::optional<std::string>, 5>& colors);
 
     // The first set with this Id, or null.
-    static std::shared_ptr<Assets::Data::BirdColor> find(const Assets::Data::RecordList<Assets::Data::BirdColor>& sets,
-                                                         int32_t id);
+    static std::shared_ptr<Assets::Data::BirdColor>
+    find(const Assets::Data::RecordList<Assets::Data::BirdColor>& sets, int32_t id);
 
     // The Id after `id`: one more, and back to 1 past the number of sets.
     static int32_t nextId(int32_t id, size_t count);

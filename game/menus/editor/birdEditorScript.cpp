@@ -21,7 +21,8 @@ void birdEditorScript::onStart() {
     }
     LoadBirdColor(cid);
     if (!unreadable_ && !ColorSetFile::find(birdColors, cid))
-        say(std::to_string(birdColors ? birdColors->size() : 0) + " colour sets, none with Id " + std::to_string(cid));
+        say(std::to_string(birdColors ? birdColors->size() : 0) + " colour sets, none with Id " +
+            std::to_string(cid));
 }
 
 void birdEditorScript::LoadBirdColor(int32_t id) {
@@ -42,9 +43,9 @@ void birdEditorScript::AddColor() {
         if (!m) return std::nullopt;
         return m->mainColor().toHex();
     };
-    const std::shared_ptr<BirdColor> added = ColorSetFile::append(
-        birdColors, {text(materials.body), text(materials.belly), text(materials.beak), text(materials.neck),
-                     text(materials.eye)});
+    const std::shared_ptr<BirdColor> added =
+        ColorSetFile::append(birdColors, {text(materials.body), text(materials.belly), text(materials.beak),
+                                          text(materials.neck), text(materials.eye)});
     say("Added set " + std::to_string(added->Id) + " (locked, unlocks above " + std::to_string(added->xp) +
         " XP); not saved yet");
 }

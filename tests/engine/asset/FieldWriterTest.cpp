@@ -1,5 +1,5 @@
-#include "engine/asset/FieldReader.h"
 #include "engine/asset/FieldWriter.h"
+#include "engine/asset/FieldReader.h"
 #include "engine/asset/JsonWriter.h"
 #include "engine/asset/SceneError.h"
 #include "engine/core/Component.h"
@@ -58,7 +58,9 @@ public:
     }
 };
 
-const engine::RefWriter kNoRefs = [](engine::HandleTarget*, const engine::FieldRef&) -> Json { return nullptr; };
+const engine::RefWriter kNoRefs = [](engine::HandleTarget*, const engine::FieldRef&) -> Json {
+    return nullptr;
+};
 
 Json written(Everything& e) {
     Json out = Json::object();
@@ -90,8 +92,9 @@ TEST(FieldWriter, every_kind_of_field_reads_back_bit_for_bit) {
 
     const Json text = written(e);
     Everything back;
-    engine::FieldReader::read(back, nlohmann::json::parse(engine::JsonWriter::line(text)), "test",
-                              [](const nlohmann::json&, const engine::FieldRef&, std::string&) { return nullptr; });
+    engine::FieldReader::read(
+        back, nlohmann::json::parse(engine::JsonWriter::line(text)), "test",
+        [](const nlohmann::json&, const engine::FieldRef&, std::string&) { return nullptr; });
     EXPECT_EQ(engine::JsonWriter::line(written(back)), engine::JsonWriter::line(text));
     EXPECT_EQ(std::bit_cast<uint32_t>(back.speed), std::bit_cast<uint32_t>(e.speed));
     EXPECT_EQ(std::bit_cast<uint32_t>(back.flat.y), std::bit_cast<uint32_t>(-0.0f));
@@ -116,8 +119,7 @@ TEST(FieldWriter, rotations_are_written_as_euler_angles_when_those_give_the_same
         {Quaternion::euler(12.5f, 0, 0), std::nullopt, "[12.5, 0, 0]"},
         // The angles the file gave come first, even where others would do.
         {Quaternion::euler(0, 370, 0), Vector3{0, 370, 0}, "[0, 370, 0]"},
-        {odd, std::nullopt,
-         engine::JsonWriter::line(Json::array({odd.x, odd.y, odd.z, odd.w}))},
+        {odd, std::nullopt, engine::JsonWriter::line(Json::array({odd.x, odd.y, odd.z, odd.w}))},
     };
     for (const Case& c : cases)
         EXPECT_EQ(engine::JsonWriter::line(FieldWriter::rotation(c.q, c.hint)), c.expected);
@@ -127,8 +129,9 @@ TEST(FieldWriter, rotations_are_written_as_euler_angles_when_those_give_the_same
         Everything e;
         e.turn = c.q;
         Everything back;
-        engine::FieldReader::read(back, nlohmann::json::parse(engine::JsonWriter::line(written(e))), "test",
-                                  [](const nlohmann::json&, const engine::FieldRef&, std::string&) { return nullptr; });
+        engine::FieldReader::read(
+            back, nlohmann::json::parse(engine::JsonWriter::line(written(e))), "test",
+            [](const nlohmann::json&, const engine::FieldRef&, std::string&) { return nullptr; });
         EXPECT_TRUE(sameBits(back.turn, c.q)) << c.expected;
     }
 }

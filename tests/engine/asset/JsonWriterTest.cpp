@@ -64,23 +64,25 @@ TEST(JsonWriter, short_values_stay_on_one_line_and_long_ones_spread_out) {
     object["many"] = wide;
     Json top = Json::object({{"objects", Json::array({object})}});
 
-    EXPECT_EQ(JsonWriter::text(top), "{\n"
-                                     "  \"objects\": [\n"
-                                     "    {\n"
-                                     "      \"name\": \"Wall\",\n"
-                                     "      \"position\": [1.5, 0, -2],\n"
-                                     "      \"tint\": \"FF8000\",\n"
-                                     "      \"many\": [\n" +
-                                         [&] {
-                                             std::string s;
-                                             for (int i = 0; i < 40; ++i)
-                                                 s += "        " + std::to_string(i * 1000) + (i < 39 ? ",\n" : "\n");
-                                             return s;
-                                         }() +
-                                         "      ]\n"
-                                         "    }\n"
-                                         "  ]\n"
-                                         "}\n");
+    EXPECT_EQ(
+        JsonWriter::text(top), "{\n"
+                               "  \"objects\": [\n"
+                               "    {\n"
+                               "      \"name\": \"Wall\",\n"
+                               "      \"position\": [1.5, 0, -2],\n"
+                               "      \"tint\": \"FF8000\",\n"
+                               "      \"many\": [\n" +
+                                   [&] {
+                                       std::string s;
+                                       for (int i = 0; i < 40; ++i)
+                                           s += "        " + std::to_string(i * 1000) +
+                                                (i < 39 ? ",\n" : "\n");
+                                       return s;
+                                   }() +
+                                   "      ]\n"
+                                   "    }\n"
+                                   "  ]\n"
+                                   "}\n");
     EXPECT_EQ(JsonWriter::text(Json::object({{"a", Json::array()}, {"b", Json::object()}})),
               "{\n  \"a\": [],\n  \"b\": {}\n}\n");
 }

@@ -6,9 +6,9 @@
 #include "tests/support/LoopbackAudio.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 #include <vector>
-#include <gtest/gtest.h>
 
 using engine::AudioSource;
 using testsupport::LoopbackAudio;
@@ -377,7 +377,8 @@ TEST_F(AudioSourceTest, ALongClipPlaysFromQueuedPiecesInOrderWithoutAGapAndLoops
     std::vector<float> x(static_cast<size_t>(31 * kRate));
     for (size_t i = 0; i < x.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
-        x[i] = static_cast<float>(0.3 * std::sin(2.0 * std::numbers::pi * 331.0 * t) * (0.6 + 0.4 * std::sin(0.7 * t)) +
+        x[i] = static_cast<float>(0.3 * std::sin(2.0 * std::numbers::pi * 331.0 * t) *
+                                      (0.6 + 0.4 * std::sin(0.7 * t)) +
                                   0.2 * std::sin(2.0 * std::numbers::pi * 97.0 * t + 0.3 * t * t));
     }
     auto clip = engine::AudioClip::fromSamples(x, kRate);

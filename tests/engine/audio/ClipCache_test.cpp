@@ -139,12 +139,17 @@ TEST_F(ClipCacheTest, OnWorkerThreadsTheQueuedClipsAreMadeAndAWaitingSourceStart
 std::string longMusic() {
     std::string notes;
     for (int i = 0; i < 31; ++i)
-        notes += std::string(i ? ", " : "") + R"({"time": )" + std::to_string(i) + R"(, "length": 0.8, "pitch": ")" +
-                 (i % 3 == 0 ? "C4" : i % 3 == 1 ? "E4" : "G4") + R"("})";
+        notes += std::string(i ? ", " : "") + R"({"time": )" + std::to_string(i) +
+                 R"(, "length": 0.8, "pitch": ")" +
+                 (i % 3 == 0   ? "C4"
+                  : i % 3 == 1 ? "E4"
+                               : "G4") +
+                 R"("})";
     return R"({"type": "AudioClip", "fields": {"sampleRate": 48000, "length": 31, "wrap": true, "gain": 0.5,
                "reverb": {"mix": 0.2, "decay": 1.0}, "layers": [{"wave": "saw", "unison": 4, "detune": 10,
                "filter": "lowpass", "cutoff": 2000, "volume": 0.3, "envelope": {"release": 0.5},
-               "notes": [)" + notes + "]}]}}";
+               "notes": [)" +
+           notes + "]}]}}";
 }
 
 TEST_F(ClipCacheTest, TheMusicIsHeardWhileItIsMadeInPiecesAndSoundsAsItsWholeClip) {
@@ -197,7 +202,8 @@ TEST_F(ClipCacheTest, MusicThatPlaysFasterThanItIsMadeWaitsAndGoesOnWhereItStopp
     int silences = 0;
     size_t quiet = 0;
     // (Bounds only against a hang: a few thousand short frames to start, forty long ones.)
-    for (int f = 0, longFrames = 0; f < 100000 && longFrames < 40 && heard.size() < 25u * LoopbackAudio::kSampleRate; ++f) {
+    for (int f = 0, longFrames = 0;
+         f < 100000 && longFrames < 40 && heard.size() < 25u * LoopbackAudio::kSampleRate; ++f) {
         ClipCache::instance().makeSome();
         const bool playing = source.isPlaying();
         longFrames += playing;

@@ -356,7 +356,8 @@ SoundRecipe longLoop() {
     shaker.volume = 0.1f;
     const char* pitches[] = {"C3", "F3", "G3", "A3"};
     for (int beat = 0; beat < 64; ++beat) {
-        if (beat % 8 == 0) pad.notes.push_back({static_cast<float>(beat), 8.5f, pitches[beat / 8 % 4], 0.0f, 1.0f});
+        if (beat % 8 == 0)
+            pad.notes.push_back({static_cast<float>(beat), 8.5f, pitches[beat / 8 % 4], 0.0f, 1.0f});
         lead.notes.push_back({static_cast<float>(beat), 0.4f, beat % 3 ? "E5" : "G5", 0.0f, 0.6f});
         shaker.notes.push_back({beat + 0.5f, 0.05f, "", 0.0f, 1.0f});
     }

@@ -172,7 +172,8 @@ TEST(LandBox, rays_and_swept_spheres_find_the_top_of_a_kilometres_wide_box_where
     float worstRay = 0.0f, worstSweep = 0.0f;
     for (float x = -120.0f; x <= 120.0f; x += 7.3f) {
         for (const float height : {0.3f, 1.0f, 2.6f}) {
-            for (const Vector3& d : {Vector3(0, -1, 0), Vector3(0.9f, -0.44f, 0), Vector3(-0.5f, -0.3f, 0.8f)}) {
+            for (const Vector3& d :
+                 {Vector3(0, -1, 0), Vector3(0.9f, -0.44f, 0), Vector3(-0.5f, -0.3f, 0.8f)}) {
                 const Vector3 from(x, height, -0.37f * x);
                 const auto ray = w.physics.raycast(from, d, 50.0f);
                 ASSERT_TRUE(ray) << from << " along " << d;

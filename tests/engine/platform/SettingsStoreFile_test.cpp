@@ -64,7 +64,8 @@ protected:
     fs::path backup = dir / "backup.db";
 };
 
-TEST_F(SettingsStoreFileTest, a_store_renamed_over_the_file_between_two_saves_wins_and_keeps_only_later_saves) {
+TEST_F(SettingsStoreFileTest,
+       a_store_renamed_over_the_file_between_two_saves_wins_and_keeps_only_later_saves) {
     SettingsStore store(file);
     store.setInt("XP", 23);
     store.setText("Level1", "{\"HighScore\":5}");
@@ -165,7 +166,8 @@ TEST_F(SettingsStoreFileTest, a_journal_left_by_a_killed_run_is_never_applied_to
     // The journal is kept aside, not lost.
     bool keptAside = false;
     for (const auto& entry : fs::directory_iterator(dir.path()))
-        keptAside = keptAside || entry.path().filename().string().find(".journal-of-another-file-") != std::string::npos;
+        keptAside = keptAside ||
+                    entry.path().filename().string().find(".journal-of-another-file-") != std::string::npos;
     EXPECT_TRUE(keptAside);
 
     // The store's own journal after a kill is still applied: no save of a killed run is lost.
@@ -197,7 +199,8 @@ TEST_F(SettingsStoreFileTest, another_programs_database_is_left_byte_for_byte_an
     const std::string before = bytesOf(file);
     for (bool readOnlyFile : {false, true}) {
         SCOPED_TRACE(readOnlyFile ? "read-only" : "writable");
-        fs::permissions(file, readOnlyFile ? fs::perms::owner_read : fs::perms::owner_read | fs::perms::owner_write);
+        fs::permissions(file, readOnlyFile ? fs::perms::owner_read
+                                           : fs::perms::owner_read | fs::perms::owner_write);
         LogRecorder log;
         {
             SettingsStore store(file);
@@ -211,7 +214,8 @@ TEST_F(SettingsStoreFileTest, another_programs_database_is_left_byte_for_byte_an
         EXPECT_EQ(bytesOf(file), before);
         EXPECT_FALSE(fs::exists(file.string() + "-wal"));
         EXPECT_FALSE(fs::exists(file.string() + "-shm"));
-        size_t entries = static_cast<size_t>(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
+        size_t entries =
+            static_cast<size_t>(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
         EXPECT_EQ(entries, 1u);
     }
 }

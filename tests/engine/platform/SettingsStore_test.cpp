@@ -348,17 +348,22 @@ TEST(SettingsStoreLimits, a_store_that_cannot_be_written_is_loaded_read_only_and
     };
     const fs::perms folderMode = fs::perms::owner_all;
     const Case cases[] = {
-        {"read-only file", [](const fs::path& d) {
+        {"read-only file",
+         [](const fs::path& d) {
              fs::permissions(d / "settings.db", fs::perms::owner_read);
              return std::string();
          },
-         [](const fs::path& d) { fs::permissions(d / "settings.db", fs::perms::owner_read | fs::perms::owner_write); }},
-        {"read-only folder", [](const fs::path& d) {
+         [](const fs::path& d) {
+             fs::permissions(d / "settings.db", fs::perms::owner_read | fs::perms::owner_write);
+         }},
+        {"read-only folder",
+         [](const fs::path& d) {
              fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec);
              return std::string();
          },
          [&](const fs::path& d) { fs::permissions(d, folderMode); }},
-        {"read-only files, last saves in the journal", [](const fs::path& d) {
+        {"read-only files, last saves in the journal",
+         [](const fs::path& d) {
              for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"})
                  fs::permissions(d / name, fs::perms::owner_read);
              return std::string();
@@ -368,8 +373,8 @@ TEST(SettingsStoreLimits, a_store_that_cannot_be_written_is_loaded_read_only_and
                  fs::permissions(d / name, fs::perms::owner_read | fs::perms::owner_write);
          },
          true},
-        {"full disk", [](const fs::path&) { return std::string(); }, [](const fs::path& d) { fs::remove(d / "filler"); },
-         false, true},
+        {"full disk", [](const fs::path&) { return std::string(); },
+         [](const fs::path& d) { fs::remove(d / "filler"); }, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -444,7 +449,8 @@ TEST(SettingsStoreLimits, a_store_that_can_be_neither_written_nor_read_works_in_
     };
     const Case cases[] = {
         {"a folder in its place", [](const fs::path& f) { fs::create_directory(f); }},
-        {"a file the game may not read", [](const fs::path& f) {
+        {"a file the game may not read",
+         [](const fs::path& f) {
              {
                  SettingsStore store(f);
                  saveProgress(store);

@@ -25,7 +25,8 @@ TEST(OffscreenFrames, each_swap_returns_with_its_frame_drawn) {
     if (scene.window->headless()) GTEST_SKIP() << "no GL window could be opened here";
     scene.buildDefault();
     for (int i = 0; i < 40; ++i)
-        scene.addBox(static_cast<float>(i % 8) - 4.0f, static_cast<float>(i / 8), 0.8f, static_cast<float>(i));
+        scene.addBox(static_cast<float>(i % 8) - 4.0f, static_cast<float>(i / 8), 0.8f,
+                     static_cast<float>(i));
     auto fenceSync = reinterpret_cast<Sync (*)(unsigned, unsigned)>(SDL_GL_GetProcAddress("glFenceSync"));
     auto clientWaitSync =
         reinterpret_cast<unsigned (*)(Sync, unsigned, uint64_t)>(SDL_GL_GetProcAddress("glClientWaitSync"));

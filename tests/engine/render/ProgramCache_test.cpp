@@ -20,8 +20,10 @@ using engine::GlProgram;
 
 namespace {
 
-constexpr const char* kVertex = "layout(location = 0) in vec3 aPos;\nvoid main() { gl_Position = vec4(aPos, 1.0); }\n";
-constexpr const char* kFragment = "out vec4 color;\nuniform vec3 tint;\nvoid main() { color = vec4(tint, 1.0); }\n";
+constexpr const char* kVertex =
+    "layout(location = 0) in vec3 aPos;\nvoid main() { gl_Position = vec4(aPos, 1.0); }\n";
+constexpr const char* kFragment =
+    "out vec4 color;\nuniform vec3 tint;\nvoid main() { color = vec4(tint, 1.0); }\n";
 
 class ProgramCacheTest : public testing::Test {
 protected:
@@ -76,7 +78,12 @@ TEST_F(ProgramCacheTest, a_damaged_or_foreign_file_is_compiled_anew_and_replaced
     const std::vector<std::pair<const char*, std::string>> damages = {
         {"empty", ""},
         {"cut short", good.substr(0, good.size() / 2)},
-        {"one byte changed", [&] { std::string s = good; s[s.size() / 2] ^= 0x20; return s; }()},
+        {"one byte changed",
+         [&] {
+             std::string s = good;
+             s[s.size() / 2] ^= 0x20;
+             return s;
+         }()},
     };
     for (const auto& [what, bytes] : damages) {
         SCOPED_TRACE(what);

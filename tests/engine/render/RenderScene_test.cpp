@@ -238,7 +238,8 @@ TEST_F(RenderScene, capture_into_a_missing_folder_fails_and_makes_no_folder) {
     renderer().captureNextFrame(path.string());
     scene.world.frame(1.0f / 60);
     EXPECT_FALSE(std::filesystem::exists(dir / "shots"));
-    EXPECT_NE(renderer().captureError().find("does not exist"), std::string::npos) << renderer().captureError();
+    EXPECT_NE(renderer().captureError().find("does not exist"), std::string::npos)
+        << renderer().captureError();
     EXPECT_EQ(log.count(renderer().captureError()), 1u) << "said once, in the log";
 }
 

@@ -32,8 +32,8 @@ int brightness(Pixel p) {
 
 // What a shadow did to a picture, against the same picture without it.
 struct Darkening {
-    int pixels = 0;    // pixels clearly darker than before
-    int deepest = 0;   // the most any one pixel lost, in summed 0..255 channels
+    int pixels = 0;  // pixels clearly darker than before
+    int deepest = 0; // the most any one pixel lost, in summed 0..255 channels
 };
 
 Darkening compare(const Picture& without, const Picture& with) {

@@ -75,11 +75,13 @@ TEST_P(SunShadows, a_block_darkens_the_ground_on_its_side_away_from_the_sun) {
     EXPECT_GT(scene.world.system<engine::Renderer>().stats().shadowMapSize, 0);
     const int sunSide = brightness(over(high, 0, -3));
     for (float z : {2.0f, 3.5f, 5.0f})
-        EXPECT_LT(brightness(over(high, 0, z)), sunSide - 60) << "no shadow on the ground " << z << " behind the block";
+        EXPECT_LT(brightness(over(high, 0, z)), sunSide - 60)
+            << "no shadow on the ground " << z << " behind the block";
     // Beside the shadow, and beyond its end (the block is 6 high, the sun 45 degrees up), the sun
     // reaches the ground.
     for (const auto& [x, z] : {std::pair{-4.0f, 3.0f}, {4.0f, 3.0f}, {0.0f, 8.5f}})
-        EXPECT_NEAR(brightness(over(high, x, z)), sunSide, 12) << "shadow where none falls, at " << x << ", " << z;
+        EXPECT_NEAR(brightness(over(high, x, z)), sunSide, 12)
+            << "shadow where none falls, at " << x << ", " << z;
 
     // Low quality: no shadow map, the ground is lit alike on both sides.
     const Picture low = draw(engine::ShadowQuality::Low);
@@ -91,12 +93,15 @@ TEST_P(SunShadows, auto_quality_draws_the_shadow_map_from_the_start) {
     // Auto probes its first frames at the best quality; only frames over budget step it down.
     EXPECT_EQ(scene.world.system<engine::Renderer>().shadowQuality(), engine::ShadowQuality::Auto);
     const Picture pic = scene.drawTo(dir.path() / "auto.png");
-    EXPECT_EQ(scene.world.system<engine::Renderer>().stats().shadowMapSize, engine::Renderer::kHighShadowMapSize);
+    EXPECT_EQ(scene.world.system<engine::Renderer>().stats().shadowMapSize,
+              engine::Renderer::kHighShadowMapSize);
     EXPECT_LT(brightness(over(pic, 0, 3.5f)), brightness(over(pic, 0, -3)) - 60);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, SunShadows, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "opengl_es" : "opengl"; });
+                         [](const testing::TestParamInfo<bool>& i) {
+                             return i.param ? "opengl_es" : "opengl";
+                         });
 
 TEST(ShadowQualityNames, parse_what_they_print_and_nothing_else) {
     for (auto q : {engine::ShadowQuality::Auto, engine::ShadowQuality::High, engine::ShadowQuality::Low})

@@ -1,6 +1,7 @@
 // The water's shader, drawn for real on desktop GL and on OpenGL ES (the browser's WebGL 2): a
 // sheet of water moves with game time and is lit facet by facet; a swell of height 0, or vertices
-// whose colour alpha is 0, stand still (the clouds behind drift on); a material naming an unknown shader is drawn lit.
+// whose colour alpha is 0, stand still (the clouds behind drift on); a material naming an unknown shader is
+// drawn lit.
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
@@ -115,6 +116,8 @@ TEST_P(Water, an_unknown_shader_draws_lit_and_still) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, Water, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "opengl_es" : "opengl"; });
+                         [](const testing::TestParamInfo<bool>& i) {
+                             return i.param ? "opengl_es" : "opengl";
+                         });
 
 } // namespace

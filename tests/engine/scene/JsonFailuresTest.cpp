@@ -2,13 +2,13 @@
 // ends in the loader's refusal: one message naming the file and, for bad text, the line and
 // column; nothing of the file stays in the world.
 #include "app/Registration.h"
+#include "engine/asset/AssetDatabase.h"
+#include "engine/asset/SceneError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Quoted.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Fields.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/asset/AssetDatabase.h"
-#include "engine/asset/SceneError.h"
 #include "engine/scene/SceneCheck.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneManager.h"
@@ -59,7 +59,8 @@ protected:
         EXPECT_FALSE(load(name));
         ASSERT_EQ(log.lines.size(), 1u);
         for (const std::string& m : mentions)
-            EXPECT_NE(log.lines[0].find(m), std::string::npos) << "missing \"" << m << "\" in: " << log.lines[0];
+            EXPECT_NE(log.lines[0].find(m), std::string::npos)
+                << "missing \"" << m << "\" in: " << log.lines[0];
         EXPECT_TRUE(world.roots().empty()) << "nothing of a refused file stays";
     }
 
@@ -69,7 +70,8 @@ protected:
 
 // A scene whose one object holds a JsonHolder with these fields.
 std::string holding(const std::string& fields) {
-    return R"({"objects": [{"name": "A", "components": [{"type": "JsonHolder", "fields": )" + fields + "}]}]}";
+    return R"({"objects": [{"name": "A", "components": [{"type": "JsonHolder", "fields": )" + fields +
+           "}]}]}";
 }
 
 // A scene file and what its refusal must mention.
@@ -82,13 +84,20 @@ struct Case {
 TEST_F(JsonFailures, every_kind_of_bad_json_is_refused_with_file_and_position) {
     const std::string deep = std::string(300, '[') + std::string(300, ']');
     const Case cases[] = {
-        {"overflow", R"({"objects": [1e999]})", {"Assets/Scenes/overflow.json", "line 1, column 14", "overflow"}},
-        {"negoverflow", "{\n  \"objects\": [\n    {\"position\": [-1e400, 0, 0]}]}",
+        {"overflow",
+         R"({"objects": [1e999]})",
+         {"Assets/Scenes/overflow.json", "line 1, column 14", "overflow"}},
+        {"negoverflow",
+         "{\n  \"objects\": [\n    {\"position\": [-1e400, 0, 0]}]}",
          {"Assets/Scenes/negoverflow.json", "line 3, column 19"}},
-        {"steptime", R"({"settings": {"fixedDeltaTime": 1e999}})", {"steptime.json", "column 33", "overflow"}},
+        {"steptime",
+         R"({"settings": {"fixedDeltaTime": 1e999}})",
+         {"steptime.json", "column 33", "overflow"}},
         {"badutf8", "{\"objects\": [{\"name\": \"caf\xc3\x28\"}]}", {"badutf8.json", "line 1", "UTF-8"}},
         {"overlong", "{\"objects\": [{\"name\": \"\xc0\xaf\"}]}", {"overlong.json", "UTF-8"}},
-        {"deep", "{\"objects\":\n" + deep + "}", {"deep.json", "nested deeper than 256", "line 2, column 256"}},
+        {"deep",
+         "{\"objects\":\n" + deep + "}",
+         {"deep.json", "nested deeper than 256", "line 2, column 256"}},
         {"truncated", R"({"objects": [{"name": "A", "posi)", {"truncated.json", "line 1", "not valid JSON"}},
         {"empty", "", {"empty.json", "not valid JSON"}},
         {"trailing", R"({"objects": []} {})", {"trailing.json", "column 17"}},
@@ -134,17 +143,29 @@ TEST_F(JsonFailures, a_bad_asset_or_prefab_is_refused_naming_its_own_file) {
         std::vector<std::string> mentions;
     };
     const Referred cases[] = {
-        {"Data/Colour.json", R"({"type": "JsonNumber", "fields": {"tint": [1, 0.5, 1e999]}})",
-         holding(R"({"number": "Data/Colour.json"})"), {"Assets/Data/Colour.json", "column 52", "overflow"}},
-        {"Data/Wide.json", R"({"type": "JsonNumber", "fields": {"tint": [1, 0.5, 1e300]}})",
-         holding(R"({"number": "Data/Wide.json"})"), {"Assets/Data/Wide.json", "'tint'", "out of range"}},
-        {"Data/Short.json", R"({"type": "JsonNumber", "fie)", holding(R"({"number": "Data/Short.json"})"),
+        {"Data/Colour.json",
+         R"({"type": "JsonNumber", "fields": {"tint": [1, 0.5, 1e999]}})",
+         holding(R"({"number": "Data/Colour.json"})"),
+         {"Assets/Data/Colour.json", "column 52", "overflow"}},
+        {"Data/Wide.json",
+         R"({"type": "JsonNumber", "fields": {"tint": [1, 0.5, 1e300]}})",
+         holding(R"({"number": "Data/Wide.json"})"),
+         {"Assets/Data/Wide.json", "'tint'", "out of range"}},
+        {"Data/Short.json",
+         R"({"type": "JsonNumber", "fie)",
+         holding(R"({"number": "Data/Short.json"})"),
          {"Assets/Data/Short.json", "not valid JSON"}},
-        {"Data/Typed.json", R"({"type": 7})", holding(R"({"number": "Data/Typed.json"})"),
+        {"Data/Typed.json",
+         R"({"type": 7})",
+         holding(R"({"number": "Data/Typed.json"})"),
          {"Assets/Data/Typed.json", "\"type\" text"}},
-        {"Prefabs/Far.json", R"({"name": "Far", "position": [0, 0, 1e999]})",
-         R"({"objects": [{"prefab": "Prefabs/Far.json"}]})", {"Assets/Prefabs/Far.json", "overflow"}},
-        {"Prefabs/Bent.json", "{\"name\": \"\xff\"}", R"({"objects": [{"prefab": "Prefabs/Bent.json"}]})",
+        {"Prefabs/Far.json",
+         R"({"name": "Far", "position": [0, 0, 1e999]})",
+         R"({"objects": [{"prefab": "Prefabs/Far.json"}]})",
+         {"Assets/Prefabs/Far.json", "overflow"}},
+        {"Prefabs/Bent.json",
+         "{\"name\": \"\xff\"}",
+         R"({"objects": [{"prefab": "Prefabs/Bent.json"}]})",
          {"Assets/Prefabs/Bent.json", "UTF-8"}},
     };
     int n = 0;
@@ -171,20 +192,32 @@ TEST_F(JsonFailures, hostile_scenes_are_refused_naming_the_field_or_key_in_a_sho
     app::registerAllTypes();
     std::string nested = R"({"name": "L7", "scale": 1000000})";
     for (int level = 6; level >= 1; --level)
-        nested = R"({"name": "L)" + std::to_string(level) + R"(", "scale": 1000000, "children": [)" + nested + "]}";
+        nested = R"({"name": "L)" + std::to_string(level) + R"(", "scale": 1000000, "children": [)" + nested +
+                 "]}";
     const Case cases[] = {
-        {"bigscale", R"({"objects": [{"name": "A", "scale": 3e38}]})", {"'A'", "\"scale\": 3e+38 is beyond ±1000000"}},
-        {"bigposition", R"({"objects": [{"name": "A", "position": [0, -2000000, 0]}]})", {"'A'", "\"position\""}},
-        {"centre", R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "fields": {"center": [3e38, 0, 0]}}]}]})",
+        {"bigscale",
+         R"({"objects": [{"name": "A", "scale": 3e38}]})",
+         {"'A'", "\"scale\": 3e+38 is beyond ±1000000"}},
+        {"bigposition",
+         R"({"objects": [{"name": "A", "position": [0, -2000000, 0]}]})",
+         {"'A'", "\"position\""}},
+        {"centre",
+         R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "fields": {"center": [3e38, 0, 0]}}]}]})",
          {"'A'", "component 'BoxCollider', field \"center\" in the world", "beyond ±1000000"}},
-        {"size", R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "fields": {"size": [1e8, 1, 1]}}]}]})",
+        {"size",
+         R"({"objects": [{"name": "A", "components": [{"type": "BoxCollider", "fields": {"size": [1e8, 1, 1]}}]}]})",
          {"'A'", "component 'BoxCollider', field \"size\" in the world"}},
-        {"composed", R"({"objects": [{"name": "P", "scale": 100000, "children": [{"name": "C", "position": [100000, 0, 0]}]}]})",
+        {"composed",
+         R"({"objects": [{"name": "P", "scale": 100000, "children": [{"name": "C", "position": [100000, 0, 0]}]}]})",
          {"'P/C'", "world \"position\" (1e+10, 0, 0)", "once composed with its parents"}},
         {"nested", R"({"objects": [)" + nested + "]}", {"'L1/L2'", "world \"scale\" (1e+12, 1e+12, 1e+12)"}},
-        {"dupscene", R"({"objects": [{"name": "A", "name": "B"}]})", {"the key 'name' is written twice in one object"}},
+        {"dupscene",
+         R"({"objects": [{"name": "A", "name": "B"}]})",
+         {"the key 'name' is written twice in one object"}},
         {"dupfield", holding(R"({"speed": 1, "speed": 2})"), {"the key 'speed' is written twice"}},
-        {"escape", "{\"objects\": [{\"name\": \"A\", \"bad\\u001b[2Jkey\": 1}]}", {"unknown member 'bad\\e[2Jkey'"}},
+        {"escape",
+         "{\"objects\": [{\"name\": \"A\", \"bad\\u001b[2Jkey\": 1}]}",
+         {"unknown member 'bad\\e[2Jkey'"}},
         {"bell", "{\"objects\": [{\"name\": \"ring\\u0007\", \"nope\": 1}]}", {"object 'ring\\x07'"}},
     };
     for (const Case& c : cases) {
@@ -198,7 +231,8 @@ TEST_F(JsonFailures, hostile_scenes_are_refused_naming_the_field_or_key_in_a_sho
         EXPECT_EQ(log.lines[0].find('\x1b'), std::string::npos);
         EXPECT_EQ(log.lines[0].find('\x07'), std::string::npos);
         // The check of the file names the same fault.
-        const std::vector<std::string> problems = engine::SceneCheck::check("Assets/Scenes/" + std::string(c.name) + ".json");
+        const std::vector<std::string> problems =
+            engine::SceneCheck::check("Assets/Scenes/" + std::string(c.name) + ".json");
         ASSERT_FALSE(problems.empty());
         bool named = false;
         for (const std::string& p : problems)
@@ -226,7 +260,8 @@ TEST_F(JsonFailures, hostile_scenes_are_refused_naming_the_field_or_key_in_a_sho
     // 200 MB that takes no disk: it is all a hole).
     assets.write("Scenes/huge.json", "{}");
     std::filesystem::resize_file(assets.root() / "Scenes" / "huge.json", 200ull << 20);
-    expectRefused("huge", {"Assets/Scenes/huge.json", "209715200 bytes is too large (files over 32 MB are refused)"});
+    expectRefused("huge",
+                  {"Assets/Scenes/huge.json", "209715200 bytes is too large (files over 32 MB are refused)"});
 }
 
 TEST_F(JsonFailures, an_assets_folder_that_does_not_exist_is_named_as_such) {
@@ -250,7 +285,9 @@ TEST(LogLines, a_line_is_bounded_and_carries_no_control_character_but_line_break
     EXPECT_NE(log.lines[0].find("(line cut, 100005 bytes)"), std::string::npos);
     EXPECT_EQ(log.lines[1], "bell\\x07 esc\\x1b[2J tab\tline\nend");
     EXPECT_EQ(engine::quoteName(std::string(200, 'a')), "'" + std::string(80, 'a') + "…' (200 bytes)");
-    EXPECT_EQ(engine::quoteName("a\x1b" "b\n"), "'a\\eb\\n'");
+    EXPECT_EQ(engine::quoteName("a\x1b"
+                                "b\n"),
+              "'a\\eb\\n'");
 }
 
 } // namespace

@@ -36,13 +36,16 @@ TEST(PrefabRefusal, every_kind_of_refused_prefab_leaves_the_world_as_it_was) {
     assets.write("Prefabs/UnknownType.json",
                  R"({"name": "U", "children": [{"name": "V", "components": [{"type": "Nope"}]}]})");
     // Refused only after its objects were built: the field is read last.
-    assets.write("Prefabs/BadField.json",
-                 R"({"name": "B", "children": [{"name": "C"}], "components": [{"type": "Recorder", "fields": {"tag": 3}}]})");
-    assets.write("Prefabs/Loop.json", R"({"name": "L", "children": [{"prefab": "Assets/Prefabs/Loop.json"}]})");
+    assets.write(
+        "Prefabs/BadField.json",
+        R"({"name": "B", "children": [{"name": "C"}], "components": [{"type": "Recorder", "fields": {"tag": 3}}]})");
+    assets.write("Prefabs/Loop.json",
+                 R"({"name": "L", "children": [{"prefab": "Assets/Prefabs/Loop.json"}]})");
     assets.write("Prefabs/InnerMissing.json",
                  R"({"name": "I", "children": [{"name": "Ok"}, {"prefab": "Assets/Prefabs/None.json"}]})");
-    assets.write("Prefabs/BadOverride.json",
-                 R"({"name": "O", "children": [{"prefab": "Assets/Prefabs/UnknownType.json", "overrides": [{"path": "Nowhere"}]}]})");
+    assets.write(
+        "Prefabs/BadOverride.json",
+        R"({"name": "O", "children": [{"prefab": "Assets/Prefabs/UnknownType.json", "overrides": [{"path": "Nowhere"}]}]})");
 
     const char* refused[] = {
         "Assets/Prefabs/None.json",        "../outside.json",

@@ -1,8 +1,8 @@
 // The scene check: a file is loaded without running, and every problem is reported with the file
 // and the object path, names bound at run time included.
+#include "engine/scene/SceneCheck.h"
 #include "app/Registration.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/scene/SceneCheck.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/ScratchAssets.h"
 
@@ -64,7 +64,8 @@ TEST_F(SceneChecking, each_broken_name_is_reported_with_its_file_and_object_path
         {"handler_without_target",
          R"([{"name": "Quit", "components": [{"type": "Button", "fields": {"onClick": [{"method": "Ping"}]}}]}])",
          {"object 'Quit', component 'Button', field 'onClick[0]'", "UI handler 'Ping' has no target"}},
-        {"wrong_scheduled_call", R"([{"name": "Clock", "components": [{"type": "Hinter"}]}])",
+        {"wrong_scheduled_call",
+         R"([{"name": "Clock", "components": [{"type": "Hinter"}]}])",
          {"object 'Clock', component 'Hinter'", "scheduled call 'HideHint' has no target"}},
         {"wrong_event",
          R"([{"name": "Bird", "children": [{"name": "Model", "components": [
@@ -77,14 +78,17 @@ TEST_F(SceneChecking, each_broken_name_is_reported_with_its_file_and_object_path
         {"unknown_field",
          R"([{"name": "Street", "children": [{"name": "Lamp", "components": [{"type": "Recorder", "fields": {"tga": "x"}}]}]}])",
          {"object 'Street/Lamp', component 'Recorder', field 'tga'", "no such field"}},
-        {"unknown_type", R"([{"name": "Gate", "components": [{"type": "Recorderr"}]}])",
+        {"unknown_type",
+         R"([{"name": "Gate", "components": [{"type": "Recorderr"}]}])",
          {"object 'Gate', component 'Recorderr'", "unknown component type"}},
-        {"missing_prefab", R"([{"name": "Park", "children": [{"prefab": "Assets/Prefabs/Bench.json"}]}])",
+        {"missing_prefab",
+         R"([{"name": "Park", "children": [{"prefab": "Assets/Prefabs/Bench.json"}]}])",
          {"object 'Park/Bench'", "prefab Assets/Prefabs/Bench.json: cannot be read"}},
     };
     for (const Case& c : cases) {
         const std::string file = std::string("Assets/Scenes/") + c.name + ".json";
-        assets.write(std::string("Scenes/") + c.name + ".json", std::string(R"({"objects": )") + c.objects + "}");
+        assets.write(std::string("Scenes/") + c.name + ".json",
+                     std::string(R"({"objects": )") + c.objects + "}");
         const std::vector<std::string> problems = engine::SceneCheck::check(file);
         bool found = false;
         for (const std::string& p : problems)

@@ -1,9 +1,9 @@
 // What the loader remembers of each object and component, and that it forgets the gone ones.
+#include "engine/scene/SceneProvenance.h"
 #include "engine/asset/JsonFile.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/SceneLoader.h"
-#include "engine/scene/SceneProvenance.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/ScratchAssets.h"
 
@@ -30,12 +30,15 @@ protected:
 TEST_F(Provenance, the_loaded_file_ids_prefabs_and_written_members_are_remembered) {
     World world;
     const std::string file = "Assets/Scenes/yard.json";
-    engine::SceneLoader::build(world, engine::JsonFile::parse(R"({"objects": [
+    engine::SceneLoader::build(world,
+                               engine::JsonFile::parse(R"({"objects": [
         {"name": "Gate", "id": 7, "rotation": [0, -30, 0], "active": false,
          "components": [{"type": "Recorder", "id": 8, "enabled": true, "fields": {"tag": "gate"}}]},
         {"prefab": "Assets/Prefabs/Post.json", "id": 9, "name": "Post A", "position": [1, 0, 0],
          "overrides": [{"path": "Light", "active": false, "components": {"Recorder": {"fields": {"peer": null}}}}]}
-    ]})", file), file);
+    ]})",
+                                                       file),
+                               file);
     const auto& p = world.system<SceneProvenance>();
 
     Object* gate = world.findObject("Gate");

@@ -1,5 +1,6 @@
 // Scenes written back: load, write and load again gives the same world, and the second write the
 // same bytes; prefab instances stay instances with only their overrides.
+#include "engine/scene/SceneWriter.h"
 #include "engine/asset/AssetDatabase.h"
 #include "engine/asset/JsonFile.h"
 #include "engine/asset/JsonWriter.h"
@@ -8,7 +9,6 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneSnapshot.h"
-#include "engine/scene/SceneWriter.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/ScratchAssets.h"
 
@@ -126,7 +126,8 @@ protected:
         assets.write("Prefabs/Street.json", kStreet);
     }
 
-    static void load(World& world, const std::string& text, const std::string& file = "Assets/Scenes/town.json") {
+    static void load(World& world, const std::string& text,
+                     const std::string& file = "Assets/Scenes/town.json") {
         SceneLoader::build(world, engine::JsonFile::parse(text, file), file);
     }
     static std::string write(World& world, const std::string& sourceText,
@@ -196,20 +197,23 @@ TEST_F(SceneWriting, a_prefab_instance_is_written_with_only_its_overrides) {
     EXPECT_EQ(c["children"][1]["prefab"], "Assets/Prefabs/Lamp.json");
     const Json street = Json::parse(text)["objects"][4];
     EXPECT_FALSE(street.contains("name")) << "the prefab's own name needs no writing";
-    EXPECT_EQ(engine::JsonWriter::line(street["overrides"]), R"([{"path": "South/Bulb", "position": [0, 3, 0]}])");
+    EXPECT_EQ(engine::JsonWriter::line(street["overrides"]),
+              R"([{"path": "South/Bulb", "position": [0, 3, 0]}])");
 }
 
 TEST_F(SceneWriting, a_reference_into_a_prefab_instance_stays_a_reference_into_it) {
     const std::string text = roundTrip(kTown);
     const Json fields = written(text, "Switch")["components"][0]["fields"];
     EXPECT_EQ(engine::JsonWriter::line(fields["other"]), R"({"ref": 20, "path": "North/Bulb"})");
-    EXPECT_EQ(engine::JsonWriter::line(fields["peer"]), R"({"ref": 11, "path": "Bulb", "component": "Recorder"})");
+    EXPECT_EQ(engine::JsonWriter::line(fields["peer"]),
+              R"({"ref": 11, "path": "Bulb", "component": "Recorder"})");
 
     World world;
     load(world, text);
     Object* bulb = world.findObject("Lamp B")->find("Bulb");
     EXPECT_EQ(world.findObject("Switch")->get<Recorder>()->peer.get(), bulb->get<Recorder>());
-    EXPECT_EQ(world.findObject("Switch")->get<Recorder>()->other.get(), world.findObject("Street")->find("North/Bulb"));
+    EXPECT_EQ(world.findObject("Switch")->get<Recorder>()->other.get(),
+              world.findObject("Street")->find("North/Bulb"));
 }
 
 TEST_F(SceneWriting, what_changed_in_the_world_is_written_also_inside_prefab_instances) {
@@ -226,9 +230,10 @@ TEST_F(SceneWriting, what_changed_in_the_world_is_written_also_inside_prefab_ins
 
     const std::string text = write(world, kTown);
     const Json a = written(text, "Lamp A");
-    EXPECT_EQ(engine::JsonWriter::line(a["overrides"]),
-              R"([{"path": "", "components": {"Probe": {"fields": {"other": {"ref": 10, "path": "Pole"}}}}}, )"
-              R"({"path": "Pole", "position": [0, 0.5, 0]}])");
+    EXPECT_EQ(
+        engine::JsonWriter::line(a["overrides"]),
+        R"([{"path": "", "components": {"Probe": {"fields": {"other": {"ref": 10, "path": "Pole"}}}}}, )"
+        R"({"path": "Pole", "position": [0, 0.5, 0]}])");
     const Json m = written(text, "Made");
     EXPECT_EQ(m["id"], 21) << "the next id after the highest the file had";
 
@@ -241,7 +246,8 @@ TEST_F(SceneWriting, a_prefab_file_is_written_back_as_itself) {
     for (const char* name : {"Lamp", "Street"}) {
         const std::string file = std::string("Assets/Prefabs/") + name + ".json";
         World first;
-        Object* root = SceneLoader::buildPrefabFile(first, engine::JsonFile::parse(name == std::string("Lamp") ? kLamp : kStreet, file), file);
+        Object* root = SceneLoader::buildPrefabFile(
+            first, engine::JsonFile::parse(name == std::string("Lamp") ? kLamp : kStreet, file), file);
         const std::string once = engine::JsonWriter::text(engine::SceneWriter::prefab(*root, file));
         World second;
         Object* again = SceneLoader::buildPrefabFile(second, engine::JsonFile::parse(once, file), file);
@@ -249,7 +255,8 @@ TEST_F(SceneWriting, a_prefab_file_is_written_back_as_itself) {
         EXPECT_EQ(engine::JsonWriter::text(engine::SceneWriter::prefab(*again, file)), once) << name;
         const Json parsed = Json::parse(once);
         const Json& withId = name == std::string("Lamp") ? parsed : parsed["children"][1];
-        EXPECT_EQ(withId.value("id", 0), name == std::string("Lamp") ? 1 : 2) << name << ": the prefab's own ids stay";
+        EXPECT_EQ(withId.value("id", 0), name == std::string("Lamp") ? 1 : 2)
+            << name << ": the prefab's own ids stay";
     }
 }
 
@@ -266,7 +273,8 @@ TEST_F(SceneWriting, what_a_scene_file_cannot_say_is_refused_with_a_message) {
         {"child deep in an instance",
          [](World& w) { w.create("Extra", w.findObject("Lamp A")->find("Bulb")); },
          "only the instance's root takes added children"},
-        {"renamed inside an instance", [](World& w) { w.findObject("Lamp A")->find("Pole")->setName("Post"); },
+        {"renamed inside an instance",
+         [](World& w) { w.findObject("Lamp A")->find("Pole")->setName("Post"); },
          "renamed inside a prefab instance"},
         {"removed from an instance",
          [](World& w) {
@@ -285,7 +293,8 @@ TEST_F(SceneWriting, what_a_scene_file_cannot_say_is_refused_with_a_message) {
             write(world, kTown);
             ADD_FAILURE() << c.name << ": written";
         } catch (const engine::SceneError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << c.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos)
+                << c.name << ": " << e.what();
             EXPECT_NE(std::string(e.what()).find("Assets/Scenes/town.json: object '"), std::string::npos)
                 << c.name << ": " << e.what();
         }

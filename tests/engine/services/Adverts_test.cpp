@@ -175,8 +175,11 @@ TEST_P(AdvertTrouble, each_kind_reports_itself_pays_no_reward_and_the_placement_
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdvertTrouble,
     testing::Values(TroubleCase{"no_fill", LocalAdProvider::Behaviour::NoFill, {"Bonus:LoadFailed"}},
-                    TroubleCase{"fails_to_show", LocalAdProvider::Behaviour::FailShow, {"Bonus:Loaded", "Bonus:ShowFailed", "Bonus:Loaded"}},
-                    TroubleCase{"closes_without_reward", LocalAdProvider::Behaviour::NoReward,
+                    TroubleCase{"fails_to_show",
+                                LocalAdProvider::Behaviour::FailShow,
+                                {"Bonus:Loaded", "Bonus:ShowFailed", "Bonus:Loaded"}},
+                    TroubleCase{"closes_without_reward",
+                                LocalAdProvider::Behaviour::NoReward,
                                 {"Bonus:Loaded", "Bonus:Skipped", "Bonus:Loaded"}}),
     [](const auto& c) { return std::string(c.param.name); });
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <cctype>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,7 +41,8 @@ TEST(LocalAnalytics, appends_one_line_per_event_with_utc_time_name_and_parameter
     EXPECT_EQ(member.key(), "time");
     EXPECT_TRUE(isUtcStamp(member.value().get<std::string>())) << lines[0];
     EXPECT_EQ((++member).key(), "name");
-    EXPECT_EQ(lines[0].substr(lines[0].find(",\"name\"")), R"(,"name":"Level_Played","params":{"Level":"2"}})");
+    EXPECT_EQ(lines[0].substr(lines[0].find(",\"name\"")),
+              R"(,"name":"Level_Played","params":{"Level":"2"}})");
     const auto second = nlohmann::json::parse(lines[1]);
     EXPECT_EQ(second["name"], "Score");
     EXPECT_EQ(second["params"]["points"], 1250);

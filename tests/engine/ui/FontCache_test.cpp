@@ -99,11 +99,27 @@ TEST_F(FontCacheTest, a_damaged_short_or_foreign_file_is_ignored_and_made_anew) 
     const std::vector<std::pair<const char*, std::function<std::string(std::string)>>> damages = {
         {"empty", [](std::string) { return std::string(); }},
         {"cut short", [](std::string s) { return s.substr(0, s.size() / 2); }},
-        {"one pixel changed", [](std::string s) { s[s.size() - 100] ^= 0x5A; return s; }},
-        {"a glyph changed", [](std::string s) { s[60] ^= 0x01; return s; }},
-        {"its hash changed", [](std::string s) { s.back() ^= 0x01; return s; }},
+        {"one pixel changed",
+         [](std::string s) {
+             s[s.size() - 100] ^= 0x5A;
+             return s;
+         }},
+        {"a glyph changed",
+         [](std::string s) {
+             s[60] ^= 0x01;
+             return s;
+         }},
+        {"its hash changed",
+         [](std::string s) {
+             s.back() ^= 0x01;
+             return s;
+         }},
         {"bytes after its end", [](std::string s) { return s + "x"; }},
-        {"not an atlas", [](std::string s) { s[0] = 'Q'; return s; }},
+        {"not an atlas",
+         [](std::string s) {
+             s[0] = 'Q';
+             return s;
+         }},
     };
     for (const auto& [what, damage] : damages) {
         SCOPED_TRACE(what);
@@ -113,7 +129,8 @@ TEST_F(FontCacheTest, a_damaged_short_or_foreign_file_is_ignored_and_made_anew) 
         }
         expectSame(made, font()->atlas(24));
         std::ifstream again(file, std::ios::binary);
-        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()) == good)
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()) ==
+                    good)
             << "the damaged file is replaced";
     }
     // A whole file made from other font bytes is never read as this font's.

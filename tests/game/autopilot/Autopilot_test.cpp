@@ -1,10 +1,10 @@
 // The autopilot plays whole 90-second games on the sandbox through the menu's key and the shared
 // input values: every game over a few seeds delivers, and a seed gives the same game every time.
+#include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/GameWatch.h"
-#include "engine/core/Object.h"
 #include "game/data/DB.h"
 #include "game/flight/BirdController.h"
 #include "game/gameplay/perchScript.h"
@@ -103,7 +103,8 @@ TEST(GameWatch, stops_watching_when_the_bird_or_the_game_controller_is_destroyed
     enum class Gone { BirdObject, BirdComponent, GameObject, GameComponent };
     for (Gone gone : {Gone::BirdObject, Gone::BirdComponent, Gone::GameObject, Gone::GameComponent}) {
         for (bool withPilot : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << "case " << static_cast<int>(gone) << (withPilot ? ", pilot" : ", watch"));
+            SCOPED_TRACE(::testing::Message()
+                         << "case " << static_cast<int>(gone) << (withPilot ? ", pilot" : ", watch"));
             Assets::Data::DB::useStore(std::make_shared<engine::SettingsStore>());
             Assets::Data::DB::Load();
             engine::Random::global().seed(3);
@@ -129,24 +130,35 @@ TEST(GameWatch, stops_watching_when_the_bird_or_the_game_controller_is_destroyed
                 sandbox.world.frame(dt);
             };
             // Into the game, a few seconds of play.
-            for (int i = 0; i < 600 && !game->inGame(); ++i) step();
+            for (int i = 0; i < 600 && !game->inGame(); ++i)
+                step();
             ASSERT_TRUE(game->inGame());
-            for (int i = 0; i < 120; ++i) step();
+            for (int i = 0; i < 120; ++i)
+                step();
             game->AddXP(30);
             step();
             const int score = watch.report().score;
             ASSERT_GE(score, 30);
             switch (gone) {
-            case Gone::BirdObject: bird->object()->destroy(); break;
-            case Gone::BirdComponent: bird->destroy(); break;
-            case Gone::GameObject: game->object()->destroy(); break;
-            case Gone::GameComponent: game->destroy(); break;
+            case Gone::BirdObject:
+                bird->object()->destroy();
+                break;
+            case Gone::BirdComponent:
+                bird->destroy();
+                break;
+            case Gone::GameObject:
+                game->object()->destroy();
+                break;
+            case Gone::GameComponent:
+                game->destroy();
+                break;
             }
             // Deleted at the end of this frame; the handles are empty from then on.
             sandbox.world.frame(dt);
             EXPECT_FALSE(watch.watching());
             EXPECT_EQ(watch.game() == nullptr || watch.bird() == nullptr, true);
-            for (int i = 0; i < 30; ++i) step();
+            for (int i = 0; i < 30; ++i)
+                step();
             EXPECT_TRUE(watch.over());
             EXPECT_EQ(watch.report().score, score) << "the figures stay as the last watched frame left them";
             if (pilot) {

@@ -3,12 +3,12 @@
 // files that are not whole replays of this version are refused with a line saying why.
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
+#include "engine/input/InputSettings.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/GameWatch.h"
 #include "game/autopilot/Replay.h"
 #include "game/data/DB.h"
-#include "engine/input/InputSettings.h"
 #include "tests/game/input_camera/SandboxFlight.h"
 
 #include <SDL.h>
@@ -43,7 +43,8 @@ Outcome outcomeOf(const game::GameWatch& watch, const engine::Object& bird, floa
     o.line = watch.report().json(false);
     const engine::Vector3 p = bird.position();
     const engine::Vector3 f = bird.forward();
-    for (float v : {p.x, p.y, p.z, f.x, f.y, f.z}) o.pose.push_back(std::bit_cast<uint32_t>(v));
+    for (float v : {p.x, p.y, p.z, f.x, f.y, f.z})
+        o.pose.push_back(std::bit_cast<uint32_t>(v));
     o.highest = highest;
     return o;
 }
@@ -131,7 +132,8 @@ KeyScript playersKeys() {
     };
     hold("Return", 0, 3); // PLAY
     // Flaps, a held flap now and then, through the whole flight.
-    for (int f = 40; f < 1500; f += 30) hold("Space", f, f + 18);
+    for (int f = 40; f < 1500; f += 30)
+        hold("Space", f, f + 18);
     hold("Left", 300, 420);
     hold("Up", 520, 560);
     hold("Right", 640, 760);
@@ -165,7 +167,8 @@ TEST(Replay, a_game_by_a_players_keys_replays_to_the_same_bird) {
         float highest = startHeight;
         for (int frame = 0; frame < kFrames; ++frame) {
             watch.beforeFrame(kDt);
-            for (auto [k, end] = keys.equal_range(frame); k != end; ++k) push(k->second.first, k->second.second);
+            for (auto [k, end] = keys.equal_range(frame); k != end; ++k)
+                push(k->second.first, k->second.second);
             recorder.beforeFrame();
             sandbox.world.frame(kDt);
             highest = std::max(highest, sandbox.bird()->position().y);
@@ -207,7 +210,8 @@ TEST(Replay, a_game_by_a_players_keys_replays_to_the_same_bird) {
 game::Replay smallReplay() {
     game::Replay r = emptyReplay(5);
     r.frames.resize(40);
-    for (size_t i = 10; i < 40; ++i) r.frames[i].values = {0.25f, -1.0f, 1.0f, 0.0f};
+    for (size_t i = 10; i < 40; ++i)
+        r.frames[i].values = {0.25f, -1.0f, 1.0f, 0.0f};
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_SPACE;
@@ -280,8 +284,9 @@ TEST_F(ReplayFiles, broken_files_are_refused_with_a_line_saying_why) {
         {"another version", withResult([](game::Replay& r) { r.gameVersion = "0.0.0-elsewhere"; }),
          "it was recorded by zorvek 0.0.0-elsewhere and this is zorvek " ZORVEK_VERSION
          " (a replay plays only in the version that recorded it)"},
-        {"a value not a number",
-         withResult([](game::Replay& r) { r.frames[30].values[1] = std::numeric_limits<float>::quiet_NaN(); }),
+        {"a value not a number", withResult([](game::Replay& r) {
+             r.frames[30].values[1] = std::numeric_limits<float>::quiet_NaN();
+         }),
          "it is damaged: a value is not a finite number"},
         {"no frame time", withResult([](game::Replay& r) { r.frameSeconds = 0.0f; }),
          "it is damaged: its frame time is out of range"},

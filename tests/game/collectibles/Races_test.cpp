@@ -7,8 +7,8 @@
 #include "game/data/DB.h"
 #include "game/data/LevelModel.h"
 #include "game/gameplay/perchScript.h"
-#include "game/menus/menuScript.h"
 #include "game/gameplay/raceScript.h"
+#include "game/menus/menuScript.h"
 #include "tests/game/collectibles/CollectFixture.h"
 #include "tests/support/VectorAsserts.h"
 

@@ -74,7 +74,6 @@ std::set<std::string> storedKeys(const fs::path& file) {
     return keys;
 }
 
-
 // Runs first in its own process under ctest: nothing has touched DB yet.
 TEST(DBInitial, members_start_with_their_initial_values) {
     EXPECT_FALSE(DB::currentlevel);
@@ -454,9 +453,11 @@ std::string textInFile(const fs::path& file, const char* key) {
     std::string text;
     if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &s, nullptr) == SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &s, nullptr) ==
+            SQLITE_OK) {
             sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
-            if (sqlite3_step(s) == SQLITE_ROW) text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            if (sqlite3_step(s) == SQLITE_ROW)
+                text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         }
         sqlite3_finalize(s);
     }
@@ -468,7 +469,8 @@ void putTextInFile(const fs::path& file, const char* key, const std::string& tex
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE settings SET value = ?2 WHERE key = ?1", -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE settings SET value = ?2 WHERE key = ?1", -1, &s, nullptr),
+              SQLITE_OK);
     sqlite3_bind_text(s, 1, key, -1, SQLITE_STATIC);
     sqlite3_bind_text(s, 2, text.c_str(), static_cast<int>(text.size()), SQLITE_STATIC);
     EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
@@ -494,8 +496,10 @@ TEST_F(DBTest, a_member_of_the_wrong_shape_takes_its_default_and_the_rest_of_its
     const std::vector<Case> cases = {
         {"Level2", R"("TimesPlayed":4)", R"("TimesPlayed":0.5)", R"("TimesPlayed":0)", "TimesPlayed"},
         {"Level2", R"("HighScore":999)", R"("HighScore":4294967296)", R"("HighScore":0)", "HighScore"},
-        {"Level2", R"({"type":0,"id":1,)", R"({"type":0,"id":"one",)", R"({"type":0,"id":0,)", "Ballons[0].id"},
-        {"LevelLocks", R"("XPtoUnlock":5000)", R"("XPtoUnlock":"5000")", R"("XPtoUnlock":0)", "[1].XPtoUnlock"},
+        {"Level2", R"({"type":0,"id":1,)", R"({"type":0,"id":"one",)", R"({"type":0,"id":0,)",
+         "Ballons[0].id"},
+        {"LevelLocks", R"("XPtoUnlock":5000)", R"("XPtoUnlock":"5000")", R"("XPtoUnlock":0)",
+         "[1].XPtoUnlock"},
         {"BirdColors", R"("body":"8B5A3C")", R"("body":7)", R"("body":null)", "[0].body"},
         {"BirdColor", R"({"Id":2,)", R"({"Id":4294967296,)", R"({"Id":0,)", "Id"},
     };

@@ -72,9 +72,11 @@ int check(const fs::path& file, long known, long last) {
         for (std::string_view key : testsupport::kSavedKeysBesidesXP)
             if (store->has(key)) return fail("\"" + std::string(key) + "\" was saved without XP");
     }
-    if (found < known) return fail("save " + std::to_string(found) + " found after save " + std::to_string(known));
+    if (found < known)
+        return fail("save " + std::to_string(found) + " found after save " + std::to_string(known));
     if (found != last && found != last + 1)
-        return fail("save " + std::to_string(found) + " found, the child last finished save " + std::to_string(last));
+        return fail("save " + std::to_string(found) + " found, the child last finished save " +
+                    std::to_string(last));
     std::printf("%ld\n", found);
     return 0;
 }

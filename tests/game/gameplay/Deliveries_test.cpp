@@ -55,7 +55,8 @@ TEST(Batch, twenty_messages_on_twenty_spots_with_seven_seven_and_six_stars_in_tu
         EXPECT_EQ(ms.s2->activeSelf(), ms.stars == 2);
         EXPECT_EQ(ms.s3->activeSelf(), ms.stars == 3);
         EXPECT_EQ(ms.PerschScript.get(), &f.game);
-        spots.insert({static_cast<int>(std::lround(o.position().x)), static_cast<int>(std::lround(o.position().z))});
+        spots.insert(
+            {static_cast<int>(std::lround(o.position().x)), static_cast<int>(std::lround(o.position().z))});
     }
     EXPECT_EQ(spots.size(), 20u);
     // The template itself stays hidden and unrated.
@@ -164,7 +165,8 @@ TEST(Destination, each_range_takes_its_ends_and_nothing_between_seventy_five_and
     GameFixture f;
     f.start();
     f.game.message.reset();
-    const std::vector<float> distances{24.9f, 25, 50, 75, 75.5f, 77, 79.9f, 80, 100, 120, 120.5f, 1200, 1200.5f};
+    const std::vector<float> distances{24.9f, 25,  50,  75,     75.5f, 77,     79.9f,
+                                       80,    100, 120, 120.5f, 1200,  1200.5f};
     std::vector<Vector3> spots;
     for (float d : distances)
         spots.push_back({d, 0, 0});
@@ -172,7 +174,8 @@ TEST(Destination, each_range_takes_its_ends_and_nothing_between_seventy_five_and
         int min, max;
         std::set<float> chosen;
     };
-    for (const Case& c : {Case{25, 75, {25, 50, 75}}, Case{80, 120, {80, 100, 120}}, Case{120, 1200, {120, 120.5f, 1200}}}) {
+    for (const Case& c :
+         {Case{25, 75, {25, 50, 75}}, Case{80, 120, {80, 100, 120}}, Case{120, 1200, {120, 120.5f, 1200}}}) {
         SCOPED_TRACE(c.min);
         f.game.possiblePositions = spots;
         std::set<float> seen;
@@ -200,10 +203,12 @@ TEST(Destination, stars_choose_the_range_and_a_spot_in_the_gap_is_only_a_fallbac
         std::vector<Vector3> spots;
         float wantX;
     };
-    const std::vector<Vector3> mixed = {{77, 0, 0}, {50, 0, 0}, {78, 0, 0}, {100, 0, 0}, {79, 0, 0}, {500, 0, 0}, {76, 0, 0}};
+    const std::vector<Vector3> mixed = {{77, 0, 0}, {50, 0, 0},  {78, 0, 0}, {100, 0, 0},
+                                        {79, 0, 0}, {500, 0, 0}, {76, 0, 0}};
     const std::vector<Vector3> gapOnly = {{76, 0, 0}, {79.5f, 0, 0}, {2, 0, 0}};
-    for (const Case& c : {Case{1, mixed, 50}, Case{2, mixed, 100}, Case{3, mixed, 500}, Case{0, mixed, 50},
-                          Case{4, mixed, 50}, Case{1, gapOnly, 76}, Case{2, gapOnly, 79.5f}, Case{3, gapOnly, 79.5f}}) {
+    for (const Case& c :
+         {Case{1, mixed, 50}, Case{2, mixed, 100}, Case{3, mixed, 500}, Case{0, mixed, 50},
+          Case{4, mixed, 50}, Case{1, gapOnly, 76}, Case{2, gapOnly, 79.5f}, Case{3, gapOnly, 79.5f}}) {
         SCOPED_TRACE(testing::Message() << c.stars << " stars, " << c.spots.size() << " spots");
         // Every draw of the random order: four gap spots in seven come first most of the time.
         for (int draw = 0; draw < 40; ++draw) {
@@ -346,8 +351,11 @@ void PrintTo(const BonusCase& c, std::ostream* os) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByStars, DeliveryBonus,
-                         testing::Values(BonusCase{1, 5, "+5 Seconds", 1.0f, 15}, BonusCase{2, 10, "+10 Seconds", 1.0f, 25},
+                         testing::Values(BonusCase{1, 5, "+5 Seconds", 1.0f, 15},
+                                         BonusCase{2, 10, "+10 Seconds", 1.0f, 25},
                                          BonusCase{3, 15, "+15 Seconds", 0.7f, 35}),
-                         [](const testing::TestParamInfo<BonusCase>& p) { return std::to_string(p.param.stars) + (p.param.stars == 1 ? "_star" : "_stars"); });
+                         [](const testing::TestParamInfo<BonusCase>& p) {
+                             return std::to_string(p.param.stars) + (p.param.stars == 1 ? "_star" : "_stars");
+                         });
 
 } // namespace

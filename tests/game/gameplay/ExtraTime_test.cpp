@@ -70,7 +70,8 @@ TEST_F(ExtraTime, watched_to_the_end_it_pays_twenty_seconds_and_the_game_goes_on
     ASSERT_NE(card(), nullptr) << "the house advert is on screen";
     EXPECT_EQ(card()->countdown->text, "5");
     // Nothing was pressed yet: the touch words.
-    EXPECT_EQ(card()->skipNote->text, "Advert \u2022 Tap the timer to skip (no reward)") << "skipping loses the seconds";
+    EXPECT_EQ(card()->skipNote->text, "Advert \u2022 Tap the timer to skip (no reward)")
+        << "skipping loses the seconds";
     EXPECT_FALSE(card()->closeButton->activeSelf());
     wait(4.9f);
     EXPECT_EQ(scale(), 0.0f);
@@ -138,11 +139,12 @@ TEST_P(AdvertTrouble, the_game_goes_on_without_extra_time_and_never_stays_paused
     EXPECT_FALSE(f.game.started);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AdvertTrouble,
-                         testing::Values(TroubleCase{"fails_to_show", LocalAdProvider::Behaviour::FailShow, false},
-                                         TroubleCase{"closes_without_reward", LocalAdProvider::Behaviour::NoReward, false},
-                                         TroubleCase{"skipped_with_escape", LocalAdProvider::Behaviour::Fill, true}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdvertTrouble,
+    testing::Values(TroubleCase{"fails_to_show", LocalAdProvider::Behaviour::FailShow, false},
+                    TroubleCase{"closes_without_reward", LocalAdProvider::Behaviour::NoReward, false},
+                    TroubleCase{"skipped_with_escape", LocalAdProvider::Behaviour::Fill, true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ExtraTime, an_advert_gone_before_it_is_shown_resumes_the_game_at_once) {
     nearTheEnd();

@@ -1,8 +1,8 @@
 #include "tests/game/gameplay/GameFixture.h"
 
 #include "engine/core/Object.h"
-#include "engine/platform/LocalClock.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/platform/LocalClock.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneLoader.h"
@@ -45,8 +45,10 @@ GameFixture::GameFixture() : game(*w.perch) {
 
     templates = w.world.create("Templates");
     templates->setActive(false);
-    messageTemplate = engine::SceneLoader::instantiatePrefab(w.world, "Assets/Prefabs/Message.json", templates);
-    landingTemplate = engine::SceneLoader::instantiatePrefab(w.world, "Assets/Prefabs/LandingSpot.json", templates);
+    messageTemplate =
+        engine::SceneLoader::instantiatePrefab(w.world, "Assets/Prefabs/Message.json", templates);
+    landingTemplate =
+        engine::SceneLoader::instantiatePrefab(w.world, "Assets/Prefabs/LandingSpot.json", templates);
 
     simTime = textObject(w.world, "Time", true);
     scoreText = textObject(w.world, "Score", true);
@@ -159,7 +161,8 @@ int GameFixture::liveChildren(const std::string& name) const {
 std::vector<int> GameFixture::batchStars() const {
     std::vector<int> stars;
     for (const auto& m : game.messages())
-        if (const Object* o = m.get(); o && !o->isDestroyed()) stars.push_back(o->get<game::messageScript>()->stars);
+        if (const Object* o = m.get(); o && !o->isDestroyed())
+            stars.push_back(o->get<game::messageScript>()->stars);
     return stars;
 }
 

@@ -26,8 +26,10 @@ using Rgb = testsupport::Pixel;
 int count(const engine::FrameCapture::Image& image, const Rect& r, bool (*match)(Rgb)) {
     const testsupport::Picture picture{image.width, image.height, image.pixels};
     int n = 0;
-    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(image.height, static_cast<int>(r.y + r.height)); ++y)
-        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(image.width, static_cast<int>(r.x + r.width)); ++x)
+    for (int y = std::max(0, static_cast<int>(r.y));
+         y < std::min(image.height, static_cast<int>(r.y + r.height)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.x));
+             x < std::min(image.width, static_cast<int>(r.x + r.width)); ++x)
             n += match(picture.at(x, y));
     return n;
 }
@@ -45,7 +47,8 @@ bool arrowColour(Rgb p) {
 }
 
 bool inside(const Rect& inner, const Rect& outer) {
-    return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.x + inner.width <= outer.x + outer.width + 0.5f &&
+    return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f &&
+           inner.x + inner.width <= outer.x + outer.width + 0.5f &&
            inner.y + inner.height <= outer.y + outer.height + 0.5f;
 }
 bool apart(const Rect& a, const Rect& b) {
@@ -77,7 +80,8 @@ protected:
         const auto v = cam->get<engine::Camera>()->worldToViewportPoint(
             sandbox.world.findObject("Arrow")->position(),
             static_cast<float>(GetParam().width) / static_cast<float>(GetParam().height));
-        return {v.x * static_cast<float>(GetParam().width), (1.0f - v.y) * static_cast<float>(GetParam().height)};
+        return {v.x * static_cast<float>(GetParam().width),
+                (1.0f - v.y) * static_cast<float>(GetParam().height)};
     }
     SandboxFlight sandbox{GetParam().width, GetParam().height};
 };
@@ -122,7 +126,8 @@ TEST_P(HudRender, the_reward_panel_centres_its_card_with_two_buttons_side_by_sid
     EXPECT_NEAR(watch.y, no.y, 0.5f) << "side by side";
     // The panel stands over the touch controls: nothing below it can be pressed.
     const engine::Vector2 flap{static_cast<float>(s.width) - 10.0f, static_cast<float>(s.height) - 10.0f};
-    EXPECT_EQ(engine::UiSystem::of(sandbox.world).objectAt(flap), sandbox.world.findObject("GameHud")->find("RewardPanel"));
+    EXPECT_EQ(engine::UiSystem::of(sandbox.world).objectAt(flap),
+              sandbox.world.findObject("GameHud")->find("RewardPanel"));
 }
 
 TEST_P(HudRender, the_menu_card_leaves_the_overlay_the_touch_controls_and_the_bird_in_view) {
@@ -145,7 +150,8 @@ TEST_P(HudRender, the_arrow_shows_over_the_bird_once_it_has_a_target) {
     // The arrow only as the game controller turns it: not led to the nearest message.
     std::vector<game::messageMarkersScript*> markers;
     sandbox.world.findAll(markers);
-    for (auto* m : markers) m->arrowToNearest = false;
+    for (auto* m : markers)
+        m->arrowToNearest = false;
     game().SetArrowTarget(nullptr);
     sandbox.world.findObject("Arrow")->setActive(false);
     sandbox.run(0.05f);
@@ -165,6 +171,8 @@ TEST_P(HudRender, the_arrow_shows_over_the_bird_once_it_has_a_target) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudRender, testing::Values(Screen{640, 360}, Screen{640, 480}),
-                         [](const auto& p) { return std::to_string(p.param.width) + "x" + std::to_string(p.param.height); });
+                         [](const auto& p) {
+                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                         });
 
 } // namespace

@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,8 +50,10 @@ public:
         auto& k = keys_[key];
         if (down == k.down) return;
         if (!down && now_ - k.since < kShortestHold) return;
-        if (down) s_.press(key);
-        else s_.release(key);
+        if (down)
+            s_.press(key);
+        else
+            s_.release(key);
         k.down = down;
         k.since = now_;
     }
@@ -59,8 +61,10 @@ public:
     void tap(const std::string& key) {
         auto& k = keys_[key];
         const float held = now_ - k.since;
-        if (k.down && held >= kTapDown) want(key, false);
-        else if (!k.down && held >= kDecisionSeconds) want(key, true);
+        if (k.down && held >= kTapDown)
+            want(key, false);
+        else if (!k.down && held >= kDecisionSeconds)
+            want(key, true);
     }
     void tick(float dt) { now_ += dt; }
     float now() const { return now_; }
@@ -77,8 +81,8 @@ private:
 
 bool aboutMessages(game::landingHintScript::Hint h) {
     using Hint = game::landingHintScript::Hint;
-    return h == Hint::FindMessage || h == Hint::MessageBelow || h == Hint::MessageAbove || h == Hint::MessageLevel ||
-           h == Hint::MessageBehind;
+    return h == Hint::FindMessage || h == Hint::MessageBelow || h == Hint::MessageAbove ||
+           h == Hint::MessageLevel || h == Hint::MessageBehind;
 }
 
 float flat(const Vector3& v) {
@@ -113,12 +117,14 @@ TEST(KeyboardDelivery, a_new_player_takes_off_takes_the_nearest_message_and_land
         hands.tick(0.3f);
     };
     // PLAY: Enter (the first press may only show the highlight), pressed and let go.
-    for (int i = 0; i < 3 && !game->inGame(); ++i) pressOnce("Return");
+    for (int i = 0; i < 3 && !game->inGame(); ++i)
+        pressOnce("Return");
     ASSERT_TRUE(game->inGame());
     // The tutorial read and paged through with N: NEXT, NEXT, DONE.
     const Object* tutorial = level.world.findObject("Tutorial")->find("Panel");
     ASSERT_TRUE(tutorial->activeInHierarchy());
-    for (int page = 0; page < 3; ++page) pressOnce("N");
+    for (int page = 0; page < 3; ++page)
+        pressOnce("N");
     ASSERT_FALSE(tutorial->activeInHierarchy());
     Object* bird = level.bird();
     // The nearest one-star message (its star shows how far the delivery goes), and its marker on
@@ -166,8 +172,10 @@ TEST(KeyboardDelivery, a_new_player_takes_off_takes_the_nearest_message_and_land
         switch (step) {
         case Step::TakeOff:
             hands.want("Left Shift", false);
-            if (state == "Standing") hands.tap("Space");
-            else hands.want("Space", false);
+            if (state == "Standing")
+                hands.tap("Space");
+            else
+                hands.want("Space", false);
             if (state == "Flying") step = Step::Cruise;
             break;
         case Step::Cruise: {
@@ -185,7 +193,8 @@ TEST(KeyboardDelivery, a_new_player_takes_off_takes_the_nearest_message_and_land
             hands.want("Right", canTurn && turn < -12.0f);
             if (state == "Standing") step = Step::TakeOff;
             // Short of it by what a hover carries on while it sinks: hover.
-            if (std::abs(turn) < 25.0f && flat(to) < kSinkReach * std::max(height, 1.0f) + kBraking) step = Step::Hover;
+            if (std::abs(turn) < 25.0f && flat(to) < kSinkReach * std::max(height, 1.0f) + kBraking)
+                step = Step::Hover;
             break;
         }
         case Step::Hover: {
@@ -196,7 +205,8 @@ TEST(KeyboardDelivery, a_new_player_takes_off_takes_the_nearest_message_and_land
             // sooner; Left and Right slide it sideways.
             const Vector3 fwd = bird->forward(), right = bird->right();
             const float fl = std::max(flat(fwd), 1e-3f), rl = std::max(flat(right), 1e-3f);
-            const float ahead = (fwd.x * to.x + fwd.z * to.z) / fl, side = (right.x * to.x + right.z * to.z) / rl;
+            const float ahead = (fwd.x * to.x + fwd.z * to.z) / fl,
+                        side = (right.x * to.x + right.z * to.z) / rl;
             const float height = std::max(0.0f, -to.y);
             const float reach = kSinkReach * height;
             hands.want("Up", ahead > reach + 1.0f);
@@ -283,7 +293,8 @@ TEST(FirstDeliveryHints, come_once_the_clock_runs_and_only_while_the_tutorial_is
             level.release(key);
             level.run(0.3f);
         };
-        for (int i = 0; i < 3 && !game->inGame(); ++i) pressOnce("Return");
+        for (int i = 0; i < 3 && !game->inGame(); ++i)
+            pressOnce("Return");
         ASSERT_TRUE(game->inGame());
         level.run(1.0f);
         EXPECT_EQ(hints.front()->shown(), Hint::None) << "before the first flap";
@@ -295,13 +306,15 @@ TEST(FirstDeliveryHints, come_once_the_clock_runs_and_only_while_the_tutorial_is
         EXPECT_EQ(tutorial->activeInHierarchy(), c.tutDone == 0);
         if (tutorial->activeInHierarchy()) {
             EXPECT_EQ(hints.front()->shown(), Hint::None) << "the tutorial teaches while it is open";
-            for (int page = 0; page < 3; ++page) pressOnce("N");
+            for (int page = 0; page < 3; ++page)
+                pressOnce("N");
             ASSERT_FALSE(tutorial->activeInHierarchy());
         }
         if (c.coached) {
             // The way to a message (or, with one taken on the way up, to its ring).
             const Hint h = hints.front()->shown();
-            EXPECT_TRUE(aboutMessages(h) || h == Hint::FollowArrow || h == Hint::HowToLand || h == Hint::RingBehind)
+            EXPECT_TRUE(aboutMessages(h) || h == Hint::FollowArrow || h == Hint::HowToLand ||
+                        h == Hint::RingBehind)
                 << static_cast<int>(h);
         } else {
             EXPECT_EQ(hints.front()->shown(), Hint::None) << "the tutorial switched off";

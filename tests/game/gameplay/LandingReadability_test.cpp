@@ -6,10 +6,10 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameCapture.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiGroup.h"
 #include "engine/ui/UiSystem.h"
 #include "game/flight/BirdController.h"
-#include "engine/ui/Text.h"
 #include "game/gameplay/arrowDistanceScript.h"
 #include "game/gameplay/landingHintScript.h"
 #include "game/gameplay/landingRingScript.h"
@@ -106,12 +106,12 @@ TEST(LandingRingRadius, reads_flat_distance_over_the_pad_and_full_distance_at_it
         Vector3 bird;
         bool inside;
     } cases[] = {
-        {{13.2f, 5, 10}, true},       // at pad height, 3.2 away
-        {{13.4f, 5, 10}, false},      // 3.4 away
-        {{13.2f, 15, 10}, true},      // hovering 10 over, 3.2 to the side: sinking there delivers
-        {{13.25f, 6.4f, 10}, false},  // at pad height the full distance counts: 3.54
-        {{10, 60, 10}, false},        // far over it
-        {{10, 2, 10}, false},         // under the roof
+        {{13.2f, 5, 10}, true},      // at pad height, 3.2 away
+        {{13.4f, 5, 10}, false},     // 3.4 away
+        {{13.2f, 15, 10}, true},     // hovering 10 over, 3.2 to the side: sinking there delivers
+        {{13.25f, 6.4f, 10}, false}, // at pad height the full distance counts: 3.54
+        {{10, 60, 10}, false},       // far over it
+        {{10, 2, 10}, false},        // under the roof
     };
     for (const Case& c : cases)
         EXPECT_EQ(game::landingRingScript::insideRadius(c.bird, spot), c.inside)
@@ -198,11 +198,13 @@ TEST_F(SandboxGameOn, the_ring_behind_the_bird_has_the_gold_marker_at_the_edge) 
     EXPECT_TRUE(pointer->activeInHierarchy()) << "at the edge, pointing";
     EXPECT_FLOAT_EQ(marker->get<engine::UiGroup>()->alpha, 1.0f);
     int shown = 0;
-    for (const auto& m : markers) shown += m.get() && m.get()->activeInHierarchy();
+    for (const auto& m : markers)
+        shown += m.get() && m.get()->activeInHierarchy();
     EXPECT_EQ(shown, 1);
     auto& ui = engine::UiSystem::of(sandbox.world);
     const auto r = ui.rectOf(*marker);
-    const bool atEdge = r.x < kWidth * 0.15f || r.x + r.width > kWidth * 0.85f || r.y + r.height > kHeight * 0.8f;
+    const bool atEdge =
+        r.x < kWidth * 0.15f || r.x + r.width > kWidth * 0.85f || r.y + r.height > kHeight * 0.8f;
     EXPECT_TRUE(atEdge) << r.x << "," << r.y;
     // The hint panel at the top left (the first game's hints) never hides the marker: from every
     // side the ring may lie, far off and a little higher than the bird (on the skyline or the
@@ -212,7 +214,8 @@ TEST_F(SandboxGameOn, the_ring_behind_the_bird_has_the_gold_marker_at_the_edge) 
     int besidePanel = 0;
     for (float turn = 0; turn < 360; turn += 15) {
         SCOPED_TRACE(turn);
-        const Quaternion facing = Quaternion::lookRotation(-away, Vector3::up()) * Quaternion::euler(0, turn, 0);
+        const Quaternion facing =
+            Quaternion::lookRotation(-away, Vector3::up()) * Quaternion::euler(0, turn, 0);
         bird->setPose(far, facing);
         sandbox.run(0.6f);
         bird->setPose(far, facing);
@@ -222,10 +225,11 @@ TEST_F(SandboxGameOn, the_ring_behind_the_bird_has_the_gold_marker_at_the_edge) 
         const auto mr = ui.rectOf(*m), pr = ui.rectOf(*panel);
         const bool apart = mr.x + mr.width <= pr.x || pr.x + pr.width <= mr.x || mr.y + mr.height <= pr.y ||
                            pr.y + pr.height <= mr.y;
-        EXPECT_TRUE(apart) << "marker " << mr.x << "," << mr.y << " panel " << pr.x << "," << pr.y << " " << pr.width
-                           << "x" << pr.height;
+        EXPECT_TRUE(apart) << "marker " << mr.x << "," << mr.y << " panel " << pr.x << "," << pr.y << " "
+                           << pr.width << "x" << pr.height;
         // Moved down past the panel: just below it.
-        besidePanel += mr.y >= pr.y + pr.height && mr.y < pr.y + pr.height + mr.height && mr.x < pr.x + pr.width;
+        besidePanel +=
+            mr.y >= pr.y + pr.height && mr.y < pr.y + pr.height + mr.height && mr.x < pr.x + pr.width;
     }
     EXPECT_GT(besidePanel, 0) << "some turn puts the ring's direction behind the panel";
 }
@@ -241,12 +245,13 @@ TEST_F(SandboxGameOn, the_points_pop_up_is_clear_of_the_arrow) {
     ASSERT_TRUE(popup->activeInHierarchy());
     const auto r = ui.rectOf(*popup);
     const Object* cam = sandbox.camera();
-    const Vector3 v = cam->get<engine::Camera>()->worldToViewportPoint(sandbox.world.findObject("Arrow")->position(),
-                                                                       static_cast<float>(kWidth) / kHeight);
+    const Vector3 v = cam->get<engine::Camera>()->worldToViewportPoint(
+        sandbox.world.findObject("Arrow")->position(), static_cast<float>(kWidth) / kHeight);
     const float x = v.x * kWidth, y = (1.0f - v.y) * kHeight, reach = kHeight * 0.12f;
-    const bool apart = r.x > x + reach || r.x + r.width < x - reach || r.y > y + reach || r.y + r.height < y - reach;
-    EXPECT_TRUE(apart) << "pop-up " << r.x << "," << r.y << " " << r.width << "x" << r.height << "; arrow at " << x << ","
-                       << y;
+    const bool apart =
+        r.x > x + reach || r.x + r.width < x - reach || r.y > y + reach || r.y + r.height < y - reach;
+    EXPECT_TRUE(apart) << "pop-up " << r.x << "," << r.y << " " << r.width << "x" << r.height << "; arrow at "
+                       << x << "," << y;
     EXPECT_GE(r.x, 0.0f);
     EXPECT_LE(r.x + r.width, static_cast<float>(kWidth));
 }
@@ -261,14 +266,14 @@ TEST(LandingHint, teaches_near_the_spot_until_the_first_delivery_and_says_when_i
         bool teaching;
         Hint expected;
     } cases[] = {
-        {{30, 15, 0}, 8.0f, true, Hint::HowToLand},  // on the way in, within reach of the lesson
+        {{30, 15, 0}, 8.0f, true, Hint::HowToLand},   // on the way in, within reach of the lesson
         {{80, 15, 0}, 8.0f, true, Hint::FollowArrow}, // too far off for the lesson: follow the arrow
         {{80, 15, 0}, 8.0f, false, Hint::None},
-        {{30, 15, 0}, 8.0f, false, Hint::None},      // delivered once (or the tutorial is off)
-        {{2, 12, 2}, 6.0f, false, Hint::TooFast},    // over the ring at flying speed, in any game
+        {{30, 15, 0}, 8.0f, false, Hint::None},   // delivered once (or the tutorial is off)
+        {{2, 12, 2}, 6.0f, false, Hint::TooFast}, // over the ring at flying speed, in any game
         {{2, 12, 2}, 6.0f, true, Hint::TooFast},
-        {{2, 8, 2}, 1.5f, true, Hint::HowToLand},    // slow enough: the lesson again
-        {{2, 40, 2}, 6.0f, false, Hint::None},       // high over it
+        {{2, 8, 2}, 1.5f, true, Hint::HowToLand}, // slow enough: the lesson again
+        {{2, 40, 2}, 6.0f, false, Hint::None},    // high over it
     };
     for (const Case& c : cases)
         EXPECT_EQ(hints.hintFor(c.bird, c.speed, spot, c.teaching), c.expected)
@@ -287,15 +292,15 @@ TEST(FirstDeliveryHints, say_where_the_nearest_message_is_and_hold_at_their_boun
         Hint shown;
         Hint expected;
     } cases[] = {
-        {{40, 18, 0}, Hint::None, Hint::FindMessage},           // far off: the marker
-        {{17, 18, 0}, Hint::FindMessage, Hint::MessageBelow},   // near, well above it
-        {{0, 11.2f, 10}, Hint::FindMessage, Hint::MessageLevel}, // within reach in height
-        {{3, 7, 3}, Hint::None, Hint::MessageAbove},            // under it
+        {{40, 18, 0}, Hint::None, Hint::FindMessage},             // far off: the marker
+        {{17, 18, 0}, Hint::FindMessage, Hint::MessageBelow},     // near, well above it
+        {{0, 11.2f, 10}, Hint::FindMessage, Hint::MessageLevel},  // within reach in height
+        {{3, 7, 3}, Hint::None, Hint::MessageAbove},              // under it
         {{18.3f, 14, 0}, Hint::MessageBelow, Hint::MessageBelow}, // just past the near bound, shown: holds
         {{18.3f, 14, 0}, Hint::FindMessage, Hint::FindMessage},   // the same place, not shown yet
         {{0, 11.8f, 5}, Hint::MessageLevel, Hint::MessageLevel},  // past reach but within the hold
         {{0, 11.8f, 5}, Hint::MessageBelow, Hint::MessageBelow},
-        {{0, 11.2f, 5}, Hint::MessageBelow, Hint::MessageBelow},  // back within reach by less than the hold
+        {{0, 11.2f, 5}, Hint::MessageBelow, Hint::MessageBelow}, // back within reach by less than the hold
         {{0, 10.8f, 5}, Hint::MessageBelow, Hint::MessageLevel},
         {{0, 8.2f, 5}, Hint::MessageLevel, Hint::MessageLevel},
         {{0, 7.9f, 5}, Hint::MessageLevel, Hint::MessageAbove},
@@ -317,17 +322,18 @@ TEST(FirstDeliveryHints, say_when_the_message_or_the_ring_is_behind_the_bird) {
         Vector3 bird, heading;
         Hint message, ring;
     } cases[] = {
-        {{8, 14, 0}, east, Hint::MessageBehind, Hint::RingBehind},       // flown past it
+        {{8, 14, 0}, east, Hint::MessageBehind, Hint::RingBehind},         // flown past it
         {{8, 14, 0}, climbingEast, Hint::MessageBehind, Hint::RingBehind}, // nose up in a climb or hover
-        {{-8, 14, 0}, east, Hint::MessageBelow, Hint::HowToLand},        // coming up to it
-        {{0, 14, 8}, east, Hint::MessageBelow, Hint::HowToLand},         // beside it
-        {{3, 14, 0}, east, Hint::MessageBelow, Hint::HowToLand},         // just past, nearly over it
-        {{14, 14, 0}, east, Hint::MessageBehind, Hint::HowToLand},       // past the ring's flat reach
+        {{-8, 14, 0}, east, Hint::MessageBelow, Hint::HowToLand},          // coming up to it
+        {{0, 14, 8}, east, Hint::MessageBelow, Hint::HowToLand},           // beside it
+        {{3, 14, 0}, east, Hint::MessageBelow, Hint::HowToLand},           // just past, nearly over it
+        {{14, 14, 0}, east, Hint::MessageBehind, Hint::HowToLand},         // past the ring's flat reach
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hints.messageHintFor(c.bird, target, true, Hint::None, &c.heading), c.message)
             << c.bird.x << ", " << c.bird.z;
-        EXPECT_EQ(hints.hintFor(c.bird, 1.0f, target, true, &c.heading), c.ring) << c.bird.x << ", " << c.bird.z;
+        EXPECT_EQ(hints.hintFor(c.bird, 1.0f, target, true, &c.heading), c.ring)
+            << c.bird.x << ", " << c.bird.z;
     }
 }
 
@@ -338,11 +344,11 @@ TEST(MessageMarkers, edge_pointers_spread_along_the_edge_until_none_overlap) {
     const game::messageMarkersScript markers;
     const float left = 60, top = 170, right = 1860, bottom = 1020, box = 104;
     const std::vector<std::vector<Vector2>> cases = {
-        {{1860, 500}, {1860, 500}, {1860, 500}},  // one spot on the right edge
-        {{1860, 500}, {1860, 530}, {1860, 470}},  // a column
-        {{1850, 170}, {1860, 180}, {1860, 200}},  // round the top right corner
-        {{60, 175}, {65, 170}},                   // two at the top left, where the line closes
-        {{60, 900}, {1860, 900}},                 // already apart: left as they are
+        {{1860, 500}, {1860, 500}, {1860, 500}}, // one spot on the right edge
+        {{1860, 500}, {1860, 530}, {1860, 470}}, // a column
+        {{1850, 170}, {1860, 180}, {1860, 200}}, // round the top right corner
+        {{60, 175}, {65, 170}},                  // two at the top left, where the line closes
+        {{60, 900}, {1860, 900}},                // already apart: left as they are
     };
     for (size_t c = 0; c < cases.size(); ++c) {
         std::vector<Vector2> at = cases[c];
@@ -353,11 +359,13 @@ TEST(MessageMarkers, edge_pointers_spread_along_the_edge_until_none_overlap) {
             EXPECT_TRUE(onLine) << "case " << c << ": " << at[a].x << "," << at[a].y;
             for (size_t b = a + 1; b < at.size(); ++b)
                 EXPECT_TRUE(std::abs(at[a].x - at[b].x) >= box || std::abs(at[a].y - at[b].y) >= box)
-                    << "case " << c << ": " << at[a].x << "," << at[a].y << " and " << at[b].x << "," << at[b].y;
+                    << "case " << c << ": " << at[a].x << "," << at[a].y << " and " << at[b].x << ","
+                    << at[b].y;
         }
         // Spread no farther than needed: within a few boxes of where they were.
         for (size_t a = 0; a < at.size(); ++a)
-            EXPECT_LT(std::abs(at[a].x - cases[c][a].x) + std::abs(at[a].y - cases[c][a].y), 3 * box) << "case " << c;
+            EXPECT_LT(std::abs(at[a].x - cases[c][a].x) + std::abs(at[a].y - cases[c][a].y), 3 * box)
+                << "case " << c;
     }
     std::vector<Vector2> apart = cases.back();
     markers.spreadAlongEdge(apart, box, left, top, right, bottom);
@@ -415,7 +423,8 @@ TEST(MessageMarkers, level_1_starts_with_the_arrows_message_marked_out_and_few_e
         // Clear of the clock and the score: a marker neither hides under them nor covers them.
         for (const char* box : {"TimeBox", "ScoreBox"}) {
             const auto b = ui.rectOf(*level.world.findObject("GameHud")->find(box));
-            const bool apart = r.x + r.width <= b.x || b.x + b.width <= r.x || r.y + r.height <= b.y || b.y + b.height <= r.y;
+            const bool apart = r.x + r.width <= b.x || b.x + b.width <= r.x || r.y + r.height <= b.y ||
+                               b.y + b.height <= r.y;
             EXPECT_TRUE(apart) << box << " and a marker at " << r.x << "," << r.y;
         }
         if (const Object* pointer = marker->find("Pointer"); pointer && pointer->activeInHierarchy()) {
@@ -429,12 +438,15 @@ TEST(MessageMarkers, level_1_starts_with_the_arrows_message_marked_out_and_few_e
     EXPECT_LE(pointers.size(), 3u);
     EXPECT_EQ(pointers.size(), std::min<size_t>(3, pointers.size() + hiddenEdgeDistances.size()));
     for (const float kept : edgeDistances)
-        for (const float left : hiddenEdgeDistances) EXPECT_LE(kept, left) << "an edge pointer for a farther message";
+        for (const float left : hiddenEdgeDistances)
+            EXPECT_LE(kept, left) << "an edge pointer for a farther message";
     for (size_t a = 0; a < pointers.size(); ++a)
         for (size_t b = a + 1; b < pointers.size(); ++b) {
             const auto &p = pointers[a], &q = pointers[b];
-            const bool apart = p.x + p.width <= q.x || q.x + q.width <= p.x || p.y + p.height <= q.y || q.y + q.height <= p.y;
-            EXPECT_TRUE(apart) << "edge pointers at " << p.x << "," << p.y << " and " << q.x << "," << q.y << " overlap";
+            const bool apart = p.x + p.width <= q.x || q.x + q.width <= p.x || p.y + p.height <= q.y ||
+                               q.y + q.height <= p.y;
+            EXPECT_TRUE(apart) << "edge pointers at " << p.x << "," << p.y << " and " << q.x << "," << q.y
+                               << " overlap";
         }
     // And the arrow leads to the nearest of them.
     const Object* target = game->ArrowTarget.get();
@@ -442,7 +454,8 @@ TEST(MessageMarkers, level_1_starts_with_the_arrows_message_marked_out_and_few_e
     const Vector3 at = level.bird()->position();
     for (const auto& m : game->messages()) {
         if (const Object* o = m.get(); o && !o->isDestroyed()) {
-            EXPECT_LE(Vector3::distance(target->position(), at), Vector3::distance(o->position(), at) + 1e-3f);
+            EXPECT_LE(Vector3::distance(target->position(), at),
+                      Vector3::distance(o->position(), at) + 1e-3f);
         }
     }
     EXPECT_TRUE(game->Arrow.get()->activeInHierarchy());
@@ -463,8 +476,10 @@ TEST(MessageMarkers, level_1_starts_with_the_arrows_message_marked_out_and_few_e
     // drawn gold where the others are drawn pale and fainter.
     const Object* marked = markers.targetMarker();
     ASSERT_NE(marked, nullptr);
-    EXPECT_EQ(marked, markers.markers()[static_cast<size_t>(
-                          std::find(batch.begin(), batch.end(), target) - batch.begin())].get());
+    EXPECT_EQ(
+        marked,
+        markers.markers()[static_cast<size_t>(std::find(batch.begin(), batch.end(), target) - batch.begin())]
+            .get());
     const engine::FrameCapture::Image frame = level.draw();
     const testsupport::Picture picture{frame.width, frame.height, frame.pixels};
     auto bodyColour = [&](const Object& marker) {
@@ -488,8 +503,8 @@ TEST(MessageMarkers, level_1_starts_with_the_arrows_message_marked_out_and_few_e
         EXPECT_GT(big.width * big.height, 1.6f * r.width * r.height) << "the target's marker is the larger";
         const auto p = bodyColour(*marker);
         // (One under the target's own marker shows the gold of that one.)
-        const bool underTarget = r.x < big.x + big.width && big.x < r.x + r.width && r.y < big.y + big.height &&
-                                 big.y < r.y + r.height;
+        const bool underTarget = r.x < big.x + big.width && big.x < r.x + r.width &&
+                                 r.y < big.y + big.height && big.y < r.y + r.height;
         if (!underTarget) {
             EXPECT_FALSE(p.r > 200 && p.g > 140 && p.g < 230 && p.b < 110) << "another marker drawn gold";
         }

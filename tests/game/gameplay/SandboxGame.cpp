@@ -99,7 +99,8 @@ float SandboxGame::highestRoofOnTheWay(const Vector3& target) const {
     float highest = target.y;
     for (const Vector3& roof : game().possiblePositions) {
         const Vector3 rel{roof.x - from.x, 0, roof.z - from.z};
-        const float t = length > 0 ? std::clamp(Vector3::dot(rel, along) / (length * length), 0.0f, 1.0f) : 0.0f;
+        const float t =
+            length > 0 ? std::clamp(Vector3::dot(rel, along) / (length * length), 0.0f, 1.0f) : 0.0f;
         const Vector3 closest = along * t;
         // Houses are up to 12 wide: within 10 of the line the bird may meet one.
         if (Vector3::distance(rel, closest) < 10.0f) highest = std::max(highest, roof.y);
@@ -171,8 +172,8 @@ bool SandboxGame::landOnTheLandingSpot(float seconds) {
         seconds);
 }
 
-bool SandboxGame::flyThrough(const Vector3& target, const Vector3& direction, const std::function<bool()>& done,
-                             float seconds) {
+bool SandboxGame::flyThrough(const Vector3& target, const Vector3& direction,
+                             const std::function<bool()>& done, float seconds) {
     const Vector3 dir = direction.length() > 0.01f ? direction.normalized() : Vector3::zero();
     // The run-in starts this far short of the target along the direction, at its height.
     constexpr float kRunIn = 36.0f;
@@ -198,8 +199,10 @@ bool SandboxGame::flyThrough(const Vector3& target, const Vector3& direction, co
             const Vector3 heading = bird().forward();
             // On the run-in and heading its way: follow a point a little ahead on the line, which
             // draws the bird onto it and through the target; otherwise round to the run-in's start.
-            if (along > -kRunIn - 10.0f && along < 6.0f && aside < 12.0f && Vector3::dot(heading, dir) > 0.3f) {
-                const PilotHands h = Pilot::steerTowards(bird(), target + dir * std::min(along + 8.0f, 12.0f));
+            if (along > -kRunIn - 10.0f && along < 6.0f && aside < 12.0f &&
+                Vector3::dot(heading, dir) > 0.3f) {
+                const PilotHands h =
+                    Pilot::steerTowards(bird(), target + dir * std::min(along + 8.0f, 12.0f));
                 hands(h.roll, h.pitch, h.flap, h.rush);
             } else {
                 flyTowards(target - dir * kRunIn, 4.0f);

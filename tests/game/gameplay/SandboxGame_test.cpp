@@ -69,7 +69,8 @@ TEST(SandboxGame, a_whole_game_take_off_pick_up_deliver_and_run_out) {
     ASSERT_TRUE(g.landOnTheLandingSpot(game.timeLeft() - 1.0f)) << "bird at " << g.bird().position();
     EXPECT_EQ(game.deliveries, 1);
     EXPECT_EQ(game.XP, 5 + points[stars - 1]);
-    EXPECT_EQ(textAt(g, "TimeBonus").text, "+" + std::to_string(static_cast<int>(seconds[stars - 1])) + " Seconds");
+    EXPECT_EQ(textAt(g, "TimeBonus").text,
+              "+" + std::to_string(static_cast<int>(seconds[stars - 1])) + " Seconds");
     EXPECT_TRUE(textAt(g, "TimeBonus").object()->activeSelf());
     EXPECT_EQ(textAt(g, "Popup").text, "+" + std::to_string(points[stars - 1]));
     EXPECT_TRUE(log.contains("PS Landed Distance "));
@@ -174,7 +175,8 @@ TEST_F(ClockStart, a_controllers_flap_button_and_trigger_start_it) {
         const char* what;
         int button, axis;
     };
-    for (const Case c : {Case{"A", SDL_CONTROLLER_BUTTON_A, -1}, Case{"right trigger", -1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT}}) {
+    for (const Case c : {Case{"A", SDL_CONTROLLER_BUTTON_A, -1},
+                         Case{"right trigger", -1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT}}) {
         SCOPED_TRACE(c.what);
         // Start on the controller too: the menu's play control.
         SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, SDL_PRESSED);

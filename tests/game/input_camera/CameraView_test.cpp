@@ -7,15 +7,15 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
-#include "game/flight/BirdController.h"
-#include "game/flight/Flying.h"
-#include "game/input_camera/CameraCollision.h"
-#include "game/gameplay/arrowPlacementScript.h"
-#include "game/gameplay/perchScript.h"
-#include "game/menus/menuScript.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiSystem.h"
+#include "game/flight/BirdController.h"
+#include "game/flight/Flying.h"
+#include "game/gameplay/arrowPlacementScript.h"
+#include "game/gameplay/perchScript.h"
+#include "game/input_camera/CameraCollision.h"
+#include "game/menus/menuScript.h"
 #include "tests/game/input_camera/SandboxFlight.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +23,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 using engine::Vector3;
@@ -339,8 +339,8 @@ bool overlap(const PixelRect& a, const PixelRect& b) {
 }
 
 std::string describeRect(const PixelRect& r) {
-    return std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " + std::to_string(int(r.width)) + "x" +
-           std::to_string(int(r.height));
+    return std::to_string(int(r.x)) + "," + std::to_string(int(r.y)) + " " + std::to_string(int(r.width)) +
+           "x" + std::to_string(int(r.height));
 }
 
 // Level 1 in play, with what the picture shows measured in drawable pixels of a screen of the
@@ -394,7 +394,8 @@ protected:
     // The height of the view over the scenery under it (the view looked for from above).
     float viewHeight() {
         const Vector3 view = lens->viewPosition();
-        const auto under = physics().raycast(view + Vector3(0, 30, 0), -Vector3::up(), 60.0f, Filter::StaticOnly);
+        const auto under =
+            physics().raycast(view + Vector3(0, 30, 0), -Vector3::up(), 60.0f, Filter::StaticOnly);
         return under ? view.y - under->point.y : 99.0f;
     }
     // Flies the bird from `from` along `velocity` until it crashes.
@@ -407,7 +408,8 @@ protected:
         controller.replaceState(std::make_unique<game::Flying>(controller, controller.PerchScript));
         controller.rigidBody()->setKinematic(false);
         controller.rigidBody()->setVelocity(velocity);
-        for (int i = 0; i < 90 && level.state() != "Crashing"; ++i) level.run(SandboxFlight::kFrameSeconds);
+        for (int i = 0; i < 90 && level.state() != "Crashing"; ++i)
+            level.run(SandboxFlight::kFrameSeconds);
         return level.state() == "Crashing";
     }
 };
@@ -435,7 +437,8 @@ std::vector<CrashCase> levelCrashes(engine::PhysicsWorld& physics) {
             const auto down = physics.raycast({x, 60.0f, z}, -Vector3::up(), 80.0f, Filter::StaticOnly);
             if (!down || down->point.y > 1.0f || down->normal.y < 0.9f) continue;
             const Vector3 at = down->point + Vector3(0, 2.2f, 0);
-            for (const Vector3& d : {Vector3(1, 0, 0), Vector3(0, 0, 1), Vector3(-1, 0, 0), Vector3(0, 0, -1)}) {
+            for (const Vector3& d :
+                 {Vector3(1, 0, 0), Vector3(0, 0, 1), Vector3(-1, 0, 0), Vector3(0, 0, -1)}) {
                 const auto wall = physics.raycast(at, d, 9.0f, Filter::StaticOnly);
                 if (!wall || wall->distance < 5.0f || std::fabs(wall->normal.y) > 0.2f) continue;
                 if (physics.raycast(at, -d, 3.0f, Filter::StaticOnly)) continue;
@@ -471,12 +474,15 @@ TEST_F(LevelPicture, after_a_crash_the_view_looks_at_the_bird_from_behind_and_ab
             const Vector3 bird = level.bird()->position();
             const Vector3 at = onScreen(bird);
             const engine::Vector2 s = screen();
-            if (!(at.z > 0 && at.x > 0.05f * s.x && at.x < 0.95f * s.x && at.y > 0.05f * s.y && at.y < 0.95f * s.y))
+            if (!(at.z > 0 && at.x > 0.05f * s.x && at.x < 0.95f * s.x && at.y > 0.05f * s.y &&
+                  at.y < 0.95f * s.y))
                 ++offPicture;
             for (const auto& [name, r] : panels())
-                if (name != "ArrowDistance" && overlap(r, PixelRect{at.x - 20, at.y - 20, 40, 40})) ++underPanel;
+                if (name != "ArrowDistance" && overlap(r, PixelRect{at.x - 20, at.y - 20, 40, 40}))
+                    ++underPanel;
             if (const auto a = arrowBounds())
-                for (const auto& [name, r] : panels()) arrowOnPanel += overlap(*a, r);
+                for (const auto& [name, r] : panels())
+                    arrowOnPanel += overlap(*a, r);
             // Scenery on the line from the view to the bird, more than the bird's own size before
             // it (the lying bird's middle is a hair above the street).
             const Vector3 view = lens->viewPosition();
@@ -487,7 +493,8 @@ TEST_F(LevelPicture, after_a_crash_the_view_looks_at_the_bird_from_behind_and_ab
                 lowest = std::min(lowest, viewHeight());
                 // The ragdoll lies on the street, not sunk into it (the spine's capsule is 0.058
                 // thick around the bird's middle).
-                if (auto ground = physics().raycast(bird + Vector3(0, 1, 0), -Vector3::up(), 3.0f, Filter::StaticOnly))
+                if (auto ground =
+                        physics().raycast(bird + Vector3(0, 1, 0), -Vector3::up(), 3.0f, Filter::StaticOnly))
                     sunk = std::min(sunk, bird.y - ground->point.y);
                 steepest = std::max(steepest, viewDip());
                 // Behind the bird's flight, not in front of it.
@@ -532,8 +539,9 @@ TEST_F(LevelPicture, the_arrow_stays_clear_of_the_hud_panels_in_every_camera_sta
                 if (!a) continue;
                 ++shown;
                 for (const auto& [name, r] : panels())
-                    EXPECT_FALSE(overlap(*a, r)) << size.name << ", " << state << ": the arrow at " << describeRect(*a)
-                                                 << " and " << name << " at " << describeRect(r);
+                    EXPECT_FALSE(overlap(*a, r))
+                        << size.name << ", " << state << ": the arrow at " << describeRect(*a) << " and "
+                        << name << " at " << describeRect(r);
                 // And inside the screen.
                 EXPECT_TRUE(a->x >= 0 && a->y >= 0 && a->x + a->width <= size.pixels.x &&
                             a->y + a->height <= size.pixels.y)
@@ -598,14 +606,17 @@ protected:
         std::vector<Spot> out;
         for (float z = -150.0f; z <= 150.0f && out.size() < wanted; z += 9.7f)
             for (float x = -150.0f; x <= 150.0f && out.size() < wanted; x += 8.3f) {
-                const auto down = physics().raycast({x, 80.0f, z}, -Vector3::up(), 100.0f, Filter::StaticOnly);
+                const auto down =
+                    physics().raycast({x, 80.0f, z}, -Vector3::up(), 100.0f, Filter::StaticOnly);
                 if (!down || down->point.y > 1.0f || down->normal.y < 0.9f) continue;
                 const Vector3 at = down->point + Vector3(0, 3, 0);
                 if (physics().raycast(at, Vector3::up(), 60.0f, Filter::StaticOnly)) continue;
-                for (const Vector3& d : {Vector3(1, 0, 0), Vector3(0, 0, 1), Vector3(-1, 0, 0), Vector3(0, 0, -1)}) {
+                for (const Vector3& d :
+                     {Vector3(1, 0, 0), Vector3(0, 0, 1), Vector3(-1, 0, 0), Vector3(0, 0, -1)}) {
                     const auto wall = physics().raycast(at, d, 8.0f, Filter::StaticOnly);
                     if (!wall || std::fabs(wall->normal.y) > 0.2f) continue;
-                    if (!physics().raycast(wall->point - d * 0.2f + Vector3(0, 5, 0), d, 1.0f, Filter::StaticOnly))
+                    if (!physics().raycast(wall->point - d * 0.2f + Vector3(0, 5, 0), d, 1.0f,
+                                           Filter::StaticOnly))
                         continue; // not tall
                     const Vector3 by = wall->point - d * 2.5f;
                     const Vector3 along(d.z, 0, -d.x);
@@ -614,7 +625,8 @@ protected:
                         physics().raycast(by, -d, 2.3f, Filter::StaticOnly))
                         continue;
                     bool near = false;
-                    for (const Spot& s : out) near = near || Vector3::distance(s.at, by) < 20.0f;
+                    for (const Spot& s : out)
+                        near = near || Vector3::distance(s.at, by) < 20.0f;
                     if (!near) out.push_back({by, along, d});
                     break;
                 }
@@ -644,7 +656,8 @@ TEST_P(TurnByWall, the_bird_stays_in_view_turning_low_beside_a_wall) {
     engine::Object& bird = *level.bird();
     for (const Spot& s : found)
         for (const char* key : {"Left", "Right"}) {
-            SCOPED_TRACE(testing::Message() << "by the wall at " << s.at.x << ", " << s.at.z << ", turning " << key);
+            SCOPED_TRACE(testing::Message()
+                         << "by the wall at " << s.at.x << ", " << s.at.z << ", turning " << key);
             controller.startUp();
             bird.setPosition(s.at - s.along * 9.0f);
             bird.setRotation(engine::Quaternion::lookRotation(s.along, Vector3::up()));
@@ -662,7 +675,8 @@ TEST_P(TurnByWall, the_bird_stays_in_view_turning_low_beside_a_wall) {
                 ++frames;
                 const Vector3 b = bird.position(), view = lens->viewPosition();
                 const Vector3 at = lens->worldToViewportPoint(b, 16.0f / 9.0f);
-                const bool inPicture = at.z > 0 && at.x > 0.02f && at.x < 0.98f && at.y > 0.02f && at.y < 0.98f;
+                const bool inPicture =
+                    at.z > 0 && at.x > 0.02f && at.x < 0.98f && at.y > 0.02f && at.y < 0.98f;
                 offPicture += !inPicture;
                 const auto hit = physics().raycast(view, b - view, (b - view).length(), Filter::StaticOnly);
                 const bool behindTown = hit && Vector3::distance(hit->point, b) > 0.3f;
@@ -670,13 +684,16 @@ TEST_P(TurnByWall, the_bird_stays_in_view_turning_low_beside_a_wall) {
                 walled += (behindTown || !inPicture) && wallInFace() > 0.6f;
             }
             level.release(key);
-            EXPECT_EQ(walled, 0) << "frames with a wall filling the picture and the bird hidden, of " << frames;
+            EXPECT_EQ(walled, 0) << "frames with a wall filling the picture and the bird hidden, of "
+                                 << frames;
             EXPECT_EQ(hidden, 0) << "of " << frames;
             EXPECT_EQ(offPicture, 0) << "of " << frames;
         }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, TurnByWall, testing::Values("1", "3"),
-                         [](const testing::TestParamInfo<const char*>& level) { return std::string("level_") + level.param; });
+                         [](const testing::TestParamInfo<const char*>& level) {
+                             return std::string("level_") + level.param;
+                         });
 
 } // namespace

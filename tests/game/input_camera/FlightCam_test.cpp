@@ -173,8 +173,8 @@ TEST_F(FlightCamTest, a_nose_near_the_vertical_keeps_the_last_heading_instead_of
     offsetY->Value = 0.25f;
     build({0, 10, 0}, 0, {0, 0, 0}, {0, 0.25f, -1.3f}, true);
     const Vector3 B = steps(60);
-    for (const Vector3 tilt : {Vector3(90, 0, 0), Vector3(89.99f, 137, 0), Vector3(-75, 200, 40),
-                               Vector3(70, -90, 0)}) {
+    for (const Vector3 tilt :
+         {Vector3(90, 0, 0), Vector3(89.99f, 137, 0), Vector3(-75, 200, 40), Vector3(70, -90, 0)}) {
         SCOPED_TRACE(testing::Message() << tilt.x << " " << tilt.y << " " << tilt.z);
         bird->setRotation(Quaternion::euler(tilt));
         steps(30);

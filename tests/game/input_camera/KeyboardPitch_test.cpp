@@ -24,8 +24,8 @@ float pitchOf(const engine::Object& bird) {
 }
 
 struct Flight {
-    std::vector<float> pitch;  // one a frame, from the moment the key goes down
-    std::vector<float> height; // the same frames
+    std::vector<float> pitch;   // one a frame, from the moment the key goes down
+    std::vector<float> height;  // the same frames
     std::vector<float> heading; // degrees about up
 };
 
@@ -62,7 +62,8 @@ Flight fly(bool climbing, const std::string& key, float seconds) {
 // The largest difference from the flight without the key.
 float widest(const std::vector<float>& a, const std::vector<float>& b) {
     float most = 0.0f;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) most = std::max(most, std::fabs(a[i] - b[i]));
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        most = std::max(most, std::fabs(a[i] - b[i]));
     return most;
 }
 
@@ -89,8 +90,8 @@ TEST(KeyboardPitch, a_tap_nudges_the_nose_and_a_hold_turns_it) {
         {false, "Left", 0.5f, 0.0f, 15.0f, 30.0f, 90.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.climbing ? "after a climb, " : "") << c.key << " for "
-                                        << c.seconds << " s");
+        SCOPED_TRACE(testing::Message()
+                     << (c.climbing ? "after a climb, " : "") << c.key << " for " << c.seconds << " s");
         const Flight plain = fly(c.climbing, c.key, 0.0f);
         const Flight f = fly(c.climbing, c.key, c.seconds);
         ASSERT_FALSE(plain.pitch.empty());

@@ -98,7 +98,8 @@ TEST(SandboxRender, after_take_off_and_a_few_seconds_of_flight_the_bird_is_in_th
     hud->find("Markers")->setActive(false);
     std::vector<game::landingHintScript*> hints;
     sandbox.world.findAll(hints);
-    for (auto* h : hints) h->setEnabled(false);
+    for (auto* h : hints)
+        h->setEnabled(false);
     hud->find("LandingHint")->setActive(false);
     const engine::FrameCapture::Image frame = sandbox.draw();
     ASSERT_EQ(frame.width, kWidth);
@@ -112,10 +113,13 @@ TEST(SandboxRender, after_take_off_and_a_few_seconds_of_flight_the_bird_is_in_th
 
 // The light pixels of the on-screen stick's knob (white, three quarters opaque) within its rectangle.
 int knobPixels(SandboxFlight& sandbox, const engine::FrameCapture::Image& frame) {
-    const auto r = engine::UiSystem::of(sandbox.world).rectOf(*sandbox.world.findObject("HUD")->find("Stick"));
+    const auto r =
+        engine::UiSystem::of(sandbox.world).rectOf(*sandbox.world.findObject("HUD")->find("Stick"));
     int n = 0;
-    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(frame.height, static_cast<int>(r.y + r.height)); ++y)
-        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(frame.width, static_cast<int>(r.x + r.width)); ++x) {
+    for (int y = std::max(0, static_cast<int>(r.y));
+         y < std::min(frame.height, static_cast<int>(r.y + r.height)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.x));
+             x < std::min(frame.width, static_cast<int>(r.x + r.width)); ++x) {
             const Rgb p = at(frame, x, y);
             if (p.r > 200 && p.g > 200 && p.b > 200) ++n;
         }
@@ -209,7 +213,9 @@ TEST(CameraFade, the_bird_shows_through_a_balloon_between_the_view_and_it) {
     fade->setEnabled(false);
     const engine::FrameCapture::Image covered = drawWithBalloon();
 
-    auto same = [](Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 24; };
+    auto same = [](Rgb a, Rgb b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 24;
+    };
     int hidden = 0, seen = 0;
     for (int y = static_cast<int>(y0); y <= static_cast<int>(y1); ++y)
         for (int x = static_cast<int>(x0); x <= static_cast<int>(x1); ++x) {

@@ -65,7 +65,8 @@ TEST_F(TouchControlsFade, keyboard_play_fades_them_after_some_seconds) {
     EXPECT_EQ(alpha(), 0.0f);
 }
 
-TEST_F(TouchControlsFade, a_click_on_them_or_a_touch_anywhere_shows_them_again_but_a_click_elsewhere_does_not) {
+TEST_F(TouchControlsFade,
+       a_click_on_them_or_a_touch_anywhere_shows_them_again_but_a_click_elsewhere_does_not) {
     struct Case {
         const char* what;
         const char* on; // nullptr: the middle of the screen, away from them

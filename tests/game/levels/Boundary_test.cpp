@@ -26,11 +26,11 @@ TEST(Boundary, the_wind_is_still_inside_and_grows_across_the_ramp_toward_the_cen
         Vector3 wind;
     };
     const Case cases[] = {
-        {{10, 0, 0}, {0, 0, 0}},        // the centre
-        {{110, 50, 0}, {0, 0, 0}},      // on the radius (height does not count)
-        {{135, 0, 0}, {-6, 0, 0}},      // half way across the ramp
-        {{10, 0, -160}, {0, 0, 12}},    // beyond the ramp: full strength
-        {{10, 0, -1000}, {0, 0, 12}},   // and no stronger far out
+        {{10, 0, 0}, {0, 0, 0}},      // the centre
+        {{110, 50, 0}, {0, 0, 0}},    // on the radius (height does not count)
+        {{135, 0, 0}, {-6, 0, 0}},    // half way across the ramp
+        {{10, 0, -160}, {0, 0, 12}},  // beyond the ramp: full strength
+        {{10, 0, -1000}, {0, 0, 12}}, // and no stronger far out
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at);

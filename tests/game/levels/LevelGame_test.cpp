@@ -41,18 +41,20 @@ T* nearest(engine::World& world, const Vector3& at, const std::function<bool(T&)
     world.findAll(all);
     T* best = nullptr;
     for (T* c : all) {
-        if (c->object()->isDestroyed() || !c->object()->activeInHierarchy() || (usable && !usable(*c))) continue;
-        if (!best || Vector3::distance(c->object()->position(), at) < Vector3::distance(best->object()->position(), at))
+        if (c->object()->isDestroyed() || !c->object()->activeInHierarchy() || (usable && !usable(*c)))
+            continue;
+        if (!best || Vector3::distance(c->object()->position(), at) <
+                         Vector3::distance(best->object()->position(), at))
             best = c;
     }
     return best;
 }
 
-template <class T>
-size_t countOf(engine::World& world) {
+template <class T> size_t countOf(engine::World& world) {
     std::vector<T*> all;
     world.findAll(all);
-    return static_cast<size_t>(std::count_if(all.begin(), all.end(), [](T* c) { return !c->object()->isDestroyed(); }));
+    return static_cast<size_t>(
+        std::count_if(all.begin(), all.end(), [](T* c) { return !c->object()->isDestroyed(); }));
 }
 
 // The level as the game loads it, with progress of its own.
@@ -82,9 +84,10 @@ TEST_P(LevelGame, a_game_picks_up_and_delivers_then_pops_a_balloon_takes_a_lette
         g.sandbox.run(kFrame);
         if (const Object* spot = game.landingSpot(); spot && !pickedUp) {
             pickedUp = true;
-            spotOnARoof = std::any_of(game.possiblePositions.begin(), game.possiblePositions.end(), [&](const Vector3& p) {
-                return Vector3::distance(p + game.PlacementOffset, spot->position()) < 0.01f;
-            });
+            spotOnARoof = std::any_of(
+                game.possiblePositions.begin(), game.possiblePositions.end(), [&](const Vector3& p) {
+                    return Vector3::distance(p + game.PlacementOffset, spot->position()) < 0.01f;
+                });
         }
     }
     ASSERT_TRUE(game.inGame());
@@ -97,8 +100,9 @@ TEST_P(LevelGame, a_game_picks_up_and_delivers_then_pops_a_balloon_takes_a_lette
     game::ballonScript* balloon = nearest<game::ballonScript>(world, g.bird().position());
     ASSERT_NE(balloon, nullptr);
     int before = game.XP;
-    EXPECT_TRUE(g.flyThrough(balloon->object()->position(), Vector3::zero(),
-                             [&] { return countOf<game::ballonScript>(world) < balloons; }, 40.0f))
+    EXPECT_TRUE(g.flyThrough(
+        balloon->object()->position(), Vector3::zero(),
+        [&] { return countOf<game::ballonScript>(world) < balloons; }, 40.0f))
         << "balloon at " << balloon->object()->position();
     EXPECT_GE(game.XP, before + 25);
 
@@ -111,8 +115,8 @@ TEST_P(LevelGame, a_game_picks_up_and_delivers_then_pops_a_balloon_takes_a_lette
         return to.y < 0.4f * std::sqrt(to.x * to.x + to.z * to.z);
     });
     ASSERT_NE(letter, nullptr);
-    EXPECT_TRUE(g.flyThrough(letter->object()->position(), Vector3::zero(),
-                             [&] { return !game.lettersTaken().empty(); }, 50.0f))
+    EXPECT_TRUE(g.flyThrough(
+        letter->object()->position(), Vector3::zero(), [&] { return !game.lettersTaken().empty(); }, 50.0f))
         << "letter at " << letter->object()->position();
     ASSERT_EQ(game.lettersTaken().size(), 1u);
 
@@ -123,7 +127,8 @@ TEST_P(LevelGame, a_game_picks_up_and_delivers_then_pops_a_balloon_takes_a_lette
     game::raceScript* race = ring->rs.get();
     ASSERT_NE(race, nullptr);
     const Object& hoop = *ring->object();
-    EXPECT_TRUE(g.flyThrough(hoop.position(), hoop.up(), [&] { return race->running(); }, 60.0f))
+    EXPECT_TRUE(g.flyThrough(
+        hoop.position(), hoop.up(), [&] { return race->running(); }, 60.0f))
         << race->object()->name() << " ring 0 at " << hoop.position();
     EXPECT_FALSE(hoop.activeInHierarchy()) << "the next ring is shown instead";
     EXPECT_TRUE(game.inGame()) << "all of it within one game";

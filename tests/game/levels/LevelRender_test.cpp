@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <set>
@@ -40,8 +40,10 @@ Rgb at(const engine::FrameCapture::Image& image, int x, int y) {
 
 int count(const engine::FrameCapture::Image& image, const Rect& r, bool (*match)(Rgb)) {
     int n = 0;
-    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(image.height, static_cast<int>(r.y + r.height)); ++y)
-        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(image.width, static_cast<int>(r.x + r.width)); ++x)
+    for (int y = std::max(0, static_cast<int>(r.y));
+         y < std::min(image.height, static_cast<int>(r.y + r.height)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.x));
+             x < std::min(image.width, static_cast<int>(r.x + r.width)); ++x)
             n += match(at(image, x, y));
     return n;
 }
@@ -49,8 +51,8 @@ int count(const engine::FrameCapture::Image& image, const Rect& r, bool (*match)
 size_t distinctColours(const engine::FrameCapture::Image& image) {
     std::set<uint32_t> seen;
     for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
-        seen.insert(static_cast<uint32_t>(image.pixels[i]) << 16 | static_cast<uint32_t>(image.pixels[i + 1]) << 8 |
-                    image.pixels[i + 2]);
+        seen.insert(static_cast<uint32_t>(image.pixels[i]) << 16 |
+                    static_cast<uint32_t>(image.pixels[i + 1]) << 8 | image.pixels[i + 2]);
     return seen.size();
 }
 
@@ -249,12 +251,14 @@ TEST_P(LevelRender, the_ground_beside_a_wall_away_from_the_sun_lies_in_its_shado
         auto ground = [&](const engine::Vector3& at) -> std::optional<engine::Vector3> {
             const auto hit = physics.raycast({at.x, top + 30.0f, at.z}, {0, -1, 0}, 80.0f,
                                              engine::PhysicsWorld::CastFilter::StaticOnly);
-            if (!hit || hit->normal.y < 0.9f || hit->point.y > c.y - size.y * 0.5f + 0.5f) return std::nullopt;
+            if (!hit || hit->normal.y < 0.9f || hit->point.y > c.y - size.y * 0.5f + 0.5f)
+                return std::nullopt;
             return hit->point + engine::Vector3(0, 0.2f, 0); // on the pavement, a kerb above the road
         };
         const auto far = ground(c + away * reach), near = ground(c - away * reach);
         if (far) {
-            const auto shade = physics.raycast(*far, toSun, 400.0f, engine::PhysicsWorld::CastFilter::StaticOnly);
+            const auto shade =
+                physics.raycast(*far, toSun, 400.0f, engine::PhysicsWorld::CastFilter::StaticOnly);
             if (shade && shade->collider->object() == b) behind.push_back(*far);
         }
         if (near && !physics.raycast(*near, toSun, 400.0f, engine::PhysicsWorld::CastFilter::StaticOnly))
@@ -283,7 +287,8 @@ TEST_P(LevelRender, the_ground_beside_a_wall_away_from_the_sun_lies_in_its_shado
                 const int x = static_cast<int>((sx + 1.0f) * 0.5f * kWidth);
                 const int y = static_cast<int>((1.0f - sy) * 0.5f * kHeight);
                 if (x < 2 || y < 2 || x >= kWidth - 2 || y >= kHeight - 2) continue;
-                const auto hit = physics.raycast(from, d, d.length() + 1.0f, engine::PhysicsWorld::CastFilter::StaticOnly);
+                const auto hit =
+                    physics.raycast(from, d, d.length() + 1.0f, engine::PhysicsWorld::CastFilter::StaticOnly);
                 if (hit && hit->distance > d.length() - 0.3f) out.push_back({x, y});
             }
             return out;
@@ -329,8 +334,10 @@ TEST_P(LevelRender, the_ground_beside_a_wall_away_from_the_sun_lies_in_its_shado
                 check(engine::Vector3(x, 100, z) + off, {x, 0, z});
     ASSERT_GE(behindSeen, 8u) << "points behind houses in view";
     ASSERT_GE(beforeSeen, 8u) << "points before houses in view";
-    EXPECT_GE(shaded * 10, behindSeen * 7) << shaded << " of " << behindSeen << " points behind a house lie in its shadow";
-    EXPECT_GE(lit * 10, beforeSeen * 7) << lit << " of " << beforeSeen << " points before a house in the sun stay as light";
+    EXPECT_GE(shaded * 10, behindSeen * 7)
+        << shaded << " of " << behindSeen << " points behind a house lie in its shadow";
+    EXPECT_GE(lit * 10, beforeSeen * 7)
+        << lit << " of " << beforeSeen << " points before a house in the sun stay as light";
 }
 
 // The water, seen from over the harbour's quay (level 1) or the park's pond (level 3): it moves (of

@@ -69,7 +69,8 @@ TEST_P(TownLooks, nothing_drawn_stands_over_a_rooftop_spot) {
     std::ostringstream covered;
     int faults = 0;
     for (const auto* r : town) {
-        ASSERT_EQ(r->object()->position(), Vector3::zero()) << r->object()->name() << ": region meshes are in world space";
+        ASSERT_EQ(r->object()->position(), Vector3::zero())
+            << r->object()->name() << ": region meshes are in world space";
         const auto& v = r->mesh()->vertices();
         for (size_t t = 0; t + 2 < v.size(); t += 3) {
             const Vector3 &a = v[t].position, &b = v[t + 1].position, &c = v[t + 2].position;
@@ -77,15 +78,16 @@ TEST_P(TownLooks, nothing_drawn_stands_over_a_rooftop_spot) {
             const float z0 = std::min({a.z, b.z, c.z}), z1 = std::max({a.z, b.z, c.z});
             const float top = std::max({a.y, b.y, c.y});
             for (const Vector3& s : spots) {
-                if (top <= s.y + 0.05f || s.x + 1 < x0 || s.x - 1 > x1 || s.z + 1 < z0 || s.z - 1 > z1) continue;
+                if (top <= s.y + 0.05f || s.x + 1 < x0 || s.x - 1 > x1 || s.z + 1 < z0 || s.z - 1 > z1)
+                    continue;
                 // The spot and the column a unit round it, as the rules check it against colliders.
                 const float probes[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
                 for (const auto& p : probes) {
                     float y = 0;
                     if (heightAt(a, b, c, s.x + p[0], s.z + p[1], y) && y > s.y + 0.05f) {
                         if (++faults <= 5)
-                            covered << "\n  spot (" << s.x << ", " << s.y << ", " << s.z << ") under " << r->object()->name()
-                                    << " at height " << y;
+                            covered << "\n  spot (" << s.x << ", " << s.y << ", " << s.z << ") under "
+                                    << r->object()->name() << " at height " << y;
                         break;
                     }
                 }

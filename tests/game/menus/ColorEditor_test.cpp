@@ -150,9 +150,10 @@ TEST(ColorSetFileTest, next_id_goes_round_the_list) {
 
 TEST(ColorSetFileTest, colour_texts_are_six_hexadecimal_digits_written_in_upper_case) {
     const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"8B5A3C", "8B5A3C"}, {"8b5a3c", "8B5A3C"}, {"#aabbcc", "AABBCC"}, {"", std::nullopt},
-        {"#", std::nullopt},  {"12345", std::nullopt}, {"1234567", std::nullopt}, {"12345G", std::nullopt},
-        {"AABBCCDD", std::nullopt}, {"##AABBCC", std::nullopt}, {" AABBCC", std::nullopt}, {"red", std::nullopt}};
+        {"8B5A3C", "8B5A3C"},       {"8b5a3c", "8B5A3C"},      {"#aabbcc", "AABBCC"},
+        {"", std::nullopt},         {"#", std::nullopt},       {"12345", std::nullopt},
+        {"1234567", std::nullopt},  {"12345G", std::nullopt},  {"AABBCCDD", std::nullopt},
+        {"##AABBCC", std::nullopt}, {" AABBCC", std::nullopt}, {"red", std::nullopt}};
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ColorSetFile::colorText(text), expected) << "'" << text << "'";
 }
@@ -216,8 +217,9 @@ protected:
     };
     Run run(const std::string& args) const {
         const fs::path out = resources.root() / "out.txt";
-        const std::string command = std::string(ZORVEK_AUTHOR_EXE) + " colors --assets '" + resources.root().string() +
-                                    "' " + args + " > '" + out.string() + "' 2>&1";
+        const std::string command = std::string(ZORVEK_AUTHOR_EXE) + " colors --assets '" +
+                                    resources.root().string() + "' " + args + " > '" + out.string() +
+                                    "' 2>&1";
         const int status = std::system(command.c_str());
         Run r;
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -233,7 +235,8 @@ TEST_F(ColorsCommand, lists_shows_and_adds_sets_like_the_editor) {
     resources.put("birdcolors", kThreeSets);
     Run list = run("list");
     EXPECT_EQ(list.code, 0) << list.out;
-    EXPECT_NE(list.out.find("2   3F86CF  F2D43A  2A2A2A  1F3F7A  0F0F0F  4000    locked"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("2   3F86CF  F2D43A  2A2A2A  1F3F7A  0F0F0F  4000    locked"), std::string::npos)
+        << list.out;
     EXPECT_NE(list.out.find("3 colour sets in"), std::string::npos) << list.out;
 
     Run show = run("show 3");
@@ -270,8 +273,8 @@ TEST_F(ColorsCommand, refuses_bad_input_and_never_damages_the_file) {
         {"no operation", "", 2, "which operation", nullptr},
         {"a write that fails", "add 336699 000000 000000 ffffff 7F801A", 1, "is unchanged",
          [](const fs::path& f) { fs::create_directories(ColorSetFile::temporaryFile(f) / "x"); }},
-        {"a file that is not a list", "add 336699 000000 000000 ffffff 7F801A", 1, "not a list of colour sets",
-         [](const fs::path& f) { std::ofstream(f) << "{\"Id\":1}"; }},
+        {"a file that is not a list", "add 336699 000000 000000 ffffff 7F801A", 1,
+         "not a list of colour sets", [](const fs::path& f) { std::ofstream(f) << "{\"Id\":1}"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,10 +3,10 @@
 // new launch of the game draws the level's bird in the stored set.
 #include "engine/render/FrameCapture.h"
 #include "engine/ui/UiSystem.h"
-#include "game/menus/birdColorSelectorScript.h"
-#include "game/menus/menuScript.h"
-#include "game/menus/colorsetButtonScript.h"
 #include "game/data/DB.h"
+#include "game/menus/birdColorSelectorScript.h"
+#include "game/menus/colorsetButtonScript.h"
+#include "game/menus/menuScript.h"
 #include "tests/game/menus/ColorSceneWorld.h"
 #include "tests/support/Picture.h"
 
@@ -44,7 +44,8 @@ struct Count {
 
 // Yellow pixels inside and outside a box given as parts of the frame, from the row `top` (a part
 // of the frame) down.
-template <class At> Count yellow(int width, int height, At at, float x0, float x1, float y0, float y1, float top = 0) {
+template <class At>
+Count yellow(int width, int height, At at, float x0, float x1, float y0, float y1, float top = 0) {
     Count c;
     for (int y = static_cast<int>(top * static_cast<float>(height)); y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -56,11 +57,13 @@ template <class At> Count yellow(int width, int height, At at, float x0, float x
     return c;
 }
 
-Count yellow(const engine::FrameCapture::Image& image, float x0, float x1, float y0, float y1, float top = 0) {
+Count yellow(const engine::FrameCapture::Image& image, float x0, float x1, float y0, float y1,
+             float top = 0) {
     return yellow(
         image.width, image.height,
         [&](int x, int y) {
-            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+            const size_t i =
+                (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
             return Rgb{image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
         },
         x0, x1, y0, y1, top);
@@ -106,9 +109,10 @@ TEST(ColorRender, a_new_launch_draws_the_bird_on_show_in_the_stored_set) {
     // The game itself, in a process of its own, on the same data folder.
     const fs::path dir = w.progress.dir().path();
     const fs::path shot = dir / "cust.png";
-    const std::string cmd = "ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen DISPLAY= '" + std::string(ZORVEK_EXE) +
-                            "' --scene cust --data-dir '" + dir.string() + "' --size " + std::to_string(kWidth) +
-                            "x" + std::to_string(kHeight) + " --frames 60 --screenshot '" + shot.string() + "' > '" +
+    const std::string cmd = "ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen DISPLAY= '" +
+                            std::string(ZORVEK_EXE) + "' --scene cust --data-dir '" + dir.string() +
+                            "' --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                            " --frames 60 --screenshot '" + shot.string() + "' > '" +
                             (dir / "out.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "the game failed; its output is in " << (dir / "out.txt");
     const testsupport::Picture pic = testsupport::readPng(shot);

@@ -1,8 +1,8 @@
 #include "tests/game/menus/ColorSceneWorld.h"
 
+#include "engine/asset/AssetDatabase.h"
 #include "engine/platform/TextResources.h"
 #include "engine/render/Material.h"
-#include "engine/asset/AssetDatabase.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UiSystem.h"
 #include "game/data/RecordJson.h"
@@ -69,7 +69,8 @@ std::string shippedColor(int id, const std::string& part) {
 std::shared_ptr<engine::Material> birdMaterial(const std::string& part) {
     std::string name = part == "eye" ? "Eye" : part;
     name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    return engine::AssetDatabase::instance().load<engine::Material>("Assets/Data/Materials/Bird" + name + ".json");
+    return engine::AssetDatabase::instance().load<engine::Material>("Assets/Data/Materials/Bird" + name +
+                                                                    ".json");
 }
 
 std::string colorOf(const std::shared_ptr<engine::Material>& m) {

@@ -43,7 +43,8 @@ class ColorSceneWorld {
 public:
     // Stores the shipped sets with `open` unlocked before the scene opens (nothing stored without
     // them: a first start); `chosen` is stored under "BirdColor" when not empty.
-    explicit ColorSceneWorld(const std::optional<std::set<int>>& open = std::nullopt, const std::string& chosen = "");
+    explicit ColorSceneWorld(const std::optional<std::set<int>>& open = std::nullopt,
+                             const std::string& chosen = "");
     ~ColorSceneWorld();
 
     // Loads a scene of the game (headless, or drawn into a window of this size) and runs a frame.

@@ -2,10 +2,10 @@
 // picking a set (stored at once, worn after a new launch), the done button, the bird on show, and
 // keyboard, controller, mouse and touch use.
 #include "engine/anim/Animator.h"
+#include "engine/asset/AssetDatabase.h"
 #include "engine/input/Input.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/asset/AssetDatabase.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollList.h"
 #include "engine/ui/Text.h"
@@ -28,8 +28,8 @@
 using Assets::Data::DB;
 using Assets::Data::RecordJson;
 using menutest::birdMaterial;
-using menutest::ColorSceneWorld;
 using menutest::colorOf;
+using menutest::ColorSceneWorld;
 using menutest::shippedColor;
 
 namespace {
@@ -45,7 +45,7 @@ std::vector<int> idsOf(const std::vector<game::colorsetButtonScript*>& buttons) 
 std::string levelSceneOr(int level, const std::string& fallback) {
     const std::string file = "Assets/Scenes/" + std::to_string(level) + ".json";
     return std::filesystem::exists(engine::AssetDatabase::instance().fullPath(file)) ? std::to_string(level)
-                                                                                       : fallback;
+                                                                                     : fallback;
 }
 
 TEST(ColorScene, lists_a_button_for_each_unlocked_set_in_list_order_and_says_how_many_are_locked) {
@@ -70,7 +70,8 @@ TEST(ColorScene, lists_a_button_for_each_unlocked_set_in_list_order_and_says_how
         EXPECT_EQ(idsOf(buttons), c.listed);
         for (const auto* b : buttons) {
             SCOPED_TRACE(b->bc->Id);
-            EXPECT_EQ(b->bc, (*DB::birdColors)[static_cast<size_t>(b->bc->Id - 1)]) << "the store's very item";
+            EXPECT_EQ(b->bc, (*DB::birdColors)[static_cast<size_t>(b->bc->Id - 1)])
+                << "the store's very item";
             EXPECT_EQ(b->object()->parent(), w.controller().scrollPanel.get());
             EXPECT_TRUE(b->object()->activeInHierarchy());
             EXPECT_EQ(b->body->color.toHex(), shippedColor(b->bc->Id, "body"));
@@ -157,8 +158,7 @@ TEST(ColorScene, a_stored_choice_that_is_not_in_the_list_is_worn_until_another_i
         {"a set the list no longer has",
          R"({"Id":9,"body":"123456","belly":"ABCDEF","beak":"000000","neck":"222222","eye":"FFFFFF","xp":18000,"locked":false})",
          "123456"},
-        {"a set that is locked again", menutest::shippedSet(7),
-         shippedColor(7, "body")},
+        {"a set that is locked again", menutest::shippedSet(7), shippedColor(7, "body")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,8 +190,9 @@ TEST(ColorScene, a_colour_text_that_cannot_be_read_falls_back_to_the_first_sets_
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string set = std::string(R"([{"Id":1,"body":)") + c.body +
-                                R"(,"belly":"F2D43A","beak":"2A2A2A","neck":"1F3F7A","eye":"0F0F0F","xp":0,"locked":false}])";
+        const std::string set =
+            std::string(R"([{"Id":1,"body":)") + c.body +
+            R"(,"belly":"F2D43A","beak":"2A2A2A","neck":"1F3F7A","eye":"0F0F0F","xp":0,"locked":false}])";
         testsupport::ScratchProgress progress;
         progress.store().setText("BirdColors", set);
         DB::Load();

@@ -75,7 +75,8 @@ game::ballonScript* balloon(LevelWorld& w, int id) {
 // The shown ring of a race, by its index.
 const Object* ring(LevelWorld& w, const std::string& race, int pos) {
     for (game::raceSpotScript* r : all<game::raceSpotScript>(w))
-        if (r->pos == pos && r->object()->parent() && r->object()->parent()->name() == race) return r->object();
+        if (r->pos == pos && r->object()->parent() && r->object()->parent()->name() == race)
+            return r->object();
     return nullptr;
 }
 
@@ -109,7 +110,8 @@ struct Stored {
 
 Stored stored(LevelWorld& w) {
     const auto text = w.progress.store().getText("Level1");
-    return {w.progress.store().getInt("XP").value_or(-1), text ? nlohmann::json::parse(*text) : nlohmann::json()};
+    return {w.progress.store().getInt("XP").value_or(-1),
+            text ? nlohmann::json::parse(*text) : nlohmann::json()};
 }
 
 // The progress a new process reads from the data folder.
@@ -119,7 +121,8 @@ nlohmann::json readBack(LevelWorld& w) {
     if (!pipe) return {};
     std::string out;
     char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    while (size_t n = fread(buf, 1, sizeof buf, pipe))
+        out.append(buf, n);
     if (pclose(pipe) != 0) return {};
     return nlohmann::json::parse(out);
 }
@@ -211,7 +214,8 @@ TEST_P(DroppedGame, keeps_nothing_after_back_to_menu_the_next_game_and_a_new_pro
 }
 
 INSTANTIATE_TEST_SUITE_P(Collected, DroppedGame,
-                         testing::Values(DropCase{"a_balloon", true, false, false}, DropCase{"a_race", false, true, false},
+                         testing::Values(DropCase{"a_balloon", true, false, false},
+                                         DropCase{"a_race", false, true, false},
                                          DropCase{"the_letters", false, false, true},
                                          DropCase{"all_three", true, true, true}),
                          [](const testing::TestParamInfo<DropCase>& p) { return std::string(p.param.name); });

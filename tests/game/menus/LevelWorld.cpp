@@ -1,12 +1,12 @@
 #include "tests/game/menus/LevelWorld.h"
 
 #include "engine/core/Object.h"
+#include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/services/Adverts.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/LocalReviewProvider.h"
 #include "engine/services/Review.h"
-#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -31,7 +31,8 @@ constexpr float kFrame = inputtest::SandboxFlight::kFrameSeconds;
 LevelWorld::LevelWorld() : LevelWorld(Options{}) {}
 
 LevelWorld::LevelWorld(Options options) : options_(options) {
-    engine::Analytics::use(std::make_unique<engine::LocalAnalytics>(progress.dir().path() / "analytics.jsonl"));
+    engine::Analytics::use(
+        std::make_unique<engine::LocalAnalytics>(progress.dir().path() / "analytics.jsonl"));
 }
 
 LevelWorld::~LevelWorld() {
@@ -41,8 +42,9 @@ LevelWorld::~LevelWorld() {
 
 void LevelWorld::start(const std::string& sceneName) {
     scene.reset();
-    scene = options_.width > 0 ? std::make_unique<inputtest::SandboxFlight>(options_.width, options_.height, sceneName)
-                               : std::make_unique<inputtest::SandboxFlight>(sceneName);
+    scene = options_.width > 0
+                ? std::make_unique<inputtest::SandboxFlight>(options_.width, options_.height, sceneName)
+                : std::make_unique<inputtest::SandboxFlight>(sceneName);
     if (!scene->loaded()) throw std::runtime_error(scene->error());
     ads_ = nullptr;
     review_ = nullptr;

@@ -5,9 +5,11 @@
 // its prompt), the pause, and the options panel.
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/reflect/Fields.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/services/Review.h"
 #include "engine/services/LocalReviewProvider.h"
+#include "engine/services/Review.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -21,8 +23,6 @@
 #include "game/menus/menuScript.h"
 #include "game/menus/optionMenuScript.h"
 #include "game/menus/pauseScript.h"
-#include "engine/reflect/Fields.h"
-#include "engine/reflect/TypeRegistry.h"
 #include "tests/game/menus/LevelWorld.h"
 
 #include <gtest/gtest.h>
@@ -49,13 +49,14 @@ struct ButtonLook {
 };
 
 std::ostream& operator<<(std::ostream& os, const ButtonLook& b) {
-    return os << "{label " << b.label << ", lock " << b.lock << ", current " << b.current << ", new " << b.isNew
-              << ", pressable " << b.pressable << "}";
+    return os << "{label " << b.label << ", lock " << b.lock << ", current " << b.current << ", new "
+              << b.isNew << ", pressable " << b.pressable << "}";
 }
 
 ButtonLook lookOf(LevelWorld& w, int level) {
-    return {w.shown(levelPath(level, "Label")), w.shown(levelPath(level, "Locked")), w.shown(levelPath(level, "Current")),
-            w.shown(levelPath(level, "New")), w.pressable(levelPath(level))};
+    return {w.shown(levelPath(level, "Label")), w.shown(levelPath(level, "Locked")),
+            w.shown(levelPath(level, "Current")), w.shown(levelPath(level, "New")),
+            w.pressable(levelPath(level))};
 }
 
 constexpr ButtonLook kCurrent{true, false, true, false, false};
@@ -87,7 +88,8 @@ TEST(MenuFlow, a_first_start_lands_in_level_one_with_one_current_and_two_and_thr
     EXPECT_FALSE(w.shown("Menu/LevelSelectPanel"));
 }
 
-TEST(MenuFlow, enough_xp_opens_level_two_with_its_marker_once_then_picking_it_loads_it_and_the_next_start_lands_there) {
+TEST(MenuFlow,
+     enough_xp_opens_level_two_with_its_marker_once_then_picking_it_loads_it_and_the_next_start_lands_there) {
     // No interstitial over the results here: the level buttons are tapped straight away.
     LevelWorld::Options o;
     o.adverts.reset();
@@ -135,12 +137,15 @@ TEST(MenuFlow, enough_xp_opens_level_two_with_its_marker_once_then_picking_it_lo
     EXPECT_EQ(w.levelsPlayed(), (Strings{"1", "1", "2", "2"})) << "two launches and two games";
 }
 
-TEST(MenuFlow, a_level_picked_without_a_save_is_not_where_the_next_launch_starts_and_an_unsaved_new_marker_comes_again) {
+TEST(
+    MenuFlow,
+    a_level_picked_without_a_save_is_not_where_the_next_launch_starts_and_an_unsaved_new_marker_comes_again) {
     LevelWorld w;
     w.progress.store().setInt("XP", 5200);
-    w.progress.store().setText("LevelLocks", R"([{"LevelId":1,"Locked":false,"isNewUnlock":false,"XPtoUnlock":0},)"
-                                             R"({"LevelId":2,"Locked":false,"isNewUnlock":true,"XPtoUnlock":5000},)"
-                                             R"({"LevelId":3,"Locked":true,"isNewUnlock":false,"XPtoUnlock":20000}])");
+    w.progress.store().setText("LevelLocks",
+                               R"([{"LevelId":1,"Locked":false,"isNewUnlock":false,"XPtoUnlock":0},)"
+                               R"({"LevelId":2,"Locked":false,"isNewUnlock":true,"XPtoUnlock":5000},)"
+                               R"({"LevelId":3,"Locked":true,"isNewUnlock":false,"XPtoUnlock":20000}])");
     w.progress.store().flush();
     w.launch();
     w.menu().OpenLevelSelect();
@@ -158,8 +163,9 @@ TEST(MenuFlow, a_level_picked_without_a_save_is_not_where_the_next_launch_starts
 
 TEST(MenuFlow, a_button_whose_level_has_no_lock_shows_locked_cannot_be_pressed_and_says_so_once) {
     LevelWorld w;
-    w.progress.store().setText("LevelLocks", R"([{"LevelId":1,"Locked":false,"isNewUnlock":false,"XPtoUnlock":0},)"
-                                             R"({"LevelId":2,"Locked":false,"isNewUnlock":false,"XPtoUnlock":5000}])");
+    w.progress.store().setText("LevelLocks",
+                               R"([{"LevelId":1,"Locked":false,"isNewUnlock":false,"XPtoUnlock":0},)"
+                               R"({"LevelId":2,"Locked":false,"isNewUnlock":false,"XPtoUnlock":5000}])");
     w.progress.store().flush();
     w.launch();
     w.menu().OpenLevelSelect();
@@ -175,7 +181,8 @@ TEST(MenuFlow, a_button_whose_level_has_no_lock_shows_locked_cannot_be_pressed_a
     EXPECT_EQ(w.currentScene(), "1");
 }
 
-TEST(MenuFlow, a_locked_level_opened_by_name_is_the_one_marked_playing_and_the_players_level_is_a_press_away) {
+TEST(MenuFlow,
+     a_locked_level_opened_by_name_is_the_one_marked_playing_and_the_players_level_is_a_press_away) {
     LevelWorld w;
     w.open("2");
     ASSERT_EQ(DB::currentLevelID, 1) << "a locked level opened by name leaves the player's level";
@@ -210,7 +217,8 @@ TEST(MenuFlow, a_saved_level_without_a_scene_starts_level_one_with_one_line) {
 class ScriptedReview final : public engine::ReviewProvider {
 public:
     enum class Answer { Info, Error, Never };
-    explicit ScriptedReview(Answer a, int* requests, int* launches) : answer_(a), requests_(requests), launches_(launches) {}
+    explicit ScriptedReview(Answer a, int* requests, int* launches)
+        : answer_(a), requests_(requests), launches_(launches) {}
     void request(engine::World&, Requested done) override {
         ++*requests_;
         if (answer_ == Answer::Info) done(engine::ReviewInfo{"token"});
@@ -235,13 +243,15 @@ TEST(MenuFlow, level_two_asks_for_a_review_at_every_start_and_the_menu_never_wai
         int launches;
     };
     using A = ScriptedReview::Answer;
-    for (const Case& c : {Case{"the flow is had and launched", A::Info, 1}, Case{"the request fails", A::Error, 0},
-                          Case{"the request never completes", A::Never, 0}, Case{"no review service", std::nullopt, 0}}) {
+    for (const Case& c :
+         {Case{"the flow is had and launched", A::Info, 1}, Case{"the request fails", A::Error, 0},
+          Case{"the request never completes", A::Never, 0}, Case{"no review service", std::nullopt, 0}}) {
         SCOPED_TRACE(c.what);
         int requests = 0, launches = 0;
         LevelWorld::Options o;
         o.review = false;
-        if (c.answer) o.makeReview = [&] { return std::make_unique<ScriptedReview>(*c.answer, &requests, &launches); };
+        if (c.answer)
+            o.makeReview = [&] { return std::make_unique<ScriptedReview>(*c.answer, &requests, &launches); };
         LevelWorld w(o);
         for (int level : {1, 2, 2}) {
             w.progress.store().setInt("LevelID", level);
@@ -278,7 +288,8 @@ TEST(MenuFlow, the_local_review_panel_comes_up_in_level_two_and_not_in_level_one
     EXPECT_EQ(w.world().findObject("ReviewPanel"), nullptr);
 }
 
-TEST(MenuFlow, a_game_started_under_the_review_prompt_closes_it_and_one_started_before_it_comes_keeps_it_away) {
+TEST(MenuFlow,
+     a_game_started_under_the_review_prompt_closes_it_and_one_started_before_it_comes_keeps_it_away) {
     for (const bool promptUp : {true, false}) {
         SCOPED_TRACE(promptUp ? "PLAY with the prompt up" : "PLAY before the request completes");
         LevelWorld w;

@@ -2,12 +2,12 @@
 // the real input path: from a first start into a running game, the pause, back to the menu, the
 // options and level panels, a game run to its results and the next game from there.
 #include "engine/core/Object.h"
+#include "engine/services/HouseAdvert.h"
+#include "engine/services/LocalAdProvider.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/services/HouseAdvert.h"
-#include "engine/services/LocalAdProvider.h"
 #include "game/data/DB.h"
 #include "game/gameplay/perchScript.h"
 #include "game/gameplay/tutorialScript.h"

@@ -11,11 +11,11 @@
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiSystem.h"
 #include "game/data/DB.h"
+#include "game/gameplay/landingHintScript.h"
+#include "game/gameplay/perchScript.h"
 #include "game/menus/menuScript.h"
 #include "game/menus/optionMenuScript.h"
 #include "game/menus/pauseScript.h"
-#include "game/gameplay/landingHintScript.h"
-#include "game/gameplay/perchScript.h"
 #include "tests/game/menus/LevelWorld.h"
 #include "tests/support/FileLimits.h"
 
@@ -41,10 +41,13 @@ struct Screen {
 // Light pixels (the menu's texts are white or pale on a dark card) inside a rectangle.
 int lightPixels(const engine::FrameCapture::Image& image, const Rect& r) {
     int n = 0;
-    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(image.height, static_cast<int>(r.y + r.height)); ++y)
-        for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(image.width, static_cast<int>(r.x + r.width)); ++x) {
+    for (int y = std::max(0, static_cast<int>(r.y));
+         y < std::min(image.height, static_cast<int>(r.y + r.height)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.x));
+             x < std::min(image.width, static_cast<int>(r.x + r.width)); ++x) {
             // Rows of the capture run from the top, as the UI's do.
-            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
+            const size_t i =
+                (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4;
             const int red = image.pixels[i], green = image.pixels[i + 1], blue = image.pixels[i + 2];
             if (red + green + blue > 330 && std::max({red, green, blue}) > 140) ++n;
         }
@@ -72,7 +75,8 @@ void expectTextsInPlace(LevelWorld& w, const std::string& panel, const engine::F
         EXPECT_LE(card.x + card.width, static_cast<float>(s.width));
         EXPECT_LE(card.y + card.height, static_cast<float>(s.height));
         std::vector<engine::TextLayout::Quad> quads;
-        engine::TextLayout::layout(*engine::Font::standard(), t->text, box, t->style(ui.scaleOf(*t->object())), quads);
+        engine::TextLayout::layout(*engine::Font::standard(), t->text, box,
+                                   t->style(ui.scaleOf(*t->object())), quads);
         ASSERT_FALSE(quads.empty());
         for (const auto& q : quads) {
             // A glyph's quad carries a pixel or two of padding around its ink.
@@ -147,7 +151,8 @@ TEST_P(MenuRender, the_menu_and_the_results_screen_have_every_text_in_place) {
         EXPECT_EQ(w.text("Menu/MainPanel/HighScore").text, "HIGH SCORE: 123456");
         EXPECT_EQ(w.text("Menu/MainPanel/Deliveries").text, "TOTAL DELIVERIES: 7");
         engine::UiSystem& ui = engine::UiSystem::of(w.world());
-        for (const char* mark : {"StarMarks/Star1/Mark", "StarMarks/Star3/Mark", "RaceMarks/Race1/Mark", "LetterMarks/LettersSlot/Mark"}) {
+        for (const char* mark : {"StarMarks/Star1/Mark", "StarMarks/Star3/Mark", "RaceMarks/Race1/Mark",
+                                 "LetterMarks/LettersSlot/Mark"}) {
             SCOPED_TRACE(mark);
             ASSERT_TRUE(w.shown(std::string("Menu/MainPanel/") + mark));
             EXPECT_GT(ui.rectOf(w.object(std::string("Menu/MainPanel/") + mark)).width, 20.0f);
@@ -156,8 +161,10 @@ TEST_P(MenuRender, the_menu_and_the_results_screen_have_every_text_in_place) {
     }
     for (const char* panel : {"Menu/OptionsPanel", "Menu/LevelSelectPanel"}) {
         SCOPED_TRACE(panel);
-        if (std::string(panel) == "Menu/OptionsPanel") w.menu().Openoptions();
-        else w.menu().OpenLevelSelect();
+        if (std::string(panel) == "Menu/OptionsPanel")
+            w.menu().Openoptions();
+        else
+            w.menu().OpenLevelSelect();
         w.run(0.2f);
         expectTextsInPlace(w, panel, w.scene->draw(), s);
         w.menu().BackToMain();
@@ -196,7 +203,8 @@ TEST_P(MenuRender, the_menu_and_the_results_screen_have_every_text_in_place) {
 
 // The notice while progress cannot be saved: drawn in its own corner of the menu and the results,
 // clear of the panel, never over play, gone after a save that works.
-TEST_P(MenuRender, the_notice_that_progress_cannot_be_saved_shows_in_the_menu_and_results_until_a_save_works) {
+TEST_P(MenuRender,
+       the_notice_that_progress_cannot_be_saved_shows_in_the_menu_and_results_until_a_save_works) {
     namespace fs = std::filesystem;
     const Screen s = GetParam();
     LevelWorld w(drawn(s));
@@ -215,7 +223,8 @@ TEST_P(MenuRender, the_notice_that_progress_cannot_be_saved_shows_in_the_menu_an
             for (int x = std::max(0, int(r.x)); x < std::min(image.width, int(r.x + r.width)); ++x) {
                 const size_t i = (size_t(y) * size_t(image.width) + size_t(x)) * 4;
                 const int red = image.pixels[i], green = image.pixels[i + 1], blue = image.pixels[i + 2];
-                if (red > 200 && green > 160 && green < 235 && blue > 70 && blue < 170 && red - blue > 80) ++n;
+                if (red > 200 && green > 160 && green < 235 && blue > 70 && blue < 170 && red - blue > 80)
+                    ++n;
             }
         return n;
     };
@@ -239,7 +248,8 @@ TEST_P(MenuRender, the_notice_that_progress_cannot_be_saved_shows_in_the_menu_an
         std::vector<engine::TextLayout::Quad> quads;
         const Rect text = ui->rectOf(*label.object());
         engine::TextLayout::layout(*engine::Font::standard(), label.text, text,
-                                   const_cast<engine::Text&>(label).style(ui->scaleOf(*label.object())), quads);
+                                   const_cast<engine::Text&>(label).style(ui->scaleOf(*label.object())),
+                                   quads);
         ASSERT_FALSE(quads.empty());
         for (const auto& q : quads) {
             EXPECT_GE(q.rect.x, text.x - 2);
@@ -344,7 +354,8 @@ void expectReadable(LevelWorld& w, const std::string& panel, float pixelRatio) {
 // Shows the "NEW" badges under `panel` whatever the progress, as a newly opened level or colour
 // shows them.
 void showBadges(LevelWorld& w, const std::string& panel, const std::vector<std::string>& buttons) {
-    for (const std::string& b : buttons) w.object(panel + "/" + b + "/New").setActive(true);
+    for (const std::string& b : buttons)
+        w.object(panel + "/" + b + "/New").setActive(true);
 }
 
 TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_apart) {
@@ -386,7 +397,8 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
         expectApartOnScreen(w,
                             {"Menu/LevelSelectPanel/Title", "Menu/LevelSelectPanel/Level1",
                              "Menu/LevelSelectPanel/Level2", "Menu/LevelSelectPanel/Level3",
-                             "Menu/LevelSelectPanel/Xp", "Menu/LevelSelectPanel/Hint", "Menu/LevelSelectPanel/Back"},
+                             "Menu/LevelSelectPanel/Xp", "Menu/LevelSelectPanel/Hint",
+                             "Menu/LevelSelectPanel/Back"},
                             s);
         w.scene->drawTo(::testing::TempDir() + "phone-levels-" + size + ".png");
         w.menu().BackToMain();
@@ -428,12 +440,13 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
         expectTextsInPlace(w, "Hud/GameHud/ScoreBox", image, s, 1);
         expectTextsInPlace(w, "Hud/GameHud/TimeBox", image, s, 1);
         expectApartOnScreen(w,
-                            {"Hud/GameHud/ScoreBox", "Hud/GameHud/TimeBox", "Hud/GameHud/StartHint", "Tutorial/Panel",
-                             "Hud/TouchControls/Stick", "Hud/TouchControls/Stall", "Hud/TouchControls/Flap",
-                             "Hud/TouchControls/PauseButton"},
+                            {"Hud/GameHud/ScoreBox", "Hud/GameHud/TimeBox", "Hud/GameHud/StartHint",
+                             "Tutorial/Panel", "Hud/TouchControls/Stick", "Hud/TouchControls/Stall",
+                             "Hud/TouchControls/Flap", "Hud/TouchControls/PauseButton"},
                             s);
-        for (const char* target : {"Hud/TouchControls/PauseButton", "Hud/TouchControls/Flap", "Hud/TouchControls/Stall",
-                                   "Tutorial/Panel/Next", "Tutorial/Panel/DontShow"})
+        for (const char* target :
+             {"Hud/TouchControls/PauseButton", "Hud/TouchControls/Flap", "Hud/TouchControls/Stall",
+              "Tutorial/Panel/Next", "Tutorial/Panel/DontShow"})
             expectTouchTarget(w, target, phone.pixelRatio);
         w.scene->drawTo(::testing::TempDir() + "phone-game-" + size + ".png");
     }
@@ -493,7 +506,7 @@ TEST_P(PhoneLayout, the_hud_hint_tutorial_advert_and_menu_card_stay_whole_and_ap
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = SDL_GetWindowID(w.scene->window->sdlWindow());
     for (const auto& [event, width, height] : {std::tuple{SDL_WINDOWEVENT_HIDDEN, 0, 0},
-                                                std::tuple{SDL_WINDOWEVENT_SIZE_CHANGED, s.height, s.width}}) {
+                                               std::tuple{SDL_WINDOWEVENT_SIZE_CHANGED, s.height, s.width}}) {
         SCOPED_TRACE(event == SDL_WINDOWEVENT_HIDDEN ? "hidden" : "turned");
         e.window.event = static_cast<Uint8>(event);
         e.window.data1 = width;
@@ -602,7 +615,8 @@ TEST_P(PhoneLayout, the_results_and_the_save_notice_stay_whole_readable_and_apar
                 expectTouchTarget(w, std::string("Menu/MainPanel/") + target, phone.pixelRatio);
             engine::UiSystem& ui = engine::UiSystem::of(w.world());
             const Rect card = ui.rectOf(w.object("Menu/MainPanel"));
-            for (const char* mark : {"StarMarks/Star3/Mark", "RaceMarks/Race1/Mark", "LetterMarks/LettersSlot/Mark"}) {
+            for (const char* mark :
+                 {"StarMarks/Star3/Mark", "RaceMarks/Race1/Mark", "LetterMarks/LettersSlot/Mark"}) {
                 SCOPED_TRACE(mark);
                 ASSERT_TRUE(w.shown(std::string("Menu/MainPanel/") + mark));
                 const Rect r = ui.rectOf(w.object(std::string("Menu/MainPanel/") + mark));

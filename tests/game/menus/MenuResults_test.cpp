@@ -45,7 +45,8 @@ public:
 // A stored level-1 record with these stars, races, letters and high score.
 std::string levelRecord(std::array<bool, 3> stars, std::array<bool, 3> races = {}, bool letters = false,
                         int highScore = 0, int deliveries = 0) {
-    nlohmann::ordered_json j = nlohmann::json::parse(Assets::Data::RecordJson::write(std::make_shared<Assets::Data::LevelModel>()));
+    nlohmann::ordered_json j =
+        nlohmann::json::parse(Assets::Data::RecordJson::write(std::make_shared<Assets::Data::LevelModel>()));
     j["LevelId"] = 1;
     j["Delivery1"] = stars[0];
     j["Delivery2"] = stars[1];
@@ -57,7 +58,8 @@ std::string levelRecord(std::array<bool, 3> stars, std::array<bool, 3> races = {
     j["DeliveriesMade"] = deliveries;
     j["HighScore"] = highScore;
     nlohmann::ordered_json balloons = nlohmann::json::array();
-    for (int i = 1; i <= 50; ++i) balloons.push_back({{"type", 0}, {"id", i}, {"collected", i <= 12}});
+    for (int i = 1; i <= 50; ++i)
+        balloons.push_back({{"type", 0}, {"id", i}, {"collected", i <= 12}});
     j["Ballons"] = balloons;
     return j.dump();
 }
@@ -203,11 +205,11 @@ TEST(MenuResults, levels_and_colour_sets_unlock_exactly_when_xp_passes_strictly_
         std::vector<int> openSets;
     };
     const Case cases[] = {
-        {3000, 999, {true, false, false}, {1}},        // 3999: nothing
-        {3000, 1000, {true, false, false}, {1}},       // 4000: set 2's threshold, not above it
-        {3000, 1001, {true, false, false}, {1, 2}},    // 4001: set 2
-        {4000, 1000, {true, false, false}, {1, 2}},    // 5000: level 2's threshold, not above it
-        {4000, 1001, {true, true, false}, {1, 2}},     // 5001: level 2
+        {3000, 999, {true, false, false}, {1}},     // 3999: nothing
+        {3000, 1000, {true, false, false}, {1}},    // 4000: set 2's threshold, not above it
+        {3000, 1001, {true, false, false}, {1, 2}}, // 4001: set 2
+        {4000, 1000, {true, false, false}, {1, 2}}, // 5000: level 2's threshold, not above it
+        {4000, 1001, {true, true, false}, {1, 2}},  // 5001: level 2
         {19000, 1001, {true, true, true}, {1, 2, 3, 4, 5, 6, 7, 8}}, // 20001: levels 2 and 3 at once
     };
     for (const Case& c : cases) {
@@ -221,7 +223,8 @@ TEST(MenuResults, levels_and_colour_sets_unlock_exactly_when_xp_passes_strictly_
         for (int level = 0; level < 3; ++level) {
             const auto& lock = (*DB::levelLocks)[static_cast<size_t>(level)];
             EXPECT_EQ(!lock->Locked, c.levelsOpen[static_cast<size_t>(level)]) << "level " << level + 1;
-            EXPECT_EQ(lock->isNewUnlock, level > 0 && c.levelsOpen[static_cast<size_t>(level)]) << "level " << level + 1;
+            EXPECT_EQ(lock->isNewUnlock, level > 0 && c.levelsOpen[static_cast<size_t>(level)])
+                << "level " << level + 1;
         }
         std::vector<int> open;
         for (const auto& set : *DB::birdColors)
@@ -245,7 +248,8 @@ TEST(MenuResults, everything_is_saved_before_the_reveal_and_a_new_process_reads_
     ASSERT_NE(pipe, nullptr);
     std::string out;
     char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    while (size_t n = fread(buf, 1, sizeof buf, pipe))
+        out.append(buf, n);
     ASSERT_EQ(pclose(pipe), 0) << out;
     const auto j = nlohmann::json::parse(out);
     EXPECT_EQ(j["XP"], 4500 + 700 + 1000 + 3000);
@@ -370,8 +374,9 @@ TEST(MenuResults, balloons_popped_in_another_placement_of_the_level_are_neither_
         const char* count;
         size_t balloons;
     };
-    for (const Case& c : {Case{"this placement", placement, "12/50", 38}, Case{"none named", std::nullopt, "12/50", 38},
-                          Case{"another placement", std::string("50-0123456789abcdef"), "0/50", 50}}) {
+    for (const Case& c :
+         {Case{"this placement", placement, "12/50", 38}, Case{"none named", std::nullopt, "12/50", 38},
+          Case{"another placement", std::string("50-0123456789abcdef"), "0/50", 50}}) {
         SCOPED_TRACE(c.what);
         LevelWorld w;
         nlohmann::ordered_json record = nlohmann::ordered_json::parse(levelRecord({}));

@@ -1,8 +1,8 @@
 // The spinner turns its object about the object's own vertical axis at its speed in degrees per
 // second of game time; the two marker components do nothing at all.
+#include "engine/asset/FieldWriter.h"
 #include "engine/core/Object.h"
 #include "engine/core/Quaternion.h"
-#include "engine/asset/FieldWriter.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/GameTypes.h"

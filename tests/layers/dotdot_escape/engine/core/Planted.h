@@ -1,3 +1,3 @@
 #pragma once
-#include "engine/core/Object.h"
 #include "engine/core/../../game/flight/FlightListener.h"
+#include "engine/core/Object.h"
