@@ -44,5 +44,5 @@ set_tests_properties(author.format_rewrites_once_then_leaves_alone PROPERTIES LA
     ENVIRONMENT "ALSOFT_DRIVERS=null")
 
 # Every shipped scene and prefab written back and loaded again.
-zorvek_add_tests(NAME test_shipped_scenes LABELS app author content SOURCES ShippedScenesTest.cpp
+zorvek_add_tests(NAME test_shipped_scenes LABELS app author content SOURCES ShippedScenes_test.cpp
     ENVIRONMENT ALSOFT_DRIVERS=null)

@@ -1,8 +1,8 @@
 // The scene check: a file is loaded without running, and every problem is reported with the file
 // and the object path, names bound at run time included.
-#include "engine/scene/SceneCheck.h"
 #include "app/Registration.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/scene/SceneCheck.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/ScratchAssets.h"
 

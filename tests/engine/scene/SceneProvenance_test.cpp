@@ -1,9 +1,9 @@
 // What the loader remembers of each object and component, and that it forgets the gone ones.
-#include "engine/scene/SceneProvenance.h"
 #include "engine/asset/JsonFile.h"
 #include "engine/core/World.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/SceneProvenance.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/ScratchAssets.h"
 

@@ -1,6 +1,5 @@
 // Scenes written back: load, write and load again gives the same world, and the second write the
 // same bytes; prefab instances stay instances with only their overrides.
-#include "engine/scene/SceneWriter.h"
 #include "engine/asset/AssetDatabase.h"
 #include "engine/asset/JsonFile.h"
 #include "engine/asset/JsonWriter.h"
@@ -9,6 +8,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/SceneSnapshot.h"
+#include "engine/scene/SceneWriter.h"
 #include "tests/support/Recorder.h"
 #include "tests/support/ScratchAssets.h"
 

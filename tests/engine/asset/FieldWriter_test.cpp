@@ -1,5 +1,5 @@
-#include "engine/asset/FieldWriter.h"
 #include "engine/asset/FieldReader.h"
+#include "engine/asset/FieldWriter.h"
 #include "engine/asset/JsonWriter.h"
 #include "engine/asset/SceneError.h"
 #include "engine/core/Component.h"
