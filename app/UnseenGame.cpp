@@ -2,6 +2,7 @@
 
 #include "engine/core/World.h"
 #include "game/input_camera/CameraCollision.h"
+#include "game/input_camera/CameraFade.h"
 
 #include <vector>
 
@@ -12,6 +13,10 @@ void leaveUnseen(engine::World& world) {
     world.findAll(cameras, true);
     for (game::CameraCollision* c : cameras)
         c->setEnabled(false);
+    std::vector<game::CameraFade*> fades;
+    world.findAll(fades, true);
+    for (game::CameraFade* f : fades)
+        f->setEnabled(false);
 }
 
 } // namespace app
