@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace engine {
@@ -50,6 +51,24 @@ bool makeContext(ALCdevice* device, const ALCint* attributes, ALCcontext*& conte
     return true;
 }
 
+using LoopbackAttributes = std::array<ALCint, 11>;
+
+// A loopback device's attributes: stereo floats at `rate`, with no limiter and no head-related
+// filtering, so what is rendered is exactly the mix (tests measure levels and frequencies from it).
+LoopbackAttributes loopbackAttributes(int rate) {
+    return {ALC_FREQUENCY,
+            rate,
+            ALC_FORMAT_CHANNELS_SOFT,
+            ALC_STEREO_SOFT,
+            ALC_FORMAT_TYPE_SOFT,
+            ALC_FLOAT_SOFT,
+            ALC_HRTF_SOFT,
+            ALC_FALSE,
+            ALC_OUTPUT_LIMITER_SOFT,
+            ALC_FALSE,
+            0};
+}
+
 } // namespace
 
 bool AudioDevice::openDefault() {
@@ -89,21 +108,9 @@ bool AudioDevice::openLoopback(int sampleRate) {
         alcCloseDevice(device);
         return false;
     }
-    // No limiter and no head-related filtering: what is rendered is exactly the mix, so tests can
-    // measure levels and frequencies from it.
-    const ALCint attributes[] = {ALC_FREQUENCY,
-                                 sampleRate,
-                                 ALC_FORMAT_CHANNELS_SOFT,
-                                 ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,
-                                 ALC_FLOAT_SOFT,
-                                 ALC_HRTF_SOFT,
-                                 ALC_FALSE,
-                                 ALC_OUTPUT_LIMITER_SOFT,
-                                 ALC_FALSE,
-                                 0};
+    const LoopbackAttributes attributes = loopbackAttributes(sampleRate);
     ALCcontext* context = nullptr;
-    if (!makeContext(device, attributes, context)) return false;
+    if (!makeContext(device, attributes.data(), context)) return false;
     impl_->device = device;
     impl_->context = context;
     impl_->kind = Kind::Loopback;
@@ -150,20 +157,10 @@ float centreLevel() {
     ALCdevice* device = openLoopbackDevice(nullptr);
     if (!device) return 0.0f;
     constexpr int kRate = 48000;
-    const ALCint attributes[] = {ALC_FREQUENCY,
-                                 kRate,
-                                 ALC_FORMAT_CHANNELS_SOFT,
-                                 ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,
-                                 ALC_FLOAT_SOFT,
-                                 ALC_HRTF_SOFT,
-                                 ALC_FALSE,
-                                 ALC_OUTPUT_LIMITER_SOFT,
-                                 ALC_FALSE,
-                                 0};
+    const LoopbackAttributes attributes = loopbackAttributes(kRate);
     ALCcontext* previous = alcGetCurrentContext();
     ALCcontext* context = nullptr;
-    if (!makeContext(device, attributes, context)) {
+    if (!makeContext(device, attributes.data(), context)) {
         alcMakeContextCurrent(previous);
         return 0.0f;
     }
