@@ -31,14 +31,24 @@ vec3 skyColor(vec3 dir) {
 }
 )";
 
-constexpr const char* kMeshVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
+// An instance's attributes, as bindInstances points them (the first three rows of its world
+// matrix, then its colour), and the point of the mesh they place: in front of every vertex
+// source of the pass.
+constexpr const char* kInstanceInputs = R"(
 layout(location = 3) in vec4 iRow0;
 layout(location = 4) in vec4 iRow1;
 layout(location = 5) in vec4 iRow2;
 layout(location = 6) in vec4 iColor;
+vec3 instanceWorld(vec3 position) {
+    vec4 p = vec4(position, 1.0);
+    return vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+}
+)";
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec3 uSunDirection;
@@ -54,8 +64,7 @@ out vec3 vShadow;
 out float vOpacity;
 void main() {
     vOpacity = iColor.a;
-    vec4 p = vec4(aPosition, 1.0);
-    vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+    vec3 world = instanceWorld(aPosition);
     gl_Position = uViewProjection * vec4(world, 1.0);
     // Normals follow the inverse transpose of the model matrix, here from its columns' cross
     // products (the cofactors), so scaled boxes keep true face normals.
@@ -143,13 +152,9 @@ void main() {
 // Into the shadow map only depth is written, as seen from the sun.
 constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 3) in vec4 iRow0;
-layout(location = 4) in vec4 iRow1;
-layout(location = 5) in vec4 iRow2;
 uniform mat4 uLightViewProjection;
 void main() {
-    vec4 p = vec4(aPosition, 1.0);
-    gl_Position = uLightViewProjection * vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+    gl_Position = uLightViewProjection * vec4(instanceWorld(aPosition), 1.0);
 }
 )";
 
@@ -302,7 +307,8 @@ constexpr int kFramesBetweenPurges = 120;
 } // namespace
 
 ScenePass::ScenePass(bool gles)
-    : gles_(gles), meshProgram_("mesh", std::string(kSkyFunction) + kMeshVertex, kMeshFragment, gles),
+    : gles_(gles),
+      meshProgram_("mesh", std::string(kInstanceInputs) + kSkyFunction + kMeshVertex, kMeshFragment, gles),
       skyProgram_("sky", std::string(kSkyFunction) + kSkyVertex, kVertexColorFragment, gles),
       sunProgram_("sun", kSunVertex, kSunFragment, gles),
       cloudProgram_("clouds", kCloudVertex, kVertexColorFragment, gles) {
@@ -325,8 +331,8 @@ const GlProgram& ScenePass::litProgram(int taps) {
     GlProgram& p = taps >= 4 ? shadowedProgram4_ : shadowedProgram1_;
     if (!p.valid()) {
         const std::string define = taps >= 4 ? "#define SHADOW_TAPS 4\n" : "#define SHADOW_TAPS 1\n";
-        p = GlProgram(taps >= 4 ? "mesh-shadowed-4" : "mesh-shadowed-1", define + kSkyFunction + kMeshVertex,
-                      define + kMeshFragment, gles_);
+        p = GlProgram(taps >= 4 ? "mesh-shadowed-4" : "mesh-shadowed-1",
+                      define + kInstanceInputs + kSkyFunction + kMeshVertex, define + kMeshFragment, gles_);
     }
     return p.valid() ? p : meshProgram_;
 }
@@ -347,7 +353,8 @@ const GlProgram& ScenePass::waterProgram(bool shadowed) {
     GlProgram& p = shadowed ? waterShadowedProgram_ : waterProgram_;
     if (!p.valid()) {
         const std::string define = shadowed ? "#define SHADOW_TAPS 1\n" : "";
-        p = GlProgram(shadowed ? "water-shadowed" : "water", define + kSkyFunction + water::kVertex,
+        p = GlProgram(shadowed ? "water-shadowed" : "water",
+                      define + kInstanceInputs + kSkyFunction + water::kVertex,
                       define + kSkyFunction + water::kFragment, gles_);
     }
     return p;
@@ -408,7 +415,8 @@ bool ScenePass::prepareShadowMap(int size) {
     if (!shadowMapsWork_) return false;
     if (shadowTexture_ && shadowSize_ == size) return true;
     if (!depthProgram_.valid()) {
-        depthProgram_ = GlProgram("shadow-depth", kDepthVertex, kDepthFragment, gles_);
+        depthProgram_ =
+            GlProgram("shadow-depth", std::string(kInstanceInputs) + kDepthVertex, kDepthFragment, gles_);
         if (!depthProgram_.valid()) {
             shadowMapsWork_ = false;
             return false;

@@ -6,18 +6,15 @@
 // moving surface is lit as the flat face it is. The facets' tilt is drawn steeper than the swell
 // that makes it, the sky is reflected in them (more at grazing angles) and the sun glints on the
 // facets that face it. Fog and the sun's shadow map as in the scene's shader. Written without a
-// version line, like every shader here; the scene's sky function (`skyColor`) goes in front of
-// both sources, and `SHADOW_TAPS` for the shadowed form.
+// version line, like every shader here; the scene pass's instance inputs (`instanceWorld`) go in
+// front of the vertex source, its sky function (`skyColor`) in front of both sources, and
+// `SHADOW_TAPS` for the shadowed form.
 
 namespace engine::water {
 
 inline constexpr const char* kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 iRow0;
-layout(location = 4) in vec4 iRow1;
-layout(location = 5) in vec4 iRow2;
-layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec3 uCameraPosition;
@@ -36,8 +33,7 @@ float swell(vec2 p, float t) {
            0.10 * sin(dot(p, vec2(0.41, -0.37)) + t * 2.1);
 }
 void main() {
-    vec4 p = vec4(aPosition, 1.0);
-    vec3 world = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+    vec3 world = instanceWorld(aPosition);
     world.y += uWaveHeight * aColor.a * swell(world.xz, uTime);
     gl_Position = uViewProjection * vec4(world, 1.0);
     vAlbedo = aColor.rgb * iColor.rgb;

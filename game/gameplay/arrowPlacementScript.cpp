@@ -1,5 +1,6 @@
 #include "game/gameplay/arrowPlacementScript.h"
 
+#include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/World.h"
@@ -19,7 +20,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-constexpr float kDegToRad = 0.0174532925f;
 // Passes over the panels: one pushed below a panel can land on another further down.
 constexpr int kPasses = 4;
 } // namespace
@@ -52,7 +52,7 @@ void arrowPlacementScript::onFrame() {
     const Vector2 screen = ui.screenSize();
     if (!(screen.x > 0.0f && screen.y > 0.0f)) return;
     const float aspect = screen.x / screen.y;
-    const float tanHalf = std::tan(0.5f * cam->fieldOfView * kDegToRad);
+    const float tanHalf = std::tan(0.5f * cam->fieldOfView * engine::MathUtil::kDegToRad);
 
     // The rig in the view's frame; never nearer than `nearest` in front of it.
     const Vector3 V = cam->viewPosition();

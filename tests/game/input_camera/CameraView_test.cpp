@@ -1,6 +1,7 @@
 // What the game camera shows of the bird in the flight sandbox, with the scene's own camera steps
 // (the follow camera and the collision step): after a crash it looks at the bird from behind, not
 // down on it; between houses in the town's narrow gaps the bird stays in view.
+#include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
 #include "engine/core/Quaternion.h"
 #include "engine/physics/Collider.h"
@@ -54,7 +55,9 @@ protected:
         ASSERT_EQ(sandbox.state(), "Flying");
     }
     // How far below the horizon the view points, degrees.
-    float viewDip() const { return std::asin(std::clamp(-lens->viewForward().y, -1.0f, 1.0f)) * 57.2957795f; }
+    float viewDip() const {
+        return std::asin(std::clamp(-lens->viewForward().y, -1.0f, 1.0f)) * engine::MathUtil::kRadToDeg;
+    }
 };
 
 TEST_F(CameraView, after_a_crash_the_camera_looks_at_the_bird_from_behind_not_down) {
@@ -109,7 +112,9 @@ protected:
     static constexpr float kArrowTop = 0.45f;
     static constexpr float kClockBoxBottom = 1.0f - 136.0f / 1080.0f;
 
-    float viewDip() const { return std::asin(std::clamp(-lens->viewForward().y, -1.0f, 1.0f)) * 57.2957795f; }
+    float viewDip() const {
+        return std::asin(std::clamp(-lens->viewForward().y, -1.0f, 1.0f)) * engine::MathUtil::kRadToDeg;
+    }
     // Height in the picture, 0 at the bottom edge and 1 at the top, of a point `above` over the bird.
     float heightInPicture(float above) const {
         const Vector3 p = level.bird()->position() + Vector3(0, above, 0);
@@ -241,7 +246,7 @@ TEST_F(NarrowStreetView, the_bird_stays_in_view_between_houses_whichever_way_it_
     for (const Gap& g : gaps) {
         // Facing the farther wall (the camera's way straight back ends at the nearer one), the
         // nearer wall, and along the gap either way.
-        const float acrossHeading = std::atan2(g.across.x, g.across.z) * 57.2957795f;
+        const float acrossHeading = std::atan2(g.across.x, g.across.z) * engine::MathUtil::kRadToDeg;
         for (const float turn : {0.0f, 180.0f, 90.0f, -90.0f}) {
             standAt(g.ground, acrossHeading + turn);
             level.run(2.5f);
@@ -639,7 +644,7 @@ protected:
         int close = 0, all = 0;
         for (float u = -0.8f; u <= 0.81f; u += 0.4f)
             for (float v = -0.8f; v <= 0.81f; v += 0.4f) {
-                const float t = std::tan(0.5f * lens->fieldOfView * 0.0174533f);
+                const float t = std::tan(0.5f * lens->fieldOfView * engine::MathUtil::kDegToRad);
                 const Vector3 dir = lens->viewForward() + lens->viewRight() * (u * t * 16.0f / 9.0f) +
                                     lens->viewUp() * (v * t);
                 ++all;

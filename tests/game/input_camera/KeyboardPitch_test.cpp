@@ -1,6 +1,7 @@
 // Keyboard steering a person can do, through the real path: key events, the shipped input settings,
 // the mappings and the flight model, in the flight sandbox. A tap of a pitch key nudges the nose; a
 // held key turns it most of the way the stick can.
+#include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
 #include "engine/core/Vector3.h"
 #include "tests/game/input_camera/SandboxFlight.h"
@@ -16,7 +17,7 @@ using inputtest::SandboxFlight;
 
 namespace {
 
-constexpr float kDegrees = 57.2957795f;
+constexpr float kDegrees = engine::MathUtil::kRadToDeg;
 
 // The bird's pitch against the horizon, degrees, positive nose down.
 float pitchOf(const engine::Object& bird) {

@@ -1,5 +1,6 @@
 // Each town drawn as a player sees it at 1280 x 720: the menu over the circling town, then the
 // bird in flight with the game's overlay.
+#include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
 #include "engine/core/Quaternion.h"
 #include "engine/physics/Collider.h"
@@ -28,6 +29,20 @@ using Rect = engine::UiSystem::Rect;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
+
+// Half the height of the camera's picture at one unit ahead.
+float tanHalfHeight(const engine::Camera& cam) {
+    return std::tan(cam.fieldOfView * 0.5f * engine::MathUtil::kDegToRad);
+}
+
+// The view ray through the middle of pixel (x, y) of a camera looking along `forward`.
+engine::Vector3 pixelRay(const engine::Vector3& forward, const engine::Vector3& right,
+                         const engine::Vector3& up, float tanY, int x, int y) {
+    const float tanX = tanY * kWidth / kHeight;
+    const float sx = (2.0f * (x + 0.5f) / kWidth - 1.0f) * tanX;
+    const float sy = (1.0f - 2.0f * (y + 0.5f) / kHeight) * tanY;
+    return (forward + right * sx + up * sy).normalized();
+}
 
 struct Rgb {
     int r, g, b;
@@ -107,16 +122,13 @@ protected:
         const Rgb h{static_cast<int>(cam->skyHorizonColor.r * 255.0f + 0.5f),
                     static_cast<int>(cam->skyHorizonColor.g * 255.0f + 0.5f),
                     static_cast<int>(cam->skyHorizonColor.b * 255.0f + 0.5f)};
-        const float tanY = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
-        const float tanX = tanY * kWidth / kHeight;
+        const float tanY = tanHalfHeight(*cam);
         auto& physics = level.world.system<engine::PhysicsWorld>();
         int near = 0, pale = 0;
         for (int y = 4; y < kHeight; y += 8)
             for (int x = 4; x < kWidth; x += 8) {
-                const float sx = (2.0f * (x + 0.5f) / kWidth - 1.0f) * tanX;
-                const float sy = (1.0f - 2.0f * (y + 0.5f) / kHeight) * tanY;
                 const engine::Vector3 dir =
-                    (cam->viewForward() + cam->viewRight() * sx + cam->viewUp() * sy).normalized();
+                    pixelRay(cam->viewForward(), cam->viewRight(), cam->viewUp(), tanY, x, y);
                 const auto hit = physics.raycast(cam->viewPosition(), dir, cam->fogEnd * 0.75f,
                                                  engine::PhysicsWorld::CastFilter::StaticOnly);
                 if (!hit || hit->normal.y < 0.9f) continue;
@@ -269,7 +281,7 @@ TEST_P(LevelRender, the_ground_beside_a_wall_away_from_the_sun_lies_in_its_shado
         engine::Camera* cam = renderer.activeCamera();
         ASSERT_NE(cam, nullptr);
         cam->setViewPose(from, engine::Quaternion::lookRotation(to - from));
-        const float tanY = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+        const float tanY = tanHalfHeight(*cam);
         const float tanX = tanY * kWidth / kHeight;
         // A point's pixel, when the camera sees it (nothing solid before it) well inside the
         // shadows' reach.
@@ -375,8 +387,7 @@ TEST_P(LevelRender, the_water_moves_and_is_lighter_along_its_shore) {
     cam->clearViewPose();
 
     // Where each looked-at pixel's view ray meets the ground: the water's pixels by where they lie.
-    const float tanY = std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f);
-    const float tanX = tanY * kWidth / kHeight;
+    const float tanY = tanHalfHeight(*cam);
     const engine::Vector3 forward = (view.to - view.from).normalized();
     const engine::Quaternion look = engine::Quaternion::lookRotation(forward);
     const engine::Vector3 right = look * engine::Vector3::right(), up = look * engine::Vector3::up();
@@ -384,9 +395,7 @@ TEST_P(LevelRender, the_water_moves_and_is_lighter_along_its_shore) {
     double shore = 0, open = 0;
     for (int y = 2; y < kHeight; y += 4)
         for (int x = 2; x < kWidth; x += 4) {
-            const float sx = (2.0f * (x + 0.5f) / kWidth - 1.0f) * tanX;
-            const float sy = (1.0f - 2.0f * (y + 0.5f) / kHeight) * tanY;
-            const engine::Vector3 dir = (forward + right * sx + up * sy).normalized();
+            const engine::Vector3 dir = pixelRay(forward, right, up, tanY, x, y);
             if (dir.y >= -0.01f) continue;
             // The flat water (or the park's lawn under the pond) at its height.
             const float surface = GetParam() == "1" ? -0.8f : 0.25f;
